@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian 12 packages that building, playing and testing ragyinta need.
+set -e
+SUDO=
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+PACKAGES="build-essential cmake pkg-config clang libclang-rt-14-dev \
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev zlib1g-dev libsdl2-dev \
+  console-setup-linux xvfb xdotool x11-utils imagemagick python3 python3-xlib"
+missing=
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi

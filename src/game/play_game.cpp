@@ -1,0 +1,117 @@
+#include "game/play_game.h"
+
+#include <cmath>
+
+#include "game/lamp_grid.h"
+#include "input/player_turn.h"
+#include "platform/code_page.h"
+#include "scores/end_of_game.h"
+#include "screen/board_screen.h"
+
+namespace ragy {
+namespace {
+
+void WaitForKey(Platform& io) {
+  while (io.Inkey().empty()) {
+  }
+}
+
+void StartBoard(Program& p) {
+  Platform& io = p.io;
+  State& s = p.s;
+  s.LitCount = 0;
+  for (float c = 1; c <= 13; ++c) {
+    for (float r = 1; r <= 7; ++r) s.LampGrid[static_cast<int>(c)][static_cast<int>(r)] = 0;
+  }
+  DrawBoardScreen(p);
+  s.CursorX = 59;
+  s.CursorY = 63;
+  s.CursorBackground = io.Capture(59, 63, 66, 70);
+  io.PlaceXor(59, 63, s.CursorSprite);
+}
+
+// Turns until the board's target is reached after a switching.
+void PlayBoard(Program& p) {
+  State& s = p.s;
+  do {
+    if (s.HandicapOn == 1 && s.SwitchesSinceFlip >= 3) HandicapFlip(p);
+    PlayerTurn(p);
+    ShowCounters(p);
+    s.SwitchesSinceFlip = s.SwitchesSinceFlip + 1;
+  } while (s.LitCount < s.TargetLit());
+}
+
+void BoardWon(Program& p) {
+  Platform& io = p.io;
+  io.SetColours(6, 3);
+  io.Locate(23, 10);
+  io.Print(CodePage("Ez sikerült !"));
+  io.EndLine();
+  io.Locate(18, 2);
+  io.PrintNumber(p.s.LitCount);
+  io.EndLine();
+  // The fixed " 0" stands under "Kell" whatever the remainder was, in the colour of the message.
+  io.SetColours(6, 3);
+  io.Locate(21, 2);
+  io.Print(" 0");
+  io.EndLine();
+  io.SetColours(7, 3);
+  WaitForKey(io);
+  io.Locate(23, 10);
+  io.Print("             ");
+  io.EndLine();
+}
+
+void HalfEnd(Program& p) {
+  Platform& io = p.io;
+  io.SetColours(12, 7);
+  io.Print(CodePage("Gratulálok !"));
+  WaitForKey(io);
+  io.Clear();
+}
+
+}  // namespace
+
+void ShowCounters(Program& p) {
+  Platform& io = p.io;
+  State& s = p.s;
+  io.SetColours(6, 3);
+  io.Locate(18, 2);
+  io.PrintNumber(s.LitCount);
+  io.EndLine();
+  io.SetColours(11, 3);
+  io.Locate(21, 2);
+  io.PrintNumber(s.BoardInHalf - s.LitCount + 81);
+  io.EndLine();
+  io.SetColours(7, 3);
+}
+
+void HandicapFlip(Program& p) {
+  State& s = p.s;
+  s.SwitchesSinceFlip = 0;
+  s.Random.Reseed(p.io.Timer());
+  const float c = std::floor(s.Random.Draw() * 13.0f) + 1;
+  const float r = std::floor(s.Random.Draw() * 7.0f) + 1;
+  FlipLamp(p, c, r);
+  CountLitLamps(p);
+  ShowCounters(p);
+}
+
+void PlayGame(Program& p) {
+  State& s = p.s;
+  s.BoardInHalf = 0;
+  s.HandicapOn = 0;
+  for (;;) {
+    StartBoard(p);
+    PlayBoard(p);
+    BoardWon(p);
+    s.BoardInHalf = s.BoardInHalf + 1;
+    if (s.BoardInHalf < 3) continue;
+    HalfEnd(p);
+    if (s.HandicapOn == 1) EndOfGame(p);
+    s.HandicapOn = 1;
+    s.BoardInHalf = 0;
+  }
+}
+
+}  // namespace ragy

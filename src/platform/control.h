@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace ragy {
+
+// Thrown to unwind the game to the start-up loop, which starts the program afresh.
+struct RestartRequest {};
+
+// Thrown to end the run with an exit status.
+struct EndRequest {
+  int status = 0;
+};
+
+// A failure of the platform: the start-up loop shows the error report and ends with status 1.
+struct PlatformError {
+  std::string text;
+};
+
+}  // namespace ragy

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ragy {
+
+// The game's drive: drive paths such as \basic\ragy map under a host directory, and never
+// reach outside it. Failures throw PlatformError with the game's error texts.
+class Drive {
+ public:
+  // `start` is the current directory at start, as folder names below the root.
+  Drive(std::filesystem::path root, std::vector<std::string> start);
+
+  // Splits a drive path given on the command line (\ or / between names; empty parts and "."
+  // dropped, ".." up one folder); std::nullopt when it climbs above the root.
+  static std::optional<std::vector<std::string>> ParseStartDir(std::string_view path);
+
+  // A drive directory that does not exist yet is created with basic/ragy holding a first table.
+  void CreateIfMissing();
+
+  // Changes the current directory: ".." or an absolute drive path such as "\basic".
+  void ChangeDirectory(std::string_view path);
+  // The whole content of a file of the current directory.
+  std::string ReadFile(std::string_view name);
+  // Replaces the content of a file of the current directory, whole or not at all.
+  void ReplaceFile(std::string_view name, std::string_view bytes);
+
+  const std::filesystem::path& Root() const { return root_; }
+  const std::vector<std::string>& Current() const { return current_; }
+  std::filesystem::path HostPath(const std::vector<std::string>& folders) const;
+
+ private:
+  std::filesystem::path root_;
+  std::vector<std::string> current_;
+};
+
+}  // namespace ragy

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace ragy {
+
+// What a front end (the window, or the scripted run) supplies to the platform.
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+
+  // The program polls the keyboard and no key is waiting: show `video` if it changed and bring
+  // in what was typed since. A window waits a few milliseconds at most; a script runs its lines
+  // until one types a key, and ends the run with status 3 when it runs out.
+  virtual void Pump(Keyboard& keyboard, const Video& video) = 0;
+
+  // The time of day in hundredths of a second since midnight (0 .. 8'639'999).
+  virtual std::int32_t TimeOfDay() = 0;
+};
+
+}  // namespace ragy

@@ -1,0 +1,161 @@
+#include "platform/headless/script.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "platform/code_page.h"
+#include "platform/keyboard.h"
+
+namespace ragy {
+namespace {
+
+struct NamedKey {
+  const char* name;
+  std::string key;
+};
+
+const std::vector<NamedKey>& NamedKeys() {
+  static const std::vector<NamedKey> named = [] {
+    std::vector<NamedKey> k = {
+        {"space", " "},  {"enter", "\r"},  {"esc", "\x1b"}, {"backspace", "\b"},
+        {"tab", "\t"},   {"left", keys::kLeft}, {"right", keys::kRight},
+        {"up", keys::kUp}, {"down", keys::kDown}, {"home", keys::Extended(0x47)},
+        {"end", keys::Extended(0x4F)}, {"pgup", keys::Extended(0x49)},
+        {"pgdn", keys::Extended(0x51)}, {"ins", keys::Extended(0x52)},
+        {"del", keys::Extended(0x53)}, {"f11", keys::Extended(0x85)}, {"f12", keys::kF12},
+    };
+    static const std::array<const char*, 10> f = {"f1", "f2", "f3", "f4", "f5",
+                                                  "f6", "f7", "f8", "f9", "f10"};
+    for (int i = 0; i < 10; ++i) k.push_back({f[i], keys::Extended(0x3B + i)});
+    return k;
+  }();
+  return named;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool ValidSnapshotName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char ch : name) {
+    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                    ch == '-' || ch == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> KeyOfName(std::string_view name) {
+  for (const NamedKey& k : NamedKeys()) {
+    if (name == k.name) return k.key;
+  }
+  const auto chars = DecodeUtf8(name);
+  if (!chars || chars->size() != 1 || (*chars)[0] == U' ') return std::nullopt;
+  const auto byte = UnicodeToCodePage((*chars)[0]);
+  if (!byte) return std::nullopt;
+  return std::string(1, static_cast<char>(*byte));
+}
+
+std::string NameOfKey(const std::string& key) {
+  for (const NamedKey& k : NamedKeys()) {
+    if (key == k.key) return k.name;
+  }
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 0x20) {
+    return EncodeUtf8(CodePageToUnicode(static_cast<std::uint8_t>(key[0])));
+  }
+  return {};
+}
+
+std::optional<std::int32_t> ParseClock(std::string_view t) {
+  if (t.size() != 11 || t[2] != ':' || t[5] != ':' || t[8] != '.') return std::nullopt;
+  int v[4] = {};
+  for (int part = 0; part < 4; ++part) {
+    const char a = t[part * 3];
+    const char b = t[part * 3 + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9') return std::nullopt;
+    v[part] = (a - '0') * 10 + (b - '0');
+  }
+  if (v[0] > 23 || v[1] > 59 || v[2] > 59) return std::nullopt;
+  return ((v[0] * 60 + v[1]) * 60 + v[2]) * 100 + v[3];
+}
+
+std::string FormatClock(std::int32_t h) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%02d", h / 360000 % 24, h / 6000 % 60, h / 100 % 60, h % 100);
+  return buf;
+}
+
+std::optional<Script> ParseScript(std::string_view text, const std::string& file, std::string& error) {
+  Script script{file, {}};
+  int number = 0;
+  const auto fail = [&](const std::string& what) {
+    error = file + ":" + std::to_string(number) + ": " + what;
+    return std::nullopt;
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!DecodeUtf8(line)) return fail("not UTF-8 text");
+    const auto words = Words(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    ScriptLine out;
+    out.number = number;
+    const std::string_view command = words[0];
+    if (command == "key") {
+      if (words.size() < 2) return fail("'key' needs at least one key name");
+      for (std::size_t i = 1; i < words.size(); ++i) {
+        const auto key = KeyOfName(words[i]);
+        if (!key) return fail("unknown key name '" + std::string(words[i]) + "'");
+        out.keys.push_back(*key);
+      }
+    } else if (command == "type") {
+      const std::size_t start = line.find("type") + 4;
+      std::string_view rest = line.substr(start);
+      if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.remove_prefix(1);
+      const std::u32string chars = DecodeUtf8(rest).value_or(std::u32string{});
+      for (char32_t ch : chars) {
+        const auto byte = UnicodeToCodePage(ch);
+        if (!byte) return fail("character '" + EncodeUtf8(ch) + "' is not in the code page");
+        out.keys.emplace_back(1, static_cast<char>(*byte));
+      }
+    } else if (command == "clock") {
+      out.kind = ScriptLine::Kind::kClock;
+      if (words.size() < 2) return fail("'clock' needs at least one time HH:MM:SS.hh");
+      for (std::size_t i = 1; i < words.size(); ++i) {
+        const auto t = ParseClock(words[i]);
+        if (!t) return fail("bad time '" + std::string(words[i]) + "', expected HH:MM:SS.hh");
+        out.readings.push_back(*t);
+      }
+    } else if (command == "snapshot") {
+      out.kind = ScriptLine::Kind::kSnapshot;
+      if (words.size() != 2) return fail("'snapshot' needs exactly one name");
+      if (!ValidSnapshotName(words[1])) {
+        return fail("bad snapshot name '" + std::string(words[1]) + "': letters, digits, - and _ only");
+      }
+      out.name = words[1];
+    } else {
+      return fail("unknown command '" + std::string(command) + "'");
+    }
+    script.lines.push_back(std::move(out));
+  }
+  return script;
+}
+
+}  // namespace ragy

@@ -1,0 +1,132 @@
+#include "platform/headless/snapshot.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "platform/code_page.h"
+#include "platform/font.h"
+
+namespace ragy {
+
+std::string SnapshotText(const Video& video) {
+  std::string out;
+  if (video.mode == Video::Mode::kText) {
+    const TextScreen& t = video.text;
+    out += "mode text\n";
+    out += "cursor " + std::to_string(t.CursorRow()) + " " + std::to_string(t.CursorColumn()) + "\n";
+    out += "screen\n";
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+      for (int col = 1; col <= TextScreen::kColumns; ++col) out += EncodeUtf8(CodePageToUnicode(t.At(row, col)));
+      out += '\n';
+    }
+    return out;
+  }
+  const GraphicsScreen& g = video.graphics;
+  out += "mode graphics\n";
+  out += "foreground " + std::to_string(g.Foreground()) + "\n";
+  out += "background " + std::to_string(g.Background()) + "\n";
+  out += "cursor " + std::to_string(g.CursorRow()) + " " + std::to_string(g.CursorColumn()) + "\n";
+  if (const auto& clip = g.Clip()) {
+    out += "clip " + std::to_string(clip->x1) + " " + std::to_string(clip->y1) + " " + std::to_string(clip->x2) +
+           " " + std::to_string(clip->y2) + "\n";
+  } else {
+    out += "clip none\n";
+  }
+  out += "pixels\n";
+  out.reserve(out.size() + GraphicsScreen::kHeight * (GraphicsScreen::kWidth + 1));
+  for (int y = 0; y < GraphicsScreen::kHeight; ++y) {
+    for (int x = 0; x < GraphicsScreen::kWidth; ++x) out += "0123456789abcdef"[g.At(x, y)];
+    out += '\n';
+  }
+  return out;
+}
+
+IndexedPicture PictureOf(const Video& video) {
+  IndexedPicture pic;
+  if (video.mode == Video::Mode::kText) {
+    pic.width = TextScreen::kColumns * 8;
+    pic.height = TextScreen::kRows * 8;
+    pic.palette = {0x000000, kEgaPalette[7]};
+    pic.indices.assign(static_cast<std::size_t>(pic.width * pic.height), 0);
+    for (int row = 0; row < TextScreen::kRows; ++row) {
+      for (int col = 0; col < TextScreen::kColumns; ++col) {
+        const auto byte = video.text.At(row + 1, col + 1);
+        const Glyph& glyph = GlyphOf(byte == 0 ? ' ' : byte);
+        for (int j = 0; j < 8; ++j) {
+          for (int i = 0; i < 8; ++i) {
+            if (glyph[j] & (0x80 >> i)) pic.indices[(row * 8 + j) * pic.width + col * 8 + i] = 1;
+          }
+        }
+      }
+    }
+    return pic;
+  }
+  const GraphicsScreen& g = video.graphics;
+  pic.width = GraphicsScreen::kWidth;
+  pic.height = GraphicsScreen::kHeight;
+  pic.palette.assign(kEgaPalette.begin(), kEgaPalette.end());
+  pic.palette[0] = kEgaPalette[g.Background()];
+  pic.indices.resize(static_cast<std::size_t>(pic.width * pic.height));
+  for (int y = 0; y < pic.height; ++y) {
+    for (int x = 0; x < pic.width; ++x) pic.indices[y * pic.width + x] = g.At(x, y);
+  }
+  return pic;
+}
+
+bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> colours;
+  for (std::uint32_t rgb : picture.palette) {
+    colours.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
+  }
+  png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  for (int y = 0; y < picture.height; ++y) {
+    png_write_row(png, picture.indices.data() + static_cast<std::size_t>(y * picture.width));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fflush(file.get()) == 0;
+}
+
+bool WriteSnapshot(const std::filesystem::path& dir, const std::string& name, const Video& video,
+                   std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const auto txt = dir / (name + ".txt");
+  {
+    std::ofstream out(txt, std::ios::binary | std::ios::trunc);
+    const std::string text = SnapshotText(video);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) {
+      error = "cannot write " + txt.string();
+      return false;
+    }
+  }
+  const auto png = dir / (name + ".png");
+  if (!WritePng(png, PictureOf(video))) {
+    error = "cannot write " + png.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ragy

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/drive.h"
+#include "platform/front_end.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace ragy {
+
+// The services of the old machine that the game calls: display, keyboard, clock and files.
+// Every call passes a check point of the function-key watch first, so a pending F10 or F12
+// takes over between any two steps of the game without the game's code knowing of it.
+class Platform {
+ public:
+  Platform(FrontEnd& frontEnd, Drive& drive);
+
+  FunctionKeyWatch& Watch() { return watch_; }
+  Keyboard& Keys() { return keyboard_; }
+  const Video& Screen() const { return video_; }
+  Drive& Disk() { return drive_; }
+  void CheckPoint() { watch_.CheckPoint(); }
+
+  // Display modes.
+  void EnterTextMode();
+  void EnterGraphicsMode();
+  void RestoreStartMode();
+
+  // Text, on the screen of the mode in force.
+  void Clear();
+  void Locate(float row, float column);
+  void Print(std::string_view text);
+  void PrintNumber(float value);
+  void EndLine();
+
+  // Graphics.
+  void SetColours(float foreground, float background);
+  void Line(float x1, float y1, float x2, float y2, std::optional<float> colour = std::nullopt);
+  void Circle(float cx, float cy, float radius, float colour, std::optional<float> aspect = std::nullopt);
+  void Fill(float x, float y, float fillColour, float borderColour);
+  Image Capture(float x1, float y1, float x2, float y2);
+  void PlaceXor(float x, float y, const Image& image);
+  void PlaceAnd(float x, float y, const Image& image);
+  void SetClip(float x1, float y1, float x2, float y2, std::optional<float> fillColour,
+               std::optional<float> borderColour);
+  void RemoveClip();
+
+  // Keyboard: a key string, or "" when none is waiting.
+  std::string Inkey();
+  // The line editor: the prompt with "? ", then one accepted line (refused ones are answered
+  // with "Redo from start"). It runs as one piece: F10 and F12 act once it has ended.
+  std::string InputLine(std::string_view prompt);
+  static std::string Upper(std::string key);
+
+  // Clock: seconds since midnight with hundredths, in single precision.
+  float Timer();
+
+  // Files of the drive.
+  void ChangeDirectory(std::string_view path);
+  std::string ReadFile(std::string_view name);
+  void WriteFile(std::string_view name, std::string_view bytes);
+
+  // The error report: the text and "Hit any key to return to system" on the screen in force,
+  // then a wait for any key, F10 and F12 included.
+  void ShowErrorReport(std::string_view text);
+
+ private:
+  void Changed() { ++video_.version; }
+  GraphicsScreen& Gfx() { return video_.graphics; }
+  // Polls once without a check point: a waiting key, or what the front end brings in.
+  std::string PollKey();
+
+  FrontEnd& frontEnd_;
+  Drive& drive_;
+  FunctionKeyWatch watch_;
+  Keyboard keyboard_{watch_};
+  Video video_;
+};
+
+}  // namespace ragy

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "game/program.h"
+
+namespace ragy {
+
+// The instructions on the text screen, until any key.
+void ShowInstructions(Program& p);
+
+}  // namespace ragy

@@ -1,0 +1,73 @@
+#include "shell/start_program.h"
+
+#include <iostream>
+#include <memory>
+
+#include "game/play_game.h"
+#include "platform/control.h"
+#include "screen/sprites.h"
+#include "shell/instructions.h"
+
+namespace ragy {
+namespace {
+
+[[noreturn]] void GiveUpHandler(Program& p) {
+  p.io.Watch().SetWatching(WatchedKey::kF10, false);
+  RestartProgram(p);
+}
+
+[[noreturn]] void QuitHandler(Program& p) {
+  p.io.Watch().SetWatching(WatchedKey::kF10, false);
+  p.io.Watch().SetWatching(WatchedKey::kF12, false);
+  EndProgram(p);
+}
+
+}  // namespace
+
+void StartProgram(Program& p) {
+  FunctionKeyWatch& watch = p.io.Watch();
+  watch.Clear();
+  watch.Register(WatchedKey::kF10, [&p] { GiveUpHandler(p); });
+  watch.Register(WatchedKey::kF12, [&p] { QuitHandler(p); });
+  watch.SetWatching(WatchedKey::kF10, true);
+  watch.SetWatching(WatchedKey::kF12, true);
+  ShowInstructions(p);
+  p.io.EnterGraphicsMode();
+  BuildSprites(p);
+  PlayGame(p);
+}
+
+void RestartProgram(Program& p) {
+  // Back to the 80x25 text screen; the start-up loop makes the state fresh and starts again.
+  p.io.EnterTextMode();
+  throw RestartRequest{};
+}
+
+void EndProgram(Program& p) {
+  p.io.RestoreStartMode();
+  throw EndRequest{0};
+}
+
+int RunProgram(Platform& io) {
+  for (;;) {
+    auto program = std::make_unique<Program>(Program{io, State{}});
+    try {
+      StartProgram(*program);
+    } catch (const RestartRequest&) {
+      continue;
+    } catch (const EndRequest& end) {
+      return end.status;
+    } catch (const PlatformError& error) {
+      try {
+        io.ShowErrorReport(error.text);
+      } catch (const EndRequest& end) {
+        std::cerr << "ragyinta: " << error.text << "\n";
+        return end.status;
+      }
+      std::cerr << "ragyinta: " << error.text << "\n";
+      return 1;
+    }
+  }
+}
+
+}  // namespace ragy

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "game/program.h"
+
+namespace ragy {
+
+// Runs the program until it ends, starting afresh after every restart; returns the exit status.
+// The error report of a platform failure is shown here.
+int RunProgram(Platform& io);
+
+// The start-up: arms F10 and F12, shows the instructions, enters the graphics mode, builds the
+// images and plays. Never returns.
+[[noreturn]] void StartProgram(Program& p);
+[[noreturn]] void RestartProgram(Program& p);
+[[noreturn]] void EndProgram(Program& p);
+
+}  // namespace ragy
