@@ -11,3 +11,5 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRAGY_SANITIZE=ON -DRAGY_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The score-file reader's fuzz target, for a bounded time, with clang's libFuzzer.
+[ ! -f scripts/fuzz.sh ] || sh scripts/fuzz.sh
