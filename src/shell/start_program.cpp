@@ -48,9 +48,10 @@ void EndProgram(Program& p) {
   throw EndRequest{0};
 }
 
-int RunProgram(Platform& io) {
+int RunProgram(Platform& io, const std::function<void(Program&)>& onStart) {
   for (;;) {
     auto program = std::make_unique<Program>(Program{io, State{}});
+    if (onStart) onStart(*program);
     try {
       StartProgram(*program);
     } catch (const RestartRequest&) {

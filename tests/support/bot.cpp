@@ -1,0 +1,159 @@
+#include "support/bot.h"
+
+#include <bitset>
+
+#include "platform/control.h"
+#include "platform/keyboard.h"
+
+namespace ragy::test {
+namespace {
+
+constexpr int kCells = 91;
+using Bits = std::bitset<kCells>;
+
+int IndexOf(int c, int r) { return (c - 1) * 7 + (r - 1); }
+
+Bits Block(int c, int r) {
+  Bits b;
+  for (int dc = -1; dc <= 1; ++dc) {
+    for (int dr = -1; dr <= 1; ++dr) {
+      const int x = c + dc, y = r + dr;
+      if (x >= 1 && x <= 13 && y >= 1 && y <= 7) b.set(IndexOf(x, y));
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+BotFrontEnd::BotFrontEnd() {
+  // Gaussian elimination over GF(2): for every lamp, the switchings that toggle it alone.
+  std::vector<Bits> rows(kCells);   // equation per lamp: which switchings touch it
+  std::vector<Bits> rhs(kCells);    // identity, carried along
+  for (int c = 1; c <= 13; ++c) {
+    for (int r = 1; r <= 7; ++r) {
+      const Bits block = Block(c, r);
+      for (int i = 0; i < kCells; ++i) {
+        if (block[i]) rows[i].set(IndexOf(c, r));
+      }
+    }
+  }
+  for (int i = 0; i < kCells; ++i) rhs[i].set(i);
+  for (int col = 0; col < kCells; ++col) {
+    int pivot = col;
+    while (pivot < kCells && !rows[pivot][col]) ++pivot;
+    if (pivot == kCells) continue;
+    std::swap(rows[pivot], rows[col]);
+    std::swap(rhs[pivot], rhs[col]);
+    for (int k = 0; k < kCells; ++k) {
+      if (k != col && rows[k][col]) rows[k] ^= rows[col], rhs[k] ^= rhs[col];
+    }
+  }
+  // Now switching j is needed for lamp i exactly when rhs[j][i].
+  toggleSolution_.assign(kCells, std::vector<std::uint8_t>(kCells, 0));
+  for (int j = 0; j < kCells; ++j) {
+    for (int i = 0; i < kCells; ++i) toggleSolution_[i][j] = rhs[j][i];
+  }
+}
+
+bool BotFrontEnd::ReadBoard(const Video& video, bool lit[14][8], int& cursorColumn, int& cursorRow) {
+  if (video.mode != Video::Mode::kGraphics) return false;
+  const GraphicsScreen& g = video.graphics;
+  if (g.At(55, 59) != 5 || g.At(263, 171) != 5 || g.At(100, 100) == 0) return false;
+  cursorColumn = cursorRow = 0;
+  for (int c = 1; c <= 13; ++c) {
+    for (int r = 1; r <= 7; ++r) {
+      const int x = 16 * c + 43, y = 16 * r + 47;
+      const int centre = g.At(x + 2, y + 4);
+      lit[c][r] = centre == 13 || centre == 10;
+      // Field and lamp pixels are odd, also where a stale capture was combined by AND; the
+      // cursor's exclusive-or with 7 makes them even.
+      if ((g.At(x + 4, y + 1) & 1) == 0) cursorColumn = c, cursorRow = r;
+    }
+  }
+  return cursorColumn != 0;
+}
+
+void BotFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+  if (observer) observer(video);
+  if (keysTyped >= keyLimit) throw EndRequest{3};
+  bool lit[14][8] = {};
+  int cc = 0, cr = 0;
+  std::string key(1, ' ');
+  const bool onBoard = playBoards && ReadBoard(video, lit, cc, cr);
+  if (const State* s = state ? state() : nullptr; onBoard && s) {
+    for (int c = 1; c <= 13; ++c) {
+      for (int r = 1; r <= 7; ++r) lit[c][r] = s->LampGrid[c][r] == 1;
+    }
+    cc = static_cast<int>((s->CursorX - 43) / 16), cr = static_cast<int>((s->CursorY - 47) / 16);
+  }
+  if (!onBoard) {
+    if (offBoard.empty()) throw EndRequest{3};
+    key = offBoard.front();
+    offBoard.pop_front();
+  } else {
+    // Plan towards all lamps lit, leaving up to 8 lamps dark where that shortens the plan.
+    Bits off;
+    for (int c = 1; c <= 13; ++c) {
+      for (int r = 1; r <= 7; ++r) off[IndexOf(c, r)] = !lit[c][r];
+    }
+    const auto planFor = [&](const Bits& toggles) {
+      Bits plan;
+      for (int i = 0; i < kCells; ++i) {
+        if (!toggles[i]) continue;
+        for (int j = 0; j < kCells; ++j) {
+          if (toggleSolution_[i][j]) plan.flip(j);
+        }
+      }
+      return plan;
+    };
+    Bits toggles = off;
+    Bits plan = planFor(toggles);
+    for (int kept = 0; kept < 8; ++kept) {
+      int best = -1;
+      std::size_t bestSize = plan.count();
+      for (int i = 0; i < kCells; ++i) {
+        if (!toggles[i]) continue;
+        Bits t = toggles;
+        t.reset(i);
+        const std::size_t size = planFor(t).count();
+        if (size < bestSize) best = i, bestSize = size;
+      }
+      if (best < 0) break;
+      toggles.reset(best);
+      plan = planFor(toggles);
+    }
+    // The planned switching nearest to the cursor.
+    int target = -1, bestDistance = 1000;
+    for (int j = 0; j < kCells; ++j) {
+      if (!plan[j]) continue;
+      const int c = j / 7 + 1, r = j % 7 + 1;
+      const int d = std::abs(c - cc) + std::abs(r - cr);
+      if (d < bestDistance) target = j, bestDistance = d;
+    }
+    if (target >= 0) {  // else nothing is left to plan: the board is lit enough, switch anywhere
+      const int tc = target / 7 + 1, tr = target % 7 + 1;
+      key = tc < cc ? keys::kLeft : tc > cc ? keys::kRight : tr < cr ? keys::kUp : tr > cr ? keys::kDown : key;
+    }
+  }
+  ++keysTyped;
+  keyboard.Type(key);
+}
+
+}  // namespace ragy::test
+
+#include "support/bot_run.h"
+
+namespace ragy::test {
+
+std::vector<std::string> KeysToSwitch(int fromColumn, int fromRow, int toColumn, int toRow) {
+  std::vector<std::string> names;
+  for (int c = fromColumn; c < toColumn; ++c) names.push_back("right");
+  for (int c = fromColumn; c > toColumn; --c) names.push_back("left");
+  for (int r = fromRow; r < toRow; ++r) names.push_back("down");
+  for (int r = fromRow; r > toRow; --r) names.push_back("up");
+  names.push_back("space");
+  return names;
+}
+
+}  // namespace ragy::test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/program.h"
+#include "platform/front_end.h"
+
+namespace ragy::test {
+
+// A player for tests: it reads the board from the screen (which lamps are lit, where the
+// cursor is) and types one key at a time, heading for a board with at least 83 lamps lit by
+// the shortest plan it can find. Off the board it types the keys of `offBoard` one by one.
+class BotFrontEnd : public FrontEnd {
+ public:
+  BotFrontEnd();
+
+  void Pump(Keyboard& keyboard, const Video& video) override;
+  std::int32_t TimeOfDay() override { return clock; }
+
+  // Called at every poll, before the bot types.
+  std::function<void(const Video&)> observer;
+  // Keys for screens that show no board (the instructions, the end of the game), in order;
+  // when they run out the run ends with status 3.
+  std::deque<std::string> offBoard{" "};
+  std::int32_t clock = 0;
+  // Where the bot reads the lamps and the cursor from when set: the program's own state (a
+  // handicap flip under the cursor can leave a cell whose look no longer tells its state).
+  std::function<const State*()> state;
+  // False: never play, type only the keys of `offBoard`, on the board too.
+  bool playBoards = true;
+  // The run ends with status 3 after this many keys.
+  int keyLimit = 20000;
+  int keysTyped = 0;
+
+  // Which lamps the screen shows lit, by column 1..13 and row 1..7; false when no board is shown.
+  static bool ReadBoard(const Video& video, bool lit[14][8], int& cursorColumn, int& cursorRow);
+
+ private:
+  std::vector<std::vector<std::uint8_t>> toggleSolution_;  // switchings that toggle one lamp
+};
+
+}  // namespace ragy::test
