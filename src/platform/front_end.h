@@ -19,6 +19,9 @@ class FrontEnd {
 
   // The time of day in hundredths of a second since midnight (0 .. 8'639'999).
   virtual std::int32_t TimeOfDay() = 0;
+
+  // Whether the keyboard has F11 and F12; watching F12 needs them.
+  virtual bool HasEnhancedKeyboard() const { return true; }
 };
 
 }  // namespace ragy

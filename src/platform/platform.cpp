@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/control.h"
 #include "platform/number_format.h"
 
 namespace ragy {
@@ -13,6 +14,12 @@ std::optional<int> Whole(std::optional<float> v) {
 }  // namespace
 
 Platform::Platform(FrontEnd& frontEnd, Drive& drive) : frontEnd_(frontEnd), drive_(drive) {}
+
+void Platform::RegisterFunctionKey(WatchedKey key, FunctionKeyWatch::Handler handler) {
+  CheckPoint();
+  if (key == WatchedKey::kF12 && !frontEnd_.HasEnhancedKeyboard()) throw PlatformError{"Illegal function call"};
+  watch_.Register(key, std::move(handler));
+}
 
 void Platform::EnterTextMode() {
   CheckPoint();

@@ -19,6 +19,8 @@ class Platform {
   Platform(FrontEnd& frontEnd, Drive& drive);
 
   FunctionKeyWatch& Watch() { return watch_; }
+  // Registers a handler with the watch; F12 needs an enhanced keyboard ("Illegal function call").
+  void RegisterFunctionKey(WatchedKey key, FunctionKeyWatch::Handler handler);
   Keyboard& Keys() { return keyboard_; }
   const Video& Screen() const { return video_; }
   Drive& Disk() { return drive_; }

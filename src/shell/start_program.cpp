@@ -27,8 +27,8 @@ namespace {
 void StartProgram(Program& p) {
   FunctionKeyWatch& watch = p.io.Watch();
   watch.Clear();
-  watch.Register(WatchedKey::kF10, [&p] { GiveUpHandler(p); });
-  watch.Register(WatchedKey::kF12, [&p] { QuitHandler(p); });
+  p.io.RegisterFunctionKey(WatchedKey::kF10, [&p] { GiveUpHandler(p); });
+  p.io.RegisterFunctionKey(WatchedKey::kF12, [&p] { QuitHandler(p); });
   watch.SetWatching(WatchedKey::kF10, true);
   watch.SetWatching(WatchedKey::kF12, true);
   ShowInstructions(p);

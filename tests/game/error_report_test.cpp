@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/control.h"
+#include "platform/headless/headless_front_end.h"
+#include "platform/headless/script.h"
 #include "shell/start_program.h"
 #include "support/screen_text.h"
 #include "support/scripted.h"
@@ -45,6 +47,33 @@ TEST(ErrorReport, ADriveFailureReachesTheGameAsAPlatformError) {
   Program p{sc.io(), State{}};
   sc.io().EnterGraphicsMode();
   EXPECT_EQ(RunStep(p, [](Program& q) { q.io.ChangeDirectory("\\nowhere"); }), "error Path not found");
+}
+
+}  // namespace
+}  // namespace ragy::test
+
+namespace ragy::test {
+namespace {
+
+class OldKeyboard : public HeadlessFrontEnd {
+ public:
+  using HeadlessFrontEnd::HeadlessFrontEnd;
+  bool HasEnhancedKeyboard() const override { return false; }
+};
+
+TEST(ErrorReport, WithoutAnEnhancedKeyboardTheRunStopsBeforeTheInstructions) {
+  std::string error;
+  TempDir dir;
+  OldKeyboard frontEnd(*ParseScript("key f12\n", "s", error), dir.Path());
+  Drive drive(dir.Path(), {});
+  Platform io(frontEnd, drive);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram(io), 1);  // F12 is an ordinary key in the report's wait
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ragyinta: Illegal function call\n");
+  const TextScreen& t = io.Screen().text;
+  EXPECT_EQ(t.At(2, 1), 'I');
+  EXPECT_EQ(t.At(3, 1), 'H');
+  EXPECT_EQ(t.At(5, 8), ' ');  // no instructions were written
 }
 
 }  // namespace
