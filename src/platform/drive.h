@@ -21,17 +21,25 @@ class Drive {
 
   // A drive directory that does not exist yet is created with basic/ragy holding a first table.
   void CreateIfMissing();
+  // The bytes of that first table: nine records, each a name and a count.
+  static std::string FirstTable();
 
-  // Changes the current directory: ".." or an absolute drive path such as "\basic".
+  // Changes the current directory: a path from the root ("\basic"), or one relative to the
+  // current directory ("..").
   void ChangeDirectory(std::string_view path);
   // The whole content of a file of the current directory.
   std::string ReadFile(std::string_view name);
-  // Replaces the content of a file of the current directory, whole or not at all.
+  // Replaces the content of a file of the current directory, whole or not at all: the bytes go
+  // to a temporary file beside it, flushed, then renamed over it.
   void ReplaceFile(std::string_view name, std::string_view bytes);
 
   const std::filesystem::path& Root() const { return root_; }
   const std::vector<std::string>& Current() const { return current_; }
   std::filesystem::path HostPath(const std::vector<std::string>& folders) const;
+
+  // The temporary files of a rewrite of `name` are called ".<name>.tmp-XXXXXX"; those left by
+  // a run that was killed are removed by the next rewrite.
+  static std::string TemporaryPrefix(std::string_view name);
 
  private:
   std::filesystem::path root_;

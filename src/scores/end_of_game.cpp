@@ -1,15 +1,82 @@
 #include "scores/end_of_game.h"
 
+#include "platform/code_page.h"
 #include "platform/control.h"
+#include "scores/ranking.h"
+#include "scores/score_file.h"
 
 namespace ragy {
+namespace {
 
-// A first end of game: the run ends. The table of best results replaces it.
-void EndOfGame(Program& p) {
-  p.io.RemoveClip();
-  throw EndRequest{0};
+// The new-game question: I starts the program again, N ends it; every other key is dropped.
+[[noreturn]] void AskForNewGame(Program& p) {
+  Platform& io = p.io;
+  io.EndLine();
+  io.Print(CodePage("UJ JÁTÉK (I/N)"));
+  for (;;) {
+    const std::string answer = Platform::Upper(io.Inkey());
+    if (answer == "N") {
+      // As EndProgram does; the shell is not linked from here.
+      io.RestoreStartMode();
+      throw EndRequest{0};
+    }
+    if (answer == "I") {
+      // As RestartProgram does.
+      io.EnterTextMode();
+      throw RestartRequest{};
+    }
+  }
 }
 
-void ShowScoreTable(Program&) {}
+}  // namespace
+
+void ShowScoreTable(Program& p) {
+  Platform& io = p.io;
+  io.Clear();
+  io.Locate(1, 10);
+  io.Print(CodePage("E r e d m é n y e k !"));
+  io.EndLine();
+  io.Locate(3, 8);
+  io.Print("Nevek");
+  io.EndLine();
+  io.Locate(3, 23);
+  io.Print(CodePage("Kapcsolások száma"));
+  io.EndLine();
+  for (int r = 1; r <= 9; ++r) {
+    io.Locate(static_cast<float>(r + 5), 8);
+    io.PrintNumber(static_cast<float>(r));
+    io.Print(". ");
+    io.Print(p.s.ScoreTable[r].name);
+    io.EndLine();
+    io.Locate(static_cast<float>(r + 5), 25);
+    io.PrintNumber(p.s.ScoreTable[r].count);
+    io.EndLine();
+  }
+}
+
+void EndOfGame(Program& p) {
+  Platform& io = p.io;
+  State& s = p.s;
+  io.RemoveClip();
+  EnterScoreDirectory(p);
+  io.Clear();  // light grey: the colours 12 on 7 are still in force
+  ReadScoreFile(p);
+  io.SetColours(1, 3);
+  ShowScoreTable(p);
+  io.Locate(20, 1);
+  io.PrintNumber(s.MoveCount);
+  io.Print(CodePage(" átkapcsolásra volt szükséged !"));
+  io.EndLine();
+  if (const int row = InsertionRow(s.ScoreTable, s.MoveCount); row != 0) {
+    EnterResult(s.ScoreTable, row, s.MoveCount);
+    io.EndLine();
+    io.Print(CodePage("Feliratkozhatsz a legjobbak közé !"));
+    io.EndLine();
+    s.ScoreTable[row].name = io.InputLine(" A neved");
+  }
+  WriteScoreFile(p);
+  ShowScoreTable(p);
+  AskForNewGame(p);
+}
 
 }  // namespace ragy

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "game/program.h"
+
+namespace ragy {
+
+// The score file "ragy" in the folder "\basic".
+
+// Changes the current directory to "..", then to "\basic". The first change can only fail;
+// the second decides where the file is.
+void EnterScoreDirectory(Program& p);
+// Reads rows 1..9 of ScoreTable from "ragy"; row 10 is left alone. A file that ends before
+// its nine records fails with "Input past end of file".
+void ReadScoreFile(Program& p);
+// Writes rows 1..9 of ScoreTable to "ragy", replacing the file whole.
+void WriteScoreFile(Program& p);
+
+}  // namespace ragy
