@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ragy {
+
+// Writes a run as a script that replays it: every key, and before each key line a clock line
+// with the readings that the program made after those keys and before its next poll. On
+// replay the clock line runs first, so the readings come out in the same order. Every line is
+// flushed at once, so a run that is killed still leaves a usable script.
+class Recorder {
+ public:
+  explicit Recorder(std::ostream& out);
+
+  // A key given to the program.
+  void Key(const std::string& key);
+  // A reading of the clock, in hundredths of a second since midnight.
+  void Reading(std::int32_t hundredths);
+  // The program polls the keyboard again: what it was given since the last poll is written.
+  void Poll();
+  // A comment line, after what is pending.
+  void Note(const std::string& text);
+
+ private:
+  void Line(const std::string& text);
+
+  std::ostream& out_;
+  std::vector<std::string> keys_;
+  std::vector<std::int32_t> readings_;
+};
+
+}  // namespace ragy

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/script.h"
+#include "platform/video.h"
+
+namespace ragy {
+
+// Plays a script in the window at a pace a person can follow. Its lines run as in a scripted
+// run, lazily at the program's polls, except that the keys of a key line are typed one at a
+// time, `keyInterval` apart. The clock readings come from the script until it is over.
+class Replay {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using TypeKey = std::function<void(const std::string&)>;
+
+  Replay(const Script& script, std::filesystem::path snapshotDir, Clock::duration keyInterval);
+
+  // At a poll of the program: runs the clock and snapshot lines that are reached and types the
+  // next key when it is due; true when a key was typed. A snapshot that cannot be written ends
+  // the run with status 2.
+  bool Step(Clock::time_point now, const Video& video, const TypeKey& type);
+  // Every line has run and the program has polled again after the last key.
+  bool Over() const { return over_; }
+  // When the next key of the line under way is due (or now, when none is under way).
+  Clock::time_point NextKeyDue() const { return due_; }
+  // The next reading of the script's clock, in hundredths of a second since midnight.
+  std::int32_t TimeOfDay();
+
+ private:
+  const Script& script_;
+  std::filesystem::path snapshotDir_;
+  Clock::duration interval_;
+  std::size_t next_ = 0;
+  const ScriptLine* keysLine_ = nullptr;
+  std::size_t nextKey_ = 0;
+  bool started_ = false;
+  Clock::time_point due_{};
+  bool over_ = false;
+  std::vector<std::int32_t> readings_{0};
+  std::size_t reading_ = 0;
+};
+
+}  // namespace ragy

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/video.h"
+#include "platform/window/presenter.h"
+
+namespace ragy {
+
+struct WindowError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct WindowSettings {
+  bool squarePixels = false;
+  bool fullscreen = false;
+  int scale = 0;  // the window is scale x 320x240 (320x200 with square pixels); 0: fit the desktop
+};
+
+// The window that shows the screen. It draws into the window's own surface (shared memory
+// under X11, no GPU stack to load) and brings to the display only the parts that changed.
+class ScreenWindow {
+ public:
+  explicit ScreenWindow(const WindowSettings& settings);  // throws WindowError
+  ~ScreenWindow();
+  ScreenWindow(const ScreenWindow&) = delete;
+  ScreenWindow& operator=(const ScreenWindow&) = delete;
+
+  // Shows `video` if it changed since it was last shown or the window needs drawing again.
+  void Show(const Video& video);
+  // The window's content was lost (exposed) or its size changed: draw it whole at the next Show.
+  void Exposed() { redraw_ = true; }
+  void Resized();
+  void ToggleFullscreen();
+  // Writes the picture as the window shows it and the screen's own picture beside it, as PNG
+  // files in `dir`; gives their paths. Throws WindowError when they cannot be written.
+  std::vector<std::filesystem::path> SaveScreenshot(const Video& video, const std::filesystem::path& dir);
+
+ private:
+  bool Target();
+  void Draw(const Box& region);
+
+  bool squarePixels_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, valid until the size changes
+  SDL_Surface* staging_ = nullptr;  // a 32-bit copy, only when the window's surface is not
+  bool redraw_ = true;
+  std::uint64_t shownVersion_ = 0;
+  PackedPicture shown_;
+  Box box_;
+  std::vector<Tap> xs_, ys_;
+};
+
+}  // namespace ragy

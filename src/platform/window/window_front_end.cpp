@@ -1,0 +1,147 @@
+#include "platform/window/window_front_end.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "platform/control.h"
+#include "platform/platform.h"
+#include "platform/window/key_translation.h"
+#include "shell/start_program.h"
+
+namespace ragy {
+namespace {
+
+// The pace of a replay at speed 1: eight keys a second.
+constexpr auto kReplayKeyInterval = std::chrono::milliseconds(125);
+// The longest wait for an event: short enough for the replay's pace, long enough to cost
+// next to nothing while the program polls for a key.
+constexpr int kWaitMs = 10;
+
+std::filesystem::path PicturesDir() {
+  const char* dir = std::getenv("XDG_PICTURES_DIR");
+  std::error_code ec;
+  if (dir && *dir && std::filesystem::is_directory(dir, ec)) return dir;
+  return ".";
+}
+
+}  // namespace
+
+std::int32_t LocalTimeOfDay() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const int seconds = std::min(local.tm_sec, 59);  // a leap second counts as the one before
+  return ((local.tm_hour * 60 + local.tm_min) * 60 + seconds) * 100 + static_cast<int>(now.tv_nsec / 10'000'000);
+}
+
+WindowFrontEnd::WindowFrontEnd(ScreenWindow& window, const Options& options, const Script* replay,
+                               Recorder* recorder)
+    : window_(window), recorder_(recorder) {
+  if (replay) {
+    const auto interval = std::chrono::duration_cast<Replay::Clock::duration>(kReplayKeyInterval / options.replaySpeed);
+    replay_.emplace(*replay, options.snapshots, interval);
+  }
+}
+
+void WindowFrontEnd::Give(Keyboard& keyboard, const std::string& key) {
+  if (recorder_) recorder_->Key(key);
+  keyboard.Type(key);
+}
+
+void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+  // The program has done all it had to do with the keys it was given: they can be written.
+  if (recorder_) recorder_->Poll();
+  window_.Show(video);
+  int wait = kWaitMs;
+  if (Replaying()) {
+    const auto now = Replay::Clock::now();
+    if (replay_->Step(now, video, [&](const std::string& key) { Give(keyboard, key); })) wait = 0;
+    if (Replaying() && wait > 0) {
+      const auto due = std::chrono::ceil<std::chrono::milliseconds>(replay_->NextKeyDue() - now).count();
+      wait = static_cast<int>(std::clamp<long long>(due, 0, kWaitMs));
+    }
+  }
+  SDL_Event event;
+  if (wait > 0 && SDL_WaitEventTimeout(&event, wait)) Handle(event, keyboard, video);
+  while (SDL_PollEvent(&event)) Handle(event, keyboard, video);
+}
+
+void WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
+  switch (event.type) {
+    case SDL_QUIT:  // the close button, SIGINT or SIGTERM: the end, as by F12
+      if (recorder_) recorder_->Note("the window was closed");
+      throw EndRequest{0};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.Resized();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_.Exposed();
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = event.key.keysym;
+      const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
+      if (enter && (k.mod & KMOD_ALT)) {
+        if (!event.key.repeat) window_.ToggleFullscreen();
+        break;
+      }
+      if (k.scancode == SDL_SCANCODE_PRINTSCREEN) {
+        if (event.key.repeat) break;
+        try {
+          for (const auto& path : window_.SaveScreenshot(video, PicturesDir())) std::cout << path.string() << "\n";
+          std::cout.flush();
+        } catch (const WindowError& e) {
+          std::cerr << "ragyinta: screenshot: " << e.what() << "\n";
+        }
+        break;
+      }
+      if (Replaying()) break;  // live keys wait until the replay is over
+      if (const auto key = KeyOfScancode(k.scancode, k.mod)) Give(keyboard, *key);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (Replaying()) break;
+      for (const std::string& key : KeysOfText(event.text.text)) Give(keyboard, key);
+      break;
+    default:
+      break;
+  }
+}
+
+std::int32_t WindowFrontEnd::TimeOfDay() {
+  const std::int32_t now = Replaying() ? replay_->TimeOfDay() : LocalTimeOfDay();
+  if (recorder_) recorder_->Reading(now);
+  return now;
+}
+
+int RunWindow(const Options& options, const Script* replay, Drive& drive) {
+  std::ofstream recordFile;
+  std::unique_ptr<Recorder> recorder;
+  if (options.record) {
+    recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
+    if (!recordFile) {
+      std::cerr << "ragyinta: " << options.record->string() << ": cannot write the recording\n";
+      return 2;
+    }
+    recorder = std::make_unique<Recorder>(recordFile);
+    recorder->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
+  }
+  std::unique_ptr<ScreenWindow> window;
+  try {
+    window = std::make_unique<ScreenWindow>(
+        WindowSettings{options.squarePixels, options.fullscreen, options.scale});
+  } catch (const WindowError& e) {
+    std::cerr << "ragyinta: cannot open a window: " << e.what()
+              << "\nragyinta: without a display, play a script with --headless --script FILE\n";
+    return 1;
+  }
+  WindowFrontEnd frontEnd(*window, options, replay, recorder.get());
+  Platform platform(frontEnd, drive);
+  const int status = RunProgram(platform);
+  if (recorder) recorder->Poll();  // the last keys, such as the F12 that ended the run
+  return status;
+}
+
+}  // namespace ragy
