@@ -42,7 +42,7 @@ Box PictureBox(int drawableWidth, int drawableHeight, bool squarePixels) {
   return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
 }
 
-int PreScale(int source, int dest) { return std::max(1, (dest + source / 2) / source); }
+int PreScale(int source, int dest) { return std::max(1, (dest + source - 1) / source); }
 
 std::vector<Tap> AxisTaps(int source, int dest) {
   const int pre = PreScale(source, dest);

@@ -19,7 +19,9 @@ struct Box {
 Box PictureBox(int drawableWidth, int drawableHeight, bool squarePixels);
 
 // The whole number by which a picture of `source` pixels is first enlarged (nearest pixel)
-// before it is filtered linearly to `dest` pixels: the nearest multiple, at least 1.
+// before it is filtered linearly to `dest` pixels: the smallest that reaches `dest`. The
+// filter then only shrinks, by less than half, so of the destination pixels at most one per
+// border of two source pixels is a blend, and none elsewhere.
 int PreScale(int source, int dest);
 
 // For one destination column (or row): the two source pixels that its linear filter reads
