@@ -1,0 +1,130 @@
+// The command line of the platform layer.
+#include <gtest/gtest.h>
+
+#include "platform/command_line.h"
+
+namespace ragy {
+namespace {
+
+const char* NoEnvironment(const char*) { return nullptr; }
+
+std::optional<Options> Parse(std::vector<std::string> args, std::string& error) {
+  return ParseCommandLine(args, error, &NoEnvironment);
+}
+
+TEST(CommandLine, Defaults) {
+  std::string error;
+  const auto o = Parse({}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_FALSE(o->headless);
+  EXPECT_FALSE(o->script);
+  EXPECT_FALSE(o->record);
+  EXPECT_EQ(o->startDir, (std::vector<std::string>{"basic"}));
+  EXPECT_EQ(o->snapshots, ".");
+  EXPECT_FALSE(o->help);
+  EXPECT_FALSE(o->version);
+}
+
+TEST(CommandLine, HeadlessRun) {
+  std::string error;
+  const auto o = Parse({"--headless", "--script", "s.txt", "--snapshots=out", "--drive", "/tmp/d",
+                        "--start-dir", "\\basic\\sub"},
+                       error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->script, "s.txt");
+  EXPECT_EQ(o->snapshots, "out");
+  EXPECT_EQ(o->drive, "/tmp/d");
+  EXPECT_EQ(o->startDir, (std::vector<std::string>{"basic", "sub"}));
+}
+
+TEST(CommandLine, WindowOptions) {
+  std::string error;
+  const auto o = Parse({"--script=r.txt", "--record", "rec.txt", "--scale", "3", "--fullscreen", "--square-pixels",
+                        "--replay-speed", "2.5", "--help", "--version"},
+                       error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_FALSE(o->headless);
+  EXPECT_EQ(o->record, "rec.txt");
+  EXPECT_EQ(o->scale, 3);
+  EXPECT_TRUE(o->fullscreen);
+  EXPECT_TRUE(o->squarePixels);
+  EXPECT_EQ(o->replaySpeed, 2.5);
+  EXPECT_TRUE(o->help);
+  EXPECT_TRUE(o->version);
+}
+
+TEST(CommandLine, BadOnes) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"game.txt"}, "unknown option game.txt"},
+      {{"-h"}, "unknown option -h"},
+      {{"--headless"}, "--headless needs --script FILE"},
+      {{"--headless", "--script", "s", "--record", "r"}, "--record needs a window, not --headless"},
+      {{"--script"}, "option --script needs a value"},
+      {{"--drive="}, "option --drive needs a value"},
+      {{"--headless=yes"}, "option --headless takes no value"},
+      {{"--scale", "0"}, "--scale takes a whole number from 1 to 16"},
+      {{"--scale", "2x"}, "--scale takes a whole number from 1 to 16"},
+      {{"--scale", "17"}, "--scale takes a whole number from 1 to 16"},
+      {{"--replay-speed", "0"}, "--replay-speed takes a number above 0"},
+      {{"--replay-speed", "fast"}, "--replay-speed takes a number above 0"},
+      {{"--start-dir", ".."}, "--start-dir .. lies above the drive's root"},
+      {{"--start-dir", "\\basic\\..\\.."}, "--start-dir \\basic\\..\\.. lies above the drive's root"},
+  };
+  for (const Case& k : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(k.args, error)) << k.args[0];
+    EXPECT_EQ(error, k.error) << k.args[0];
+  }
+}
+
+const char* DataAndHome(const char* name) {
+  const std::string n = name;
+  return n == "XDG_DATA_HOME" ? "/data" : n == "HOME" ? "/home/u" : nullptr;
+}
+const char* RelativeDataAndHome(const char* name) {
+  const std::string n = name;
+  return n == "XDG_DATA_HOME" ? "relative" : n == "HOME" ? "/home/u" : nullptr;
+}
+const char* EmptyDataAndHome(const char* name) {
+  const std::string n = name;
+  return n == "XDG_DATA_HOME" ? "" : n == "HOME" ? "/home/u" : nullptr;
+}
+const char* HomeOnly(const char* name) { return std::string(name) == "HOME" ? "/home/u" : nullptr; }
+
+TEST(CommandLine, DefaultDriveFromTheEnvironment) {
+  struct Case {
+    const char* (*environment)(const char*);
+    std::filesystem::path drive;
+  };
+  const Case cases[] = {
+      {&DataAndHome, "/data/ragyinta"},
+      {&RelativeDataAndHome, "/home/u/.local/share/ragyinta"},  // a relative XDG_DATA_HOME is ignored
+      {&EmptyDataAndHome, "/home/u/.local/share/ragyinta"},
+      {&HomeOnly, "/home/u/.local/share/ragyinta"},
+  };
+  for (const Case& k : cases) {
+    std::string error;
+    const auto o = ParseCommandLine({}, error, k.environment);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->drive, k.drive);
+  }
+  std::string error;
+  EXPECT_EQ(ParseCommandLine({"--drive", "mine"}, error, &DataAndHome)->drive, "mine");
+}
+
+TEST(CommandLine, UsageNamesTheOptions) {
+  const std::string usage = UsageText();
+  for (const char* option : {"--headless", "--script", "--record", "--drive", "--start-dir", "--snapshots", "--help",
+                             "--version"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace ragy

@@ -1,0 +1,128 @@
+// The program as the command line runs it without a window.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/scripted.h"
+
+namespace ragy::test {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the program with `args` (already quoted where needed) in `dir`.
+Outcome RunExecutable(const TempDir& dir, const std::string& args) {
+  const std::string command = "cd '" + dir.Path().string() + "' && '" RAGY_EXECUTABLE "' " + args +
+                              " > out.txt 2> err.txt < /dev/null";
+  const int raw = std::system(command.c_str());
+  Outcome run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = FileText(dir.Path() / "out.txt");
+  run.err = FileText(dir.Path() / "err.txt");
+  return run;
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<std::string> PixelRows(const std::string& snapshot) {
+  std::vector<std::string> rows;
+  std::istringstream in(snapshot);
+  std::string line;
+  bool pixels = false;
+  while (std::getline(in, line)) {
+    if (pixels) rows.push_back(line);
+    pixels = pixels || line == "pixels";
+  }
+  return rows;
+}
+
+TEST(HeadlessRun, ScriptedTurnsLeaveSnapshotsOfTheBoard) {
+  TempDir dir;
+  WriteText(dir.Path() / "play.txt",
+            "clock 12:34:56.78\n"
+            "key space\n"
+            "snapshot board\n"
+            "key right down space\n"
+            "snapshot switched\n");
+  const Outcome run = RunExecutable(dir, "--headless --script play.txt --snapshots shots --drive drive");
+  EXPECT_EQ(run.status, 3) << run.err;
+
+  const std::string board = FileText(dir.Path() / "shots" / "board.txt");
+  ASSERT_EQ(board.rfind("mode graphics\nforeground 7\nbackground 3\n", 0), 0u) << board.substr(0, 100);
+  EXPECT_NE(board.find("\nclip 56 60 262 170\npixels\n"), std::string::npos);
+  const auto before = PixelRows(board);
+  ASSERT_EQ(before.size(), 200u);
+  EXPECT_EQ(before[59].substr(55, 209), std::string(209, '5'));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "shots" / "board.png"));
+
+  // The switching at cell (2, 2): its block, columns and rows 1..3, is lit.
+  const auto after = PixelRows(FileText(dir.Path() / "shots" / "switched.txt"));
+  ASSERT_EQ(after.size(), 200u);
+  for (int c = 1; c <= 13; ++c) {
+    for (int r = 1; r <= 7; ++r) {
+      const bool lit = c <= 3 && r <= 3;
+      // Pixel (3, 2) of a lamp: field in the unlit image, disc in the lit one.
+      EXPECT_EQ(before[16 * r + 49][16 * c + 46], 'b') << c << "," << r;
+      EXPECT_EQ(after[16 * r + 49][16 * c + 46], lit ? 'd' : 'b') << c << "," << r;
+    }
+  }
+  // The cursor's crossing over the lit lamp at (2, 2), over the unlit one at (1, 1) before.
+  EXPECT_EQ(after[16 * 2 + 51][16 * 2 + 47], 'a');
+  EXPECT_EQ(after[16 * 2 + 51][16 * 2 + 44], 'a');
+  EXPECT_EQ(before[16 * 1 + 51][16 * 1 + 44], 'c');
+}
+
+TEST(HeadlessRun, ExitStatuses) {
+  TempDir dir;
+  WriteText(dir.Path() / "quit.txt", "key space\nkey f12\n");
+  WriteText(dir.Path() / "short.txt", "key space\n");
+  WriteText(dir.Path() / "bad.txt", "key space\n# fine so far\nkey bogus\n");
+
+  Outcome run = RunExecutable(dir, "--headless --script quit.txt --drive drive");
+  EXPECT_EQ(run.status, 0) << run.err;
+
+  run = RunExecutable(dir, "--headless --script short.txt --drive drive");
+  EXPECT_EQ(run.status, 3) << run.err;
+
+  run = RunExecutable(dir, "--headless --script bad.txt --drive drive");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("bad.txt:3: unknown key name 'bogus'"), std::string::npos) << run.err;
+
+  run = RunExecutable(dir, "--headless --script missing.txt --drive drive");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("missing.txt"), std::string::npos) << run.err;
+
+  run = RunExecutable(dir, "--bogus");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("unknown option --bogus"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+
+  run = RunExecutable(dir, "--headless");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--script"), std::string::npos) << run.err;
+
+  run = RunExecutable(dir, "--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("usage:"), std::string::npos);
+  EXPECT_NE(run.out.find("--headless"), std::string::npos);
+
+  run = RunExecutable(dir, "--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("ragyinta"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ragy::test

@@ -1,0 +1,197 @@
+// Snapshot files: the text form of both screens and the PNG a person would see.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/code_page.h"
+#include "platform/font.h"
+#include "platform/headless/snapshot.h"
+#include "support/scripted.h"
+
+namespace ragy::test {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(at) + "<no LF>");
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+Video GraphicsVideo() {
+  Video v;
+  v.mode = Video::Mode::kGraphics;
+  v.graphics.Reset();
+  v.graphics.SetColours(7, 3);
+  v.graphics.Line(0, 0, 319, 0, 15);
+  v.graphics.Line(5, 199, 5, 199, 10);
+  v.graphics.SetClip({56, 60, 262, 170}, 11, 5);
+  v.graphics.Locate(14, 9);
+  return v;
+}
+
+TEST(SnapshotText, GraphicsMode) {
+  const std::string text = SnapshotText(GraphicsVideo());
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  const auto lines = Lines(text);
+  ASSERT_EQ(lines.size(), 6u + 200u);
+  EXPECT_EQ(lines[0], "mode graphics");
+  EXPECT_EQ(lines[1], "foreground 7");
+  EXPECT_EQ(lines[2], "background 3");
+  EXPECT_EQ(lines[3], "cursor 14 9");
+  EXPECT_EQ(lines[4], "clip 56 60 262 170");
+  EXPECT_EQ(lines[5], "pixels");
+  EXPECT_EQ(lines[6], std::string(320, 'f'));
+  for (int y = 0; y < 200; ++y) {
+    ASSERT_EQ(lines[6 + y].size(), 320u) << y;
+    ASSERT_EQ(lines[6 + y].find_first_not_of("0123456789abcdef"), std::string::npos) << y;
+  }
+  EXPECT_EQ(lines[6 + 199][5], 'a');
+  EXPECT_EQ(lines[6 + 199][4], '0');
+  EXPECT_EQ(lines[6 + 59].substr(55, 209), std::string(209, '5'));
+  EXPECT_EQ(lines[6 + 100].substr(54, 210), "0" + std::string(1, '5') + std::string(207, 'b') + "5");
+
+  Video none;
+  none.mode = Video::Mode::kGraphics;
+  none.graphics.Reset();
+  EXPECT_EQ(Lines(SnapshotText(none))[4], "clip none");
+}
+
+TEST(SnapshotText, TextMode) {
+  Video v;
+  v.text.Locate(3, 78);
+  v.text.Write(CodePage("Jó ő"));  // does not fit the rest of row 3: row 4
+  v.text.Locate(25, 80);
+  v.text.Write(std::string(1, '\0'));  // byte 0 is a blank; the screen scrolls
+  const std::string text = SnapshotText(v);
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  const auto lines = Lines(text);
+  ASSERT_EQ(lines.size(), 3u + 25u);
+  EXPECT_EQ(lines[0], "mode text");
+  EXPECT_EQ(lines[1], "cursor 25 1");
+  EXPECT_EQ(lines[2], "screen");
+  for (int row = 0; row < 25; ++row) {
+    const auto chars = DecodeUtf8(lines[3 + row]);
+    ASSERT_TRUE(chars) << row;
+    EXPECT_EQ(chars->size(), 80u) << row;
+  }
+  EXPECT_EQ(lines[3 + 2], "Jó ő" + std::string(76, ' '));  // row 4 moved up to row 3
+  EXPECT_EQ(lines[3 + 23], std::string(80, ' '));  // byte 0 in column 80
+  EXPECT_EQ(lines[3 + 24], std::string(80, ' '));
+}
+
+struct ReadPng {
+  int width = 0, height = 0, colourType = -1, bitDepth = 0;
+  std::vector<png_color> palette;
+  std::vector<std::uint8_t> indices;
+};
+
+ReadPng Read(const std::filesystem::path& path) {
+  ReadPng out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return ReadPng{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  out.width = static_cast<int>(png_get_image_width(png, info));
+  out.height = static_cast<int>(png_get_image_height(png, info));
+  out.colourType = png_get_color_type(png, info);
+  out.bitDepth = png_get_bit_depth(png, info);
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count)) out.palette.assign(colours, colours + count);
+  out.indices.resize(static_cast<std::size_t>(out.width * out.height));
+  for (int y = 0; y < out.height; ++y) png_read_row(png, out.indices.data() + y * out.width, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return out;
+}
+
+std::uint32_t Rgb(const png_color& c) { return (c.red << 16) | (c.green << 8) | c.blue; }
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SnapshotFiles, GraphicsPngShowsValueZeroInTheBackgroundColour) {
+  TempDir dir;
+  Video v = GraphicsVideo();
+  std::string error;
+  ASSERT_TRUE(WriteSnapshot(dir.Path() / "shots", "board", v, error)) << error;
+  EXPECT_EQ(FileText(dir.Path() / "shots" / "board.txt"), SnapshotText(v));
+  const ReadPng png = Read(dir.Path() / "shots" / "board.png");
+  ASSERT_EQ(png.width, 320);
+  ASSERT_EQ(png.height, 200);
+  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+  ASSERT_EQ(png.palette.size(), 16u);
+  EXPECT_EQ(Rgb(png.palette[0]), 0x00AAAAu);  // background 3, cyan
+  for (int k = 1; k < 16; ++k) EXPECT_EQ(Rgb(png.palette[k]), kEgaPalette[k]) << k;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(png.indices[y * 320 + x], v.graphics.At(x, y)) << x << "," << y;
+  }
+
+  // A light grey background shows value 0 light grey, pixel values unchanged.
+  v.graphics.SetColours(12, 7);
+  ASSERT_TRUE(WriteSnapshot(dir.Path(), "grey", v, error)) << error;
+  const ReadPng grey = Read(dir.Path() / "grey.png");
+  ASSERT_EQ(grey.palette.size(), 16u);
+  EXPECT_EQ(Rgb(grey.palette[0]), 0xAAAAAAu);
+  EXPECT_EQ(grey.indices, png.indices);
+}
+
+TEST(SnapshotFiles, TextPngIsLightGreyOnBlack) {
+  TempDir dir;
+  Video v;
+  v.text.Locate(2, 3);
+  v.text.Write("A");
+  std::string error;
+  ASSERT_TRUE(WriteSnapshot(dir.Path(), "text", v, error)) << error;
+  const ReadPng png = Read(dir.Path() / "text.png");
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 200);
+  ASSERT_GE(png.palette.size(), 2u);
+  const Glyph& a = GlyphOf('A');
+  int ink = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool inCell = x >= 16 && x < 24 && y >= 8 && y < 16;
+      const bool want = inCell && (a[y - 8] & (0x80 >> (x - 16)));
+      const std::uint32_t rgb = Rgb(png.palette[png.indices[y * 640 + x]]);
+      ASSERT_EQ(rgb, want ? 0xAAAAAAu : 0x000000u) << x << "," << y;
+      ink += want;
+    }
+  }
+  EXPECT_GT(ink, 10);
+}
+
+TEST(SnapshotFiles, UnwritableDirectoryIsAnError) {
+  TempDir dir;
+  std::ofstream(dir.Path() / "file") << "x";
+  std::string error;
+  EXPECT_FALSE(WriteSnapshot(dir.Path() / "file", "s", GraphicsVideo(), error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ragy::test
