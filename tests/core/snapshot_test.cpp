@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/code_page.h"
@@ -97,16 +98,13 @@ struct ReadPng {
   std::vector<std::uint8_t> indices;
 };
 
-ReadPng Read(const std::filesystem::path& path) {
-  ReadPng out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
+// libpng reports its errors by a long jump back to the setjmp.
+bool ReadFrom(FILE* f, ReadPng& out) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return ReadPng{};
+    return false;
   }
   png_init_io(png, f);
   png_read_info(png, info);
@@ -121,7 +119,13 @@ ReadPng Read(const std::filesystem::path& path) {
   for (int y = 0; y < out.height; ++y) png_read_row(png, out.indices.data() + y * out.width, nullptr);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
+  return true;
+}
+
+ReadPng Read(const std::filesystem::path& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  ReadPng out;
+  if (!file || !ReadFrom(file.get(), out)) return ReadPng{};
   return out;
 }
 
