@@ -50,9 +50,11 @@ BotFrontEnd::BotFrontEnd() {
     }
   }
   // Now switching j is needed for lamp i exactly when rhs[j][i].
-  toggleSolution_.assign(kCells, std::vector<std::uint8_t>(kCells, 0));
+  toggleSolution_.assign(kCells, 0);
   for (int j = 0; j < kCells; ++j) {
-    for (int i = 0; i < kCells; ++i) toggleSolution_[i][j] = rhs[j][i];
+    for (int i = 0; i < kCells; ++i) {
+      if (rhs[j][i]) toggleSolution_[i] |= Plan{1} << j;
+    }
   }
 }
 
@@ -98,14 +100,11 @@ void BotFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
       for (int r = 1; r <= 7; ++r) off[IndexOf(c, r)] = !lit[c][r];
     }
     const auto planFor = [&](const Bits& toggles) {
-      Bits plan;
+      Plan plan = 0;
       for (int i = 0; i < kCells; ++i) {
-        if (!toggles[i]) continue;
-        for (int j = 0; j < kCells; ++j) {
-          if (toggleSolution_[i][j]) plan.flip(j);
-        }
+        if (toggles[i]) plan ^= toggleSolution_[i];
       }
-      return plan;
+      return Bits(static_cast<unsigned long long>(plan)) | (Bits(static_cast<unsigned long long>(plan >> 64)) << 64);
     };
     Bits toggles = off;
     Bits plan = planFor(toggles);

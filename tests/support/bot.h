@@ -40,7 +40,8 @@ class BotFrontEnd : public FrontEnd {
   static bool ReadBoard(const Video& video, bool lit[14][8], int& cursorColumn, int& cursorRow);
 
  private:
-  std::vector<std::vector<std::uint8_t>> toggleSolution_;  // switchings that toggle one lamp
+  using Plan = unsigned __int128;  // a set of the 91 cells to switch
+  std::vector<Plan> toggleSolution_;  // for each lamp, the switchings that toggle it alone
 };
 
 }  // namespace ragy::test
