@@ -1,0 +1,103 @@
+// What a board costs: drawing its screen, one switching, and writing one snapshot.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "game/program.h"
+#include "input/player_turn.h"
+#include "platform/drive.h"
+#include "platform/headless/headless_front_end.h"
+#include "platform/headless/snapshot.h"
+#include "platform/platform.h"
+#include "screen/board_screen.h"
+#include "screen/sprites.h"
+
+namespace {
+
+// A program in graphics mode with its images built and a board drawn, keys typed by hand.
+struct Bench {
+  Bench()
+      : dir(std::filesystem::temp_directory_path() / ("ragy-bench-" + std::to_string(::getpid()))),
+        frontEnd(ragy::Script{}, dir / "snapshots"),
+        drive(dir / "drive", {"basic"}),
+        io(frontEnd, drive),
+        p{io, ragy::State{}} {
+    io.EnterGraphicsMode();
+    ragy::BuildSprites(p);
+    ragy::DrawBoardScreen(p);
+    // The cursor on cell (7, 4), where a switching inverts a whole 3x3 block.
+    p.s.CursorX = 16 * 7 + 43;
+    p.s.CursorY = 16 * 4 + 47;
+    p.s.CursorBackground = io.Capture(p.s.CursorX, p.s.CursorY, p.s.CursorX + 7, p.s.CursorY + 7);
+    io.PlaceXor(p.s.CursorX, p.s.CursorY, p.s.CursorSprite);
+  }
+  ~Bench() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  std::filesystem::path dir;
+  ragy::HeadlessFrontEnd frontEnd;
+  ragy::Drive drive;
+  ragy::Platform io;
+  ragy::Program p;
+};
+
+void BM_DrawBoardScreen(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) {
+    ragy::DrawBoardScreen(b.p);
+    benchmark::DoNotOptimize(b.io.Screen().graphics.At(100, 100));
+  }
+}
+BENCHMARK(BM_DrawBoardScreen);
+
+void BM_Switching(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) {
+    b.io.Keys().Type(" ");
+    ragy::PlayerTurn(b.p);
+    benchmark::DoNotOptimize(b.p.s.LitCount);
+  }
+}
+BENCHMARK(BM_Switching);
+
+void BM_MoveAndSwitch(benchmark::State& state) {
+  // Two arrows and a Space: the cursor goes right and comes back, then switches.
+  Bench b;
+  for (auto _ : state) {
+    b.io.Keys().Type(ragy::keys::kRight);
+    b.io.Keys().Type(ragy::keys::kLeft);
+    b.io.Keys().Type(" ");
+    ragy::PlayerTurn(b.p);
+    benchmark::DoNotOptimize(b.p.s.LitCount);
+  }
+}
+BENCHMARK(BM_MoveAndSwitch);
+
+void BM_SnapshotText(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) benchmark::DoNotOptimize(ragy::SnapshotText(b.io.Screen()));
+}
+BENCHMARK(BM_SnapshotText);
+
+void BM_WriteSnapshot(benchmark::State& state) {
+  Bench b;
+  std::string error;
+  for (auto _ : state) {
+    if (!ragy::WriteSnapshot(b.dir / "snapshots", "board", b.io.Screen(), error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(b.dir / "snapshots" / "board.txt") +
+                                                std::filesystem::file_size(b.dir / "snapshots" / "board.png"));
+}
+BENCHMARK(BM_WriteSnapshot)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
