@@ -298,11 +298,12 @@ struct FirstEntry {
   int count;
 };
 
-// Counts a new player can beat, the best first.
+// Counts a new player can beat: the second half's flips make a game take hundreds of
+// switchings (a planning test player needs 300 to 3500), the best first.
 constexpr FirstEntry kFirstTable[] = {
-    {"Kovács Anna", 120}, {"Nagy Péter", 150},  {"Szabó Éva", 180},
-    {"Tóth Gábor", 210},  {"Kiss Zsófia", 240}, {"Varga Réka", 280},
-    {"Molnár Ádám", 320}, {"Farkas Lili", 360}, {"Balogh Dóra", 400},
+    {"Kovács Anna", 300}, {"Nagy Péter", 400},   {"Szabó Éva", 500},
+    {"Tóth Gábor", 650},  {"Kiss Zsófia", 800},  {"Varga Réka", 1000},
+    {"Molnár Ádám", 1250}, {"Farkas Lili", 1600}, {"Balogh Dóra", 2000},
 };
 
 [[noreturn]] void FailCreate(int error) { throw PlatformError{NoSpace(error) ? kDiskFull : kAccessError}; }

@@ -209,7 +209,7 @@ TEST(DriveCreation, AMissingDriveIsMadeWithAFirstTableThatReadsAsTheGameWritesIt
       EXPECT_GT((*rows)[r].count, (*rows)[r - 1].count);
     }
   }
-  EXPECT_GE((*rows)[9].count, 300) << "a first game can enter the table";
+  EXPECT_GE((*rows)[9].count, 1000) << "a first game can enter the table";
   // Nothing is left beside the new drive.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir.Path() / "data")) names.push_back(e.path().filename().string());

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "platform/code_page.h"
+#include "platform/headless/script.h"
+#include "scores/score_format.h"
+#include "shell/start_program.h"
+#include "support/bot.h"
+#include "support/screen_text.h"
+#include "support/scripted.h"
+
+namespace ragy::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Passes the bot's keys on and writes each down as a script line.
+class Recorder : public FrontEnd {
+ public:
+  explicit Recorder(BotFrontEnd& bot) : bot_(bot) {}
+  void Pump(Keyboard& keyboard, const Video& video) override {
+    FunctionKeyWatch watch;
+    Keyboard typed(watch);
+    bot_.Pump(typed, video);
+    while (!typed.Empty()) {
+      const std::string key = typed.Take();
+      script += "key " + NameOfKey(key) + "\n";
+      keyboard.Type(key);
+    }
+  }
+  std::int32_t TimeOfDay() override { return bot_.TimeOfDay(); }
+  std::string script;
+
+ private:
+  BotFrontEnd& bot_;
+};
+
+struct WonGame {
+  std::string script;  // from the instructions to the end of game, with the clock at 00:00:00.00
+  float moves = 0;
+};
+
+// Six boards won by the bot; its keys as a script. The same every time: the clock stands still.
+const WonGame& SixBoardsWon() {
+  static const WonGame game = [] {
+    WonGame g;
+    TempDir dir;
+    Drive drive(dir.Path() / "drive", {"basic"});
+    drive.CreateIfMissing();
+    BotFrontEnd bot;
+    bot.offBoard = {" "};  // the instructions; the bot stops at the table
+    Program* program = nullptr;
+    bot.state = [&]() -> const State* { return program ? &program->s : nullptr; };
+    bot.observer = [&](const Video&) {
+      if (program) g.moves = program->s.MoveCount;
+    };
+    Recorder recorder(bot);
+    Platform io(recorder, drive);
+    const int status = RunProgram(io, [&](Program& p) { program = &p; });
+    EXPECT_EQ(status, 3);
+    g.script = recorder.script;
+    return g;
+  }();
+  return game;
+}
+
+TEST(WholeGame, AScriptThatWinsSixBoardsEntersTheNameAndLeavesTheFileInTheGamesLayout) {
+  const WonGame& game = SixBoardsWon();
+  ASSERT_GT(game.moves, 54);
+  ASSERT_LT(game.moves, 100000);
+  Scripted run(game.script + "type Kis Pál\nkey enter\nsnapshot table\nkey n\n");
+  const std::string before =
+      "\"Egy\",\" 10\"\r\n\"Kett\x93\",\" 20\"\r\n\"H\xA0rom\",\" 30\"\r\n\"N\x82gy\",\" 100000\"\r\n"
+      "\"\x99t\",\" 100001\"\r\n\"Hat\",\" 100002\"\r\n\"H\x82t\",\" 100003\"\r\n\"Nyolc\",\" 100004\"\r\n"
+      "\"Kilenc\",\" 100005\"\r\n";
+  WriteBytes(run.DriveRoot() / "basic" / "ragy", before);
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(ReadBytes(run.DriveRoot() / "basic" / "ragy"),
+            "\"Egy\",\" 10\"\r\n\"Kett\x93\",\" 20\"\r\n\"H\xA0rom\",\" 30\"\r\n"
+            "\"Kis P\xA0l\",\"" + CountText(game.moves) + "\"\r\n"
+            "\"N\x82gy\",\" 100000\"\r\n\"\x99t\",\" 100001\"\r\n\"Hat\",\" 100002\"\r\n\"H\x82t\",\" 100003\"\r\n"
+            "\"Nyolc\",\" 100004\"\r\n");
+  // The snapshot shows the second table, the new row 4 with the game's count.
+  const std::string snapshot = ReadBytes(run.SnapshotDir() / "table.txt");
+  EXPECT_EQ(snapshot.substr(0, snapshot.find("pixels")), "mode graphics\nforeground 1\nbackground 3\ncursor 16 15\nclip none\n");
+}
+
+// The error report ends the run: the texts on the light grey screen, status 1 after a key.
+TEST(WholeGame, AMissingScoreFileEndsTheRunWithTheErrorReport) {
+  Scripted run(SixBoardsWon().script + "key space\n");
+  fs::create_directories(run.DriveRoot() / "basic");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ragyinta: File not found\n");
+  const GraphicsScreen& g = run.video().graphics;
+  EXPECT_EQ(g.Background(), 7);
+  EXPECT_EQ(TextAt(g, 1, 1, 40), std::string(40, ' '));
+  EXPECT_EQ(TextAt(g, 2, 1, 15), "File not found ");
+  EXPECT_EQ(TextAt(g, 3, 1, 32), "Hit any key to return to system ");
+  EXPECT_FALSE(fs::exists(run.DriveRoot() / "basic" / "ragy"));
+}
+
+}  // namespace
+}  // namespace ragy::test
