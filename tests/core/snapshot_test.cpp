@@ -189,6 +189,35 @@ TEST(SnapshotFiles, TextPngIsLightGreyOnBlack) {
   EXPECT_GT(ink, 10);
 }
 
+TEST(SnapshotFiles, AFullDiskIsAFailureNotACrash) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // Noise compresses badly, so libpng itself meets the failed write, not only the last flush.
+  IndexedPicture noise{320, 200, {}, {kEgaPalette.begin(), kEgaPalette.end()}};
+  std::uint32_t seed = 1;
+  for (int i = 0; i < 320 * 200; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    noise.indices.push_back(static_cast<std::uint8_t>(seed >> 28));
+  }
+  EXPECT_FALSE(WritePng("/dev/full", noise));
+  TempDir dir;
+  EXPECT_TRUE(WritePng(dir.Path() / "noise.png", noise));
+  EXPECT_EQ(Read(dir.Path() / "noise.png").indices, noise.indices);
+}
+
+TEST(SnapshotFiles, ATextFileCutShortByAFullDiskIsAnError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  std::filesystem::create_symlink("/dev/full", dir.Path() / "g.txt");
+  std::filesystem::create_symlink("/dev/full", dir.Path() / "t.txt");
+  std::string error;
+  EXPECT_FALSE(WriteSnapshot(dir.Path(), "g", GraphicsVideo(), error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  // The text screen's 2 KB fit the stream's buffer: the failure shows only when it is flushed.
+  error.clear();
+  EXPECT_FALSE(WriteSnapshot(dir.Path(), "t", Video{}, error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
 TEST(SnapshotFiles, UnwritableDirectoryIsAnError) {
   TempDir dir;
   std::ofstream(dir.Path() / "file") << "x";

@@ -85,6 +85,12 @@ bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture) 
     png_destroy_write_struct(&png, nullptr);
     return false;
   }
+  // libpng reports a failed write by a long jump back here, which runs no destructor: every
+  // object that owns memory is made before the jump point.
+  std::vector<png_color> colours;
+  for (std::uint32_t rgb : picture.palette) {
+    colours.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
+  }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
@@ -92,10 +98,6 @@ bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture) 
   png_init_io(png, file.get());
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_color> colours;
-  for (std::uint32_t rgb : picture.palette) {
-    colours.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
-  }
   png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
   png_set_compression_level(png, 3);
   png_write_info(png, info);
