@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "fixtures.h"
 #include "platform/code_page.h"
 #include "platform/control.h"
 #include "platform/line_input.h"
+#include "scores/score_format.h"
 #include "support/screen_text.h"
 #include "support/scripted.h"
 
@@ -34,6 +38,26 @@ TEST(NameEntry, TheFieldOfALineOrItsRefusal) {
       {"\xA0\x93\xFF", "\xA0\x93\xFF"},
   };
   for (const Case& c : cases) EXPECT_EQ(AcceptedField(c.line), c.field) << '"' << c.line << '"';
+}
+
+// Whatever the name entry accepts, the score file holds: a table with such names reads back.
+TEST(NameEntry, EveryAcceptedNameSurvivesTheScoreFile) {
+  std::mt19937 random(7);
+  const char alphabet[] = {' ', ' ', '"', ',', 'a', 'b', '\xA0', '\xFF', '\x7F'};
+  std::uniform_int_distribution<int> pick(0, sizeof alphabet - 1), length(0, 12);
+  int accepted = 0;
+  for (int i = 0; i < 20000; ++i) {
+    ScoreRows rows = UsualTable();
+    for (int r = 1; r <= 9; ++r) {
+      std::string line;
+      for (int n = length(random); n > 0; --n) line += alphabet[pick(random)];
+      if (auto name = AcceptedField(line)) rows[r].name = *name, ++accepted;
+    }
+    const auto read = ParseScoreFile(FormatScoreFile(rows));
+    ASSERT_TRUE(read);
+    for (int r = 1; r <= 9; ++r) ASSERT_EQ((*read)[r], rows[r]);
+  }
+  EXPECT_GT(accepted, 20000);
 }
 
 std::string TextRow(const TextScreen& screen, int row, int column, int length) {
