@@ -80,10 +80,16 @@ std::optional<PsfFont> ParsePsf(std::string_view b, std::string& error) {
     const auto flags = Le(b, 12, 4);
     const auto count = static_cast<int>(Le(b, 16, 4));
     const auto glyphSize = Le(b, 20, 4);
-    font.height = static_cast<int>(Le(b, 24, 4));
-    font.width = static_cast<int>(Le(b, 28, 4));
+    const auto height = Le(b, 24, 4);
+    const auto width = Le(b, 28, 4);
+    // Checked before any arithmetic on them: a console font's glyphs are small.
+    if (count <= 0 || count > 65536 || width < 1 || width > 64 || height < 1 || height > 64) {
+      return error = "PSF2: implausible header", std::nullopt;
+    }
+    font.height = static_cast<int>(height);
+    font.width = static_cast<int>(width);
     font.bytesPerRow = (font.width + 7) / 8;
-    if (count <= 0 || count > 65536 || glyphSize != static_cast<std::uint32_t>(font.bytesPerRow * font.height)) {
+    if (glyphSize != static_cast<std::uint32_t>(font.bytesPerRow * font.height)) {
       return error = "PSF2: implausible header", std::nullopt;
     }
     if (!ReadGlyphs(b, headerSize, count, glyphSize, font)) return error = "PSF2: glyphs cut short", std::nullopt;

@@ -163,5 +163,18 @@ TEST(PsfFont, Version2WithUtf8Table) {
   EXPECT_FALSE(ParsePsf(psf.substr(0, 40), error));
 }
 
+TEST(PsfFont, ImplausibleHeadersAreRefused) {
+  const auto header = [](std::uint32_t size, std::uint32_t count, std::uint32_t glyphSize, std::uint32_t height,
+                         std::uint32_t width) {
+    return Le32(0x864AB572) + Le32(0) + Le32(size) + Le32(0) + Le32(count) + Le32(glyphSize) + Le32(height) +
+           Le32(width) + std::string(64, '\0');
+  };
+  std::string error;
+  EXPECT_FALSE(ParsePsf(header(32, 1, 8, 8, 0x7FFFFFFF), error));  // a row of 2^28 bytes
+  EXPECT_FALSE(ParsePsf(header(32, 1, 0, 0x80000000u, 8), error));
+  EXPECT_FALSE(ParsePsf(header(0xFFFFFFF0u, 1, 8, 8, 8), error));  // the glyphs would start beyond the end
+  EXPECT_FALSE(ParsePsf(header(32, 0, 8, 8, 8), error));
+}
+
 }  // namespace
 }  // namespace ragy
