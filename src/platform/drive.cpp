@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <random>
@@ -62,10 +62,13 @@ enum class WalkError { kNone, kMissing, kNotFolder, kNoAccess, kOutside, kOther 
 WalkError ErrorOf(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR: return WalkError::kNotFolder;
+    case ENOTDIR:
+      return WalkError::kNotFolder;
     case EACCES:
-    case EPERM: return WalkError::kNoAccess;
-    default: return WalkError::kOther;
+    case EPERM:
+      return WalkError::kNoAccess;
+    default:
+      return WalkError::kOther;
   }
 }
 
@@ -182,8 +185,8 @@ class Walker {
 };
 
 bool PlainName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 std::string RandomSuffix() {
@@ -301,8 +304,8 @@ struct FirstEntry {
 // Counts a new player can beat: the second half's flips make a game take hundreds of
 // switchings (a planning test player needs 300 to 3500), the best first.
 constexpr FirstEntry kFirstTable[] = {
-    {"Kovács Anna", 300}, {"Nagy Péter", 400},   {"Szabó Éva", 500},
-    {"Tóth Gábor", 650},  {"Kiss Zsófia", 800},  {"Varga Réka", 1000},
+    {"Kovács Anna", 300},  {"Nagy Péter", 400},   {"Szabó Éva", 500},
+    {"Tóth Gábor", 650},   {"Kiss Zsófia", 800},  {"Varga Réka", 1000},
     {"Molnár Ádám", 1250}, {"Farkas Lili", 1600}, {"Balogh Dóra", 2000},
 };
 
@@ -366,7 +369,8 @@ void Drive::CreateIfMissing() {
   // killed meanwhile never leaves a drive without its score file.
   std::filesystem::path building;
   for (int attempt = 0; building.empty(); ++attempt) {
-    const std::filesystem::path candidate = parent / ("." + root_.filename().string() + ".new-" + RandomSuffix());
+    const std::filesystem::path candidate =
+        parent / ("." + root_.filename().string() + ".new-" + RandomSuffix());
     if (::mkdir(candidate.c_str(), 0777) == 0) {
       building = candidate;
     } else if (errno != EEXIST || attempt >= 100) {
@@ -404,9 +408,12 @@ void Drive::ChangeDirectory(std::string_view path) {
 
   Fd folder;
   switch (Walker(root_).Folder(*target, folder)) {
-    case WalkError::kNone: break;
-    case WalkError::kNoAccess: throw PlatformError{kAccessError};
-    default: throw PlatformError{kPathNotFound};
+    case WalkError::kNone:
+      break;
+    case WalkError::kNoAccess:
+      throw PlatformError{kAccessError};
+    default:
+      throw PlatformError{kPathNotFound};
   }
   // The folder itself must be searchable for its files to be reached.
   if (::faccessat(folder.Get(), ".", X_OK, AT_EACCESS) != 0) {
@@ -420,10 +427,14 @@ std::string Drive::ReadFile(std::string_view name) {
   Fd folder;
   std::string leaf;
   switch (Walker(root_).File(current_, std::string(name), folder, leaf)) {
-    case WalkError::kNone: break;
-    case WalkError::kMissing: throw PlatformError{kFileNotFound};
-    case WalkError::kNotFolder: throw PlatformError{kPathNotFound};
-    default: throw PlatformError{kAccessError};
+    case WalkError::kNone:
+      break;
+    case WalkError::kMissing:
+      throw PlatformError{kFileNotFound};
+    case WalkError::kNotFolder:
+      throw PlatformError{kPathNotFound};
+    default:
+      throw PlatformError{kAccessError};
   }
   // Not blocking on a pipe or device put in the file's place: anything but a plain file is refused.
   Fd in(::openat(folder.Get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -451,9 +462,12 @@ void Drive::ReplaceFile(std::string_view name, std::string_view bytes) {
   std::string leaf;
   switch (Walker(root_).File(current_, std::string(name), folder, leaf)) {
     case WalkError::kNone:
-    case WalkError::kMissing: break;  // created
-    case WalkError::kNotFolder: throw PlatformError{kPathNotFound};
-    default: throw PlatformError{kAccessError};
+    case WalkError::kMissing:
+      break;  // created
+    case WalkError::kNotFolder:
+      throw PlatformError{kPathNotFound};
+    default:
+      throw PlatformError{kAccessError};
   }
   Replace(folder, leaf, bytes);
 }

@@ -1,9 +1,9 @@
 #include "platform/drive.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "child_process.h"
@@ -141,11 +141,13 @@ TEST_F(DriveTest, FilesThatAreMissingOrNoPlainFilesHaveTheirErrorTexts) {
 
 TEST_F(DriveTest, PermissionsAreHonouredWithTheirErrorTexts) {
   const auto as = [&](const std::function<void(Drive&)>& step) {
-    return InChild([&] {
-      Drive d(root, {"basic"});
-      step(d);
-      return std::string("ok");
-    }, true);
+    return InChild(
+        [&] {
+          Drive d(root, {"basic"});
+          step(d);
+          return std::string("ok");
+        },
+        true);
   };
   fs::permissions(root / "basic", fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(as([](Drive& d) { d.ChangeDirectory("\\basic"); }), "error Path/File access error");
@@ -157,14 +159,16 @@ TEST_F(DriveTest, PermissionsAreHonouredWithTheirErrorTexts) {
   EXPECT_EQ(as([](Drive& d) { d.ReadFile("ragy"); }), "error Path/File access error");
 
   // A file that may not be written is not replaced behind its back.
-  fs::permissions(root / "basic" / "ragy", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(root / "basic" / "ragy",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(as([](Drive& d) { d.ReplaceFile("ragy", "new"); }), "error Path/File access error");
   EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), "old");
   EXPECT_TRUE(Leftovers(root / "basic").empty());
 }
 
 TEST_F(DriveTest, ARewriteKeepsTheFilesPermissions) {
-  fs::permissions(root / "basic" / "ragy", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::permissions(root / "basic" / "ragy",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   drive.ReplaceFile("ragy", "new");
   EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), "new");
   EXPECT_EQ(fs::status(root / "basic" / "ragy").permissions(),
@@ -212,7 +216,8 @@ TEST(DriveCreation, AMissingDriveIsMadeWithAFirstTableThatReadsAsTheGameWritesIt
   EXPECT_GE((*rows)[9].count, 1000) << "a first game can enter the table";
   // Nothing is left beside the new drive.
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.Path() / "data")) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir.Path() / "data"))
+    names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"ragyinta"});
 }
 

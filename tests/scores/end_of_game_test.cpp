@@ -142,7 +142,7 @@ TEST(EndOfGame, TheTableShowsEmptyLongAndOverlongNamesWhereTheCursorRulesPutThem
   run.io.EnterGraphicsMode();
   run.p.s.ScoreTable = UsualTable();
   run.p.s.ScoreTable[1].name = "";
-  run.p.s.ScoreTable[2].name = "ABCDEFGHIJKLMNOPQR";             // reaches column 25
+  run.p.s.ScoreTable[2].name = "ABCDEFGHIJKLMNOPQR";              // reaches column 25
   run.p.s.ScoreTable[3].name = "abcdefghijklmnopqrstuvwxyz0123";  // 30: does not fit after column 12
   ShowScoreTable(run.p);
   const GraphicsScreen& g = run.io.Screen().graphics;
@@ -213,13 +213,24 @@ TEST(EndOfGame, FailuresOfTheFileSystemComeBeforeTheTableAndWriteNothing) {
     const char* result;
   };
   const Case cases[] = {
-      {"no basic", {"basic"}, [](const fs::path& d) { fs::create_directories(d / "other"); }, "error Path not found"},
-      {"start at the root", {}, [](const fs::path& d) { WriteBytes(d / "basic" / "ragy", Fixture("unquoted.ragy")); },
+      {"no basic",
+       {"basic"},
+       [](const fs::path& d) { fs::create_directories(d / "other"); },
        "error Path not found"},
-      {"no ragy", {"basic"}, [](const fs::path& d) { fs::create_directories(d / "basic"); }, "error File not found"},
-      {"ragy is a folder", {"basic"}, [](const fs::path& d) { fs::create_directories(d / "basic" / "ragy"); },
+      {"start at the root",
+       {},
+       [](const fs::path& d) { WriteBytes(d / "basic" / "ragy", Fixture("unquoted.ragy")); },
+       "error Path not found"},
+      {"no ragy",
+       {"basic"},
+       [](const fs::path& d) { fs::create_directories(d / "basic"); },
+       "error File not found"},
+      {"ragy is a folder",
+       {"basic"},
+       [](const fs::path& d) { fs::create_directories(d / "basic" / "ragy"); },
        "error Path/File access error"},
-      {"eight records", {"basic"},
+      {"eight records",
+       {"basic"},
        [](const fs::path& d) { WriteBytes(d / "basic" / "ragy", Fixture("eof_before_ninth.ragy")); },
        "error Input past end of file"},
   };

@@ -22,7 +22,9 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   ASSERT_TRUE(out) << path;
 }
 
-std::string Fixture(const std::string& name) { return ReadBytes(std::filesystem::path(RAGY_SCORE_FIXTURES) / name); }
+std::string Fixture(const std::string& name) {
+  return ReadBytes(std::filesystem::path(RAGY_SCORE_FIXTURES) / name);
+}
 
 ScoreRows Rows(std::initializer_list<ScoreEntry> entries) {
   ScoreRows rows;
@@ -32,8 +34,15 @@ ScoreRows Rows(std::initializer_list<ScoreEntry> entries) {
 }
 
 ScoreRows UsualTable() {
-  return Rows({{"Anna", 10}, {"Bela", 20}, {"Cili", 30}, {"Dani", 40}, {"Erzsi", 50}, {"Feri", 60},
-               {"Gizi", 70}, {"Hugo", 80}, {"Ica", 90}});
+  return Rows({{"Anna", 10},
+               {"Bela", 20},
+               {"Cili", 30},
+               {"Dani", 40},
+               {"Erzsi", 50},
+               {"Feri", 60},
+               {"Gizi", 70},
+               {"Hugo", 80},
+               {"Ica", 90}});
 }
 
 }  // namespace ragy::test

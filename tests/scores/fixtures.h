@@ -7,7 +7,9 @@
 #include "scores/score_table.h"
 
 namespace ragy {
-inline void PrintTo(const ScoreEntry& e, std::ostream* os) { *os << "{\"" << e.name << "\", " << e.count << "}"; }
+inline void PrintTo(const ScoreEntry& e, std::ostream* os) {
+  *os << "{\"" << e.name << "\", " << e.count << "}";
+}
 }  // namespace ragy
 
 namespace ragy::test {

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 std::size_t LeftoverCount(const fs::path& folder) {
   std::size_t n = 0;
-  for (const auto& e : fs::directory_iterator(folder)) n += e.path().filename().string().rfind(".ragy.tmp-", 0) == 0;
+  for (const auto& e : fs::directory_iterator(folder))
+    n += e.path().filename().string().rfind(".ragy.tmp-", 0) == 0;
   return n;
 }
 
@@ -43,8 +44,13 @@ TEST(RewriteSafety, AKillAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   const fs::path basic = dir.Path() / "drive" / "basic";
   WriteBytes(basic / "ragy", TableA());
   const std::string a = TableA(), b = TableB();
+  // Delays spread over a few rewrites, however fast the disk flushes.
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 0; n < 5; ++n) Drive(dir.Path() / "drive", {"basic"}).ReplaceFile("ragy", n % 2 ? b : a);
+  const auto rewrite =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 5;
   std::mt19937 random(2024);
-  std::uniform_int_distribution<int> delayMicros(0, 4000);
+  std::uniform_int_distribution<long> delayMicros(0, std::max<long>(4000, 4 * rewrite.count()));
   int sawA = 0, sawB = 0;
   constexpr int kKills = 250;
   for (int i = 0; i < kKills; ++i) {

@@ -68,21 +68,39 @@ ScoreRows WithRow(ScoreRows rows, int row, ScoreEntry entry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadingFixtures,
-    ::testing::Values(
-        FileCase{"eleven_records.ragy", UsualTable()},
-        FileCase{"unquoted.ragy", UsualTable()},
-        FileCase{"eof_after_ninth.ragy", UsualTable()},
-        FileCase{"no_numeral.ragy", WithRow(UsualTable(), 3, {"Cili", 0})},
-        FileCase{"two_line_record.ragy", UsualTable()},
-        FileCase{"quote_in_name.ragy", WithRow(UsualTable(), 3, {"Ci\"li", 30})},
-        FileCase{"odd_names.ragy", Rows({{"", 10}, {"  lead", 20}, {"trail  ", 30}, {"a,b,c", 40}, {" , ", 50},
-                                          {"two\r\nlines", 60}, {"K\xA0roly \x93z", 70}, {"\x01\x7F\xFF", 80},
-                                          {"Ica", 90}})},
-        FileCase{"odd_counts.ragy", Rows({{"N1", -5}, {"N2", 7}, {"N3", 0.5f}, {"N4", 0.1f}, {"N5", 1.0000001f},
-                                           {"N6", kMax}, {"N7", -kMax}, {"N8", 0}, {"N9", 12}})},
-        // A byte after a closing quote starts the next field, so the records after it shift.
-        FileCase{"blanks_and_strays.ragy", Rows({{"Anna", 10}, {"Bela", 0}, {" 20", 0}, {" 30", 0}, {" 40", 0},
-                                                  {" 50", 0}, {" 60", 0}, {" 70", 0}, {" 80", 0}})}),
+    ::testing::Values(FileCase{"eleven_records.ragy", UsualTable()}, FileCase{"unquoted.ragy", UsualTable()},
+                      FileCase{"eof_after_ninth.ragy", UsualTable()},
+                      FileCase{"no_numeral.ragy", WithRow(UsualTable(), 3, {"Cili", 0})},
+                      FileCase{"two_line_record.ragy", UsualTable()},
+                      FileCase{"quote_in_name.ragy", WithRow(UsualTable(), 3, {"Ci\"li", 30})},
+                      FileCase{"odd_names.ragy", Rows({{"", 10},
+                                                       {"  lead", 20},
+                                                       {"trail  ", 30},
+                                                       {"a,b,c", 40},
+                                                       {" , ", 50},
+                                                       {"two\r\nlines", 60},
+                                                       {"K\xA0roly \x93z", 70},
+                                                       {"\x01\x7F\xFF", 80},
+                                                       {"Ica", 90}})},
+                      FileCase{"odd_counts.ragy", Rows({{"N1", -5},
+                                                        {"N2", 7},
+                                                        {"N3", 0.5f},
+                                                        {"N4", 0.1f},
+                                                        {"N5", 1.0000001f},
+                                                        {"N6", kMax},
+                                                        {"N7", -kMax},
+                                                        {"N8", 0},
+                                                        {"N9", 12}})},
+                      // A byte after a closing quote starts the next field, so the records after it shift.
+                      FileCase{"blanks_and_strays.ragy", Rows({{"Anna", 10},
+                                                               {"Bela", 0},
+                                                               {" 20", 0},
+                                                               {" 30", 0},
+                                                               {" 40", 0},
+                                                               {" 50", 0},
+                                                               {" 60", 0},
+                                                               {" 70", 0},
+                                                               {" 80", 0}})}),
     [](const auto& info) {
       std::string name = info.param.file;
       return name.substr(0, name.find('.'));
@@ -93,7 +111,7 @@ TEST(ScoreFormat, DataThatEndBeforeTheEighteenthFieldAreRefused) {
     EXPECT_FALSE(ParseScoreFile(Fixture(file))) << file;
   }
   const std::string usual = FormatScoreFile(UsualTable());
-  EXPECT_FALSE(ParseScoreFile(usual.substr(0, usual.rfind(','))));    // the ninth count missing
+  EXPECT_FALSE(ParseScoreFile(usual.substr(0, usual.rfind(','))));      // the ninth count missing
   EXPECT_FALSE(ParseScoreFile(usual.substr(0, usual.rfind(',') + 1)));  // nothing after the comma
   const auto empty = ParseScoreFile(usual.substr(0, usual.rfind(',') + 1) + "\r\n");  // an empty count
   ASSERT_TRUE(empty);
@@ -115,12 +133,28 @@ TEST(ScoreFormat, CountTextsGiveTheNumeralAtTheirStart) {
     float value;
   };
   const Case cases[] = {
-      {" 57", 57},       {"57", 57},          {"  -12.5e1x", -125},  {"+7", 7},
-      {".5", 0.5f},      {"5.", 5},           {"1e", 1},             {"1e+", 1},
-      {"2E3", 2000},     {"sok", 0},          {"", 0},               {"-", 0},
-      {" - 5", 0},       {"1 2", 1},          {"1,5", 1},            {"16777217", 16777216},
-      {"1e39", kMax},    {"-1e400", -kMax},   {"1e-50", 0},          {"0e99999999999999999999", 0},
-      {"0.000000000000000000000000000000000000000000001", 1.4e-45f}, {"3.4028235e38", kMax},
+      {" 57", 57},
+      {"57", 57},
+      {"  -12.5e1x", -125},
+      {"+7", 7},
+      {".5", 0.5f},
+      {"5.", 5},
+      {"1e", 1},
+      {"1e+", 1},
+      {"2E3", 2000},
+      {"sok", 0},
+      {"", 0},
+      {"-", 0},
+      {" - 5", 0},
+      {"1 2", 1},
+      {"1,5", 1},
+      {"16777217", 16777216},
+      {"1e39", kMax},
+      {"-1e400", -kMax},
+      {"1e-50", 0},
+      {"0e99999999999999999999", 0},
+      {"0.000000000000000000000000000000000000000000001", 1.4e-45f},
+      {"3.4028235e38", kMax},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadCount(c.text), c.value) << '"' << c.text << '"';
   EXPECT_FALSE(std::signbit(ReadCount("-0"))) << "no negative zero";
@@ -131,9 +165,16 @@ TEST(ScoreFormat, CountTextsAreTheNumberTextFormUnlessThatLosesTheValue) {
     float value;
     const char* text;
   };
-  const Case cases[] = {{57, " 57"},         {0, " 0"},           {120, " 120"},           {-3, "-3"},
-                        {0.5f, " 0.5"},      {0.1f, " 0.1"},      {1.0000001f, " 1.0000001"}, {1234567.9f, " 1234567.9"},
-                        {16777216, " 16777216"}, {kMax, " 340282346638528859811704183484516925440"}};
+  const Case cases[] = {{57, " 57"},
+                        {0, " 0"},
+                        {120, " 120"},
+                        {-3, "-3"},
+                        {0.5f, " 0.5"},
+                        {0.1f, " 0.1"},
+                        {1.0000001f, " 1.0000001"},
+                        {1234567.9f, " 1234567.9"},
+                        {16777216, " 16777216"},
+                        {kMax, " 340282346638528859811704183484516925440"}};
   for (const Case& c : cases) EXPECT_EQ(CountText(c.value), c.text) << c.value;
 }
 

@@ -77,12 +77,16 @@ TEST(WholeGame, AScriptThatWinsSixBoardsEntersTheNameAndLeavesTheFileInTheGamesL
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(ReadBytes(run.DriveRoot() / "basic" / "ragy"),
             "\"Egy\",\" 10\"\r\n\"Kett\x93\",\" 20\"\r\n\"H\xA0rom\",\" 30\"\r\n"
-            "\"Kis P\xA0l\",\"" + CountText(game.moves) + "\"\r\n"
-            "\"N\x82gy\",\" 100000\"\r\n\"\x99t\",\" 100001\"\r\n\"Hat\",\" 100002\"\r\n\"H\x82t\",\" 100003\"\r\n"
-            "\"Nyolc\",\" 100004\"\r\n");
+            "\"Kis P\xA0l\",\"" +
+                CountText(game.moves) +
+                "\"\r\n"
+                "\"N\x82gy\",\" 100000\"\r\n\"\x99t\",\" 100001\"\r\n\"Hat\",\" 100002\"\r\n\"H\x82t\",\" "
+                "100003\"\r\n"
+                "\"Nyolc\",\" 100004\"\r\n");
   // The snapshot shows the second table, the new row 4 with the game's count.
   const std::string snapshot = ReadBytes(run.SnapshotDir() / "table.txt");
-  EXPECT_EQ(snapshot.substr(0, snapshot.find("pixels")), "mode graphics\nforeground 1\nbackground 3\ncursor 16 15\nclip none\n");
+  EXPECT_EQ(snapshot.substr(0, snapshot.find("pixels")),
+            "mode graphics\nforeground 1\nbackground 3\ncursor 16 15\nclip none\n");
 }
 
 // The error report ends the run: the texts on the light grey screen, status 1 after a key.
