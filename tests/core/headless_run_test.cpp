@@ -105,6 +105,10 @@ TEST(HeadlessRun, ExitStatuses) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("missing.txt"), std::string::npos) << run.err;
 
+  run = RunExecutable(dir, "--headless --script . --drive drive");  // a folder is no script
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
+
   run = RunExecutable(dir, "--bogus");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("unknown option --bogus"), std::string::npos) << run.err;

@@ -118,6 +118,7 @@ bool WriteSnapshot(const std::filesystem::path& dir, const std::string& name, co
     std::ofstream out(txt, std::ios::binary | std::ios::trunc);
     const std::string text = SnapshotText(video);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
     if (!out) {
       error = "cannot write " + txt.string();
       return false;
