@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""The program in a real window on a private Xvfb server, played with xdotool: the
+instructions, any key, the board, a switching, a screenshot with PrintScreen, a resize, F10
+back to the instructions, and F12 ending the run with status 0 and the window gone. At each
+step the window must show what the scripted run of the same keys shows in its snapshot.
+
+usage: end_to_end_test.py RAGYINTA"""
+
+import os
+import select
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xharness  # noqa: E402
+from xharness import Picture, picture_box, wait_for_screen, wait_until, window_point  # noqa: E402
+
+LIGHT_CYAN, LIGHT_MAGENTA, BLACK = 0x55FFFF, 0xFF55FF, 0x000000
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def screen_is(display, window, snapshot, what):
+    bad, checked = wait_for_screen(display, window, Picture.from_png(snapshot))
+    check(not bad and checked > 10000, f"{what}: {checked} pixels as in the scripted run"
+          + (f", {len(bad)} differ, first {bad[:3]}" if bad else ""))
+
+
+def lamp_pixel(display, window, column, row, dx, dy):
+    """The colour the window shows at pixel (dx, dy) of the lamp in cell (column, row)."""
+    x, y = window_point(picture_box(*display.size(window)), 320, 200, 16 * column + 43 + dx, 16 * row + 47 + dy)
+    return display.shot(window, x, y, 1, 1).pixels[0]
+
+
+def main():
+    program = sys.argv[1]
+    xharness.require_tools()
+    with tempfile.TemporaryDirectory() as tmp, xharness.Display() as display:
+        tmp = Path(tmp)
+        keys = [("space", "space"), ("right space", "Right space"), ("f10", "F10")]
+        script = "snapshot s0\n" + "".join(f"key {k}\nsnapshot s{i + 1}\n" for i, (k, _) in enumerate(keys)) + "key f12\n"
+        (tmp / "reference.txt").write_text(script)
+        reference = subprocess.run([program, "--headless", "--script", str(tmp / "reference.txt"),
+                                    "--drive", str(tmp / "reference-drive"), "--snapshots", str(tmp / "ref")])
+        check(reference.returncode == 0, "the scripted run of the same keys ends with status 0")
+
+        pictures = tmp / "pictures"
+        pictures.mkdir()
+        env = dict(display.env, XDG_PICTURES_DIR=str(pictures))
+        drive = tmp / "drive"
+        game = subprocess.Popen([program, "--drive", str(drive)], env=env, stdout=subprocess.PIPE, text=True)
+        try:
+            window = display.wait_mapped(game.pid)
+            title = window.get_wm_name()
+            check(title == "Ragyinta", f"the window's title is {title!r}")
+            display.focus(window)
+            screen_is(display, window, tmp / "ref/s0.png", "the instructions")
+
+            display.keys("space")
+            screen_is(display, window, tmp / "ref/s1.png", "the board after any key")
+            field = lamp_pixel(display, window, 1, 1, -2, -2)
+            check(field == LIGHT_CYAN, f"the field is light cyan 55FFFF: {field:06X}")
+            ring = lamp_pixel(display, window, 5, 4, 4, 0)
+            check(ring == LIGHT_MAGENTA, f"a lamp's ring is light magenta FF55FF: {ring:06X}")
+            unlit = lamp_pixel(display, window, 1, 2, 2, 6)
+            check(unlit == LIGHT_CYAN, f"inside an unlit lamp the field shows: {unlit:06X}")
+
+            display.keys("Right", "space")
+            screen_is(display, window, tmp / "ref/s2.png", "the board after a switching")
+            lit = [lamp_pixel(display, window, c, r, 2, 6) for c in (1, 2, 3) for r in (1, 2)]
+            check(lit == [LIGHT_MAGENTA] * 6, f"the six switched lamps are lit discs: {[f'{c:06X}' for c in lit]}")
+            still = lamp_pixel(display, window, 4, 1, 2, 6)
+            check(still == LIGHT_CYAN, f"the lamp beside the block stays unlit: {still:06X}")
+
+            display.keys("Print")
+            ready = select.select([game.stdout], [], [], 5)[0]
+            paths = [Path(game.stdout.readline().strip()) for _ in range(2)] if ready else []
+            check(len(paths) == 2 and all(p.parent == pictures and p.exists() for p in paths),
+                  f"PrintScreen writes two pictures in XDG_PICTURES_DIR: {paths}")
+            if len(paths) == 2:
+                check(paths[1].read_bytes() == (tmp / "ref/s2.png").read_bytes(),
+                      "the screen's own 320x200 picture equals the scripted run's snapshot byte for byte")
+                shown = Picture.from_png(paths[0])
+                box = picture_box(*display.size(window))
+                check((shown.width, shown.height) == box[2:], f"the picture as shown is {shown.width}x{shown.height}")
+
+            window.configure(width=1000, height=600)
+            display.x.sync()
+            wait_until(lambda: display.size(window) == (1000, 600))
+            screen_is(display, window, tmp / "ref/s2.png", "the board after a resize to 1000x600")
+            border = display.shot(window, 50, 300, 1, 1).pixels[0]
+            check(border == BLACK, f"left and right of the 4:3 picture the window is black: {border:06X}")
+
+            display.keys("F10")
+            screen_is(display, window, tmp / "ref/s3.png", "F10: the instructions again")
+
+            display.keys("F12")
+            status = game.wait(timeout=10)
+            check(status == 0, f"F12 ends the run with status {status}")
+            check(wait_until(lambda: not display.exists(window), 5), "the window is gone")
+            table = (drive / "basic" / "ragy").read_bytes()
+            check(table.count(b"\r\n") == 9, "the drive holds the first table, whole")
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

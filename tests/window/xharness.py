@@ -1,0 +1,207 @@
+"""Runs ragyinta in a real window on a private Xvfb server: the display, the program's window,
+screenshots, keys, and the picture geometry the window uses. Shared by the window tests and
+the window benchmark."""
+
+import os
+import select
+import shutil
+import subprocess
+import sys
+import time
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for the window tests
+
+
+def require_tools():
+    """Skips the test when there is no Xvfb or xdotool; fails when python3-xlib is missing."""
+    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+    if missing:
+        print("skipped: " + " and ".join(missing) + " not installed (sh scripts/install-deps.sh)")
+        sys.exit(SKIP)
+    try:
+        import Xlib.display  # noqa: F401
+    except ImportError:
+        sys.exit("python3-xlib is missing: sh scripts/install-deps.sh (and run the system python3)")
+
+
+def picture_box(width, height, square=False):
+    """Where the window puts the picture in a drawable of this size: as the program computes it."""
+    aw, ah = (16, 10) if square else (4, 3)
+    w = width
+    h = w * ah // aw
+    if h > height:
+        h = height
+        w = h * aw // ah
+    uw, uh = (320, 200) if square else (1600, 1200)
+    k = min(width // uw, height // uh)
+    if k >= 1 and 10 * k * uh >= 9 * h:
+        w, h = k * uw, k * uh
+    w, h = max(w, 1), max(h, 1)
+    return ((width - w) // 2, (height - h) // 2, w, h)
+
+
+class Picture:
+    """Pixels as 0xRRGGBB values, row by row."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    def at(self, x, y):
+        return self.pixels[y * self.width + x]
+
+    @staticmethod
+    def from_png(path):
+        with open(path, "rb") as f:
+            header = f.read(24)
+        width, height = int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+        rgb = subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], check=True,
+                             capture_output=True).stdout
+        pixels = [rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2] for i in range(0, len(rgb), 3)]
+        return Picture(width, height, pixels)
+
+
+def mismatches(expected, shot, box):
+    """The screen's pixels (of `expected`, the program's own picture) that the window's
+    screenshot does not show in their exact colour. Pixels next to a different colour are
+    left out: the window may blend a border."""
+    bx, by, bw, bh = box
+    bad, checked = [], 0
+    W, H = expected.width, expected.height
+    for sy in range(1, H - 1):
+        above, row, below = (expected.pixels[(sy + d) * W:(sy + d + 1) * W] for d in (-1, 0, 1))
+        dy = by + int((sy + 0.5) * bh / H)
+        for sx in range(1, W - 1):
+            c = row[sx]
+            if not (row[sx - 1] == c == row[sx + 1] == above[sx - 1] == above[sx] == above[sx + 1]
+                    == below[sx - 1] == below[sx] == below[sx + 1]):
+                continue
+            checked += 1
+            dx = bx + int((sx + 0.5) * bw / W)
+            if shot.at(dx, dy) != c:
+                bad.append((sx, sy, c, shot.at(dx, dy)))
+    return bad, checked
+
+
+def window_point(box, source_width, source_height, sx, sy):
+    """The window pixel at the centre of the screen's pixel (sx, sy)."""
+    bx, by, bw, bh = box
+    return bx + int((sx + 0.5) * bw / source_width), by + int((sy + 0.5) * bh / source_height)
+
+
+class Display:
+    """A private Xvfb server, started with -noreset on a display number that it picks itself
+    (-displayfd), so tests running side by side never meet; ended by its process id."""
+
+    def __init__(self, width=1280, height=1024):
+        import Xlib.display
+        from Xlib import X
+        self.X = X
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+             "-screen", "0", f"{width}x{height}x24"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            if not select.select([read_end], [], [], max(0, deadline - time.monotonic()))[0]:
+                self.server.kill()
+                raise RuntimeError("Xvfb did not start")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb ended at start")
+            number += chunk
+        os.close(read_end)
+        self.name = ":" + number.decode().strip()
+        self.x = Xlib.display.Display(self.name)
+        self.root = self.x.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.x.sync()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def close(self):
+        self.x.close()
+        self.server.terminate()
+        self.server.wait(timeout=10)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def pid_of(self, window):
+        atom = self.x.intern_atom("_NET_WM_PID")
+        try:
+            prop = window.get_full_property(atom, self.X.AnyPropertyType)
+        except Exception:
+            return None
+        return prop.value[0] if prop and len(prop.value) else None
+
+    def wait_mapped(self, pid, timeout=10.0):
+        """The window of process `pid`, once the server reports it mapped."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if event.type == self.X.MapNotify and self.pid_of(event.window) == pid:
+                    return event.window
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise RuntimeError("the program's window was not mapped")
+            select.select([self.x.fileno()], [], [], remaining)
+
+    def size(self, window):
+        g = window.get_geometry()
+        return g.width, g.height
+
+    def shot(self, window, x=0, y=0, width=None, height=None):
+        """The window's pixels (or a part of them) as the server holds them."""
+        if width is None:
+            width, height = self.size(window)
+        data = window.get_image(x, y, width, height, self.X.ZPixmap, 0xFFFFFFFF).data
+        pixels = [data[i + 2] << 16 | data[i + 1] << 8 | data[i] for i in range(0, len(data), 4)]
+        return Picture(width, height, pixels)
+
+    def focus(self, window):
+        window.set_input_focus(self.X.RevertToParent, self.X.CurrentTime)
+        self.x.sync()
+
+    def exists(self, window):
+        try:
+            window.get_attributes()
+            return True
+        except Exception:
+            return False
+
+    def keys(self, *names, delay_ms=15):
+        """Key presses (X key names) through xdotool, to the window that has the focus."""
+        names = list(names)
+        for start in range(0, len(names), 200):
+            subprocess.run(["xdotool", "key", "--delay", str(delay_ms), *names[start:start + 200]],
+                           env=self.env, check=True)
+
+
+def wait_until(predicate, timeout=5.0, step=0.02):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(step)
+
+
+def wait_for_screen(display, window, expected, square=False, timeout=5.0):
+    """Polls screenshots until the window shows `expected`; gives (mismatches, checked)."""
+    result = ([], 0)
+
+    def matches():
+        nonlocal result
+        w, h = display.size(window)
+        result = mismatches(expected, display.shot(window), picture_box(w, h, square))
+        return not result[0]
+
+    wait_until(matches, timeout, 0.05)
+    return result
