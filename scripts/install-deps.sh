@@ -5,7 +5,8 @@ SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 PACKAGES="build-essential cmake pkg-config clang libclang-rt-14-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev zlib1g-dev libsdl2-dev \
-  console-setup-linux xvfb xdotool x11-utils imagemagick python3 python3-xlib"
+  console-setup-linux xvfb xdotool x11-utils imagemagick python3 python3-xlib \
+  openbox desktop-file-utils groff-base"
 missing=
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -140,14 +140,32 @@ class Display:
             return None
         return prop.value[0] if prop and len(prop.value) else None
 
+    def viewable_window_of(self, pid, window):
+        """`window` or, when a window manager framed it, the child inside it that belongs to
+        process `pid` and is shown."""
+        candidates = [window]
+        try:
+            candidates += window.query_tree().children
+        except Exception:
+            pass
+        for w in candidates:
+            try:
+                if self.pid_of(w) == pid and w.get_attributes().map_state == self.X.IsViewable:
+                    return w
+            except Exception:
+                continue
+        return None
+
     def wait_mapped(self, pid, timeout=10.0):
         """The window of process `pid`, once the server reports it mapped."""
         deadline = time.monotonic() + timeout
         while True:
             while self.x.pending_events():
                 event = self.x.next_event()
-                if event.type == self.X.MapNotify and self.pid_of(event.window) == pid:
-                    return event.window
+                if event.type == self.X.MapNotify:
+                    found = self.viewable_window_of(pid, event.window)
+                    if found:
+                        return found
             remaining = deadline - time.monotonic()
             if remaining <= 0:
                 raise RuntimeError("the program's window was not mapped")
