@@ -66,21 +66,35 @@ std::vector<Tap> AxisTaps(int source, int dest) {
 
 void DrawScaled(const PackedPicture& source, const std::vector<Tap>& xs, const std::vector<Tap>& ys,
                 Box region, std::uint32_t* target, int pitch) {
-  const auto row = [&](int y) { return source.pixels.data() + static_cast<std::size_t>(y) * source.width; };
-  for (int y = region.y; y < region.y + region.h; ++y) {
-    std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch;
-    const Tap& ty = ys[static_cast<std::size_t>(y)];
-    // Rows with the same taps are the same pixels: copy the row above.
-    if (y > region.y && ty == ys[static_cast<std::size_t>(y - 1)]) {
-      std::copy_n(out - pitch + region.x, region.w, out + region.x);
-      continue;
+  // Each source row is scaled across once; a destination row then copies one such row, or
+  // blends two where it straddles a border. Consecutive source rows differ in parity, so the
+  // two rows a blend needs never share a slot.
+  std::vector<std::uint32_t> scaled[2];
+  int cached[2] = {-1, -1};
+  const auto across = [&](int sy) -> const std::uint32_t* {
+    const int slot = sy & 1;
+    if (cached[slot] != sy) {
+      const std::uint32_t* in = source.pixels.data() + static_cast<std::size_t>(sy) * source.width;
+      scaled[slot].resize(static_cast<std::size_t>(region.w));
+      for (int x = 0; x < region.w; ++x) {
+        const Tap& t = xs[static_cast<std::size_t>(region.x + x)];
+        scaled[slot][static_cast<std::size_t>(x)] = Blend(in[t.first], in[t.second], t.weight);
+      }
+      cached[slot] = sy;
     }
-    const std::uint32_t* top = row(ty.first);
-    const std::uint32_t* bottom = row(ty.second);
-    for (int x = region.x; x < region.x + region.w; ++x) {
-      const Tap& tx = xs[static_cast<std::size_t>(x)];
-      const std::uint32_t upper = Blend(top[tx.first], top[tx.second], tx.weight);
-      out[x] = ty.weight == 0 ? upper : Blend(upper, Blend(bottom[tx.first], bottom[tx.second], tx.weight), ty.weight);
+    return scaled[slot].data();
+  };
+  for (int y = region.y; y < region.y + region.h; ++y) {
+    std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * pitch + region.x;
+    const Tap& t = ys[static_cast<std::size_t>(y)];
+    if (y > region.y && t == ys[static_cast<std::size_t>(y - 1)]) {
+      std::copy_n(out - pitch, region.w, out);
+    } else if (t.weight == 0) {
+      std::copy_n(across(t.first), region.w, out);
+    } else {
+      const std::uint32_t* upper = across(t.first);
+      const std::uint32_t* lower = across(t.second);
+      for (int x = 0; x < region.w; ++x) out[x] = Blend(upper[x], lower[x], t.weight);
     }
   }
 }
@@ -103,6 +117,7 @@ std::vector<Box> ChangedBoxes(const PackedPicture& before, const PackedPicture& 
     for (int y = band; y < band + rows; ++y) {
       const std::uint32_t* a = before.pixels.data() + static_cast<std::size_t>(y) * after.width;
       const std::uint32_t* b = after.pixels.data() + static_cast<std::size_t>(y) * after.width;
+      if (std::equal(a, a + after.width, b)) continue;
       for (int x = 0; x < after.width; ++x) {
         if (a[x] != b[x]) left = std::min(left, x), right = std::max(right, x);
       }

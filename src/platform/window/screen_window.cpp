@@ -150,9 +150,9 @@ void ScreenWindow::Show(const Video& video) {
     colours.push_back(SDL_MapRGB(target->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                                  static_cast<Uint8>(rgb)));
   }
-  PackedPicture next{picture.width, picture.height, {}};
-  next.pixels.reserve(picture.indices.size());
-  for (std::uint8_t index : picture.indices) next.pixels.push_back(colours[index]);
+  PackedPicture next{picture.width, picture.height, std::vector<std::uint32_t>(picture.indices.size())};
+  std::transform(picture.indices.begin(), picture.indices.end(), next.pixels.begin(),
+                 [&](std::uint8_t index) { return colours[index]; });
 
   const bool sameSize = next.width == shown_.width && next.height == shown_.height;
   if (!sameSize || xs_.empty()) {
@@ -167,7 +167,13 @@ void ScreenWindow::Show(const Video& video) {
 
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   if (whole) {
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    // Black around the picture, then the picture.
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+    const SDL_Rect borders[] = {{0, 0, target->w, box_.y},
+                                {0, box_.y + box_.h, target->w, target->h - box_.y - box_.h},
+                                {0, box_.y, box_.x, box_.h},
+                                {box_.x + box_.w, box_.y, target->w - box_.x - box_.w, box_.h}};
+    SDL_FillRects(target, borders, 4, black);
     Draw({0, 0, box_.w, box_.h});
     if (staging_) SDL_BlitSurface(staging_, nullptr, surface_, nullptr);
   }

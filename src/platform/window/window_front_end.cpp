@@ -17,9 +17,10 @@ namespace {
 
 // The pace of a replay at speed 1: eight keys a second.
 constexpr auto kReplayKeyInterval = std::chrono::milliseconds(125);
-// The longest wait for an event: short enough for the replay's pace, long enough to cost
-// next to nothing while the program polls for a key.
-constexpr int kWaitMs = 10;
+// The longest wait for an event. Any event, and SIGINT or SIGTERM, ends the wait at once;
+// the timeout is a safety net only. Every wake-up costs SDL's look at the X connection,
+// about 60 microseconds, so waking ten times a second keeps a waiting program near 0 %.
+constexpr int kWaitMs = 100;
 
 std::filesystem::path PicturesDir() {
   const char* dir = std::getenv("XDG_PICTURES_DIR");
@@ -67,7 +68,10 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     }
   }
   SDL_Event event;
-  if (wait > 0 && SDL_WaitEventTimeout(&event, wait)) Handle(event, keyboard, video);
+  if (wait > 0) {
+    if (!SDL_WaitEventTimeout(&event, wait)) return;  // nothing came: no second look
+    Handle(event, keyboard, video);
+  }
   while (SDL_PollEvent(&event)) Handle(event, keyboard, video);
 }
 

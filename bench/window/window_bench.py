@@ -1,0 +1,138 @@
+#!/usr/bin/python3
+"""Measures the window front end on a private Xvfb server, over several fresh starts:
+
+- first frame: from the start of the process to the window mapped (MapNotify) and to the
+  first pixels of the instructions on it (XGetImage polling of the title's row);
+- processor time while the program waits 10 s for a key (all threads, /proc/PID/task/*/schedstat);
+- peak resident memory (VmHWM of /proc/PID/status);
+- key to pixels: from an arrow key sent with XTest on the board to the cursor's new place
+  showing in the window (XGetImage polling of the two cells), median of many keys.
+
+Targets: first frame within 25 ms, under 0.2 % of one core while waiting, peak RSS under
+30 MiB, key to pixels under 1 ms.
+
+usage: window_bench.py RAGYINTA [--runs N] [--idle SECONDS] [--keys N] [--scale N]"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "window"))
+import xharness  # noqa: E402
+from xharness import picture_box, window_point  # noqa: E402
+
+
+def cpu_seconds(pid):
+    total = 0
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        total += int((task / "schedstat").read_text().split()[0])
+    return total / 1e9
+
+
+def peak_rss_kib(pid):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1])
+    return 0
+
+
+def region(display, window, source_w, source_h, x1, y1, x2, y2):
+    """The window rectangle that shows the screen's pixels x1..x2, y1..y2."""
+    box = picture_box(*display.size(window))
+    left, top = window_point(box, source_w, source_h, x1, y1)
+    right, bottom = window_point(box, source_w, source_h, x2, y2)
+    return left, top, right - left + 1, bottom - top + 1
+
+
+def grab(display, window, rect):
+    x, y, w, h = rect
+    return window.get_image(x, y, w, h, display.X.ZPixmap, 0xFFFFFFFF).data
+
+
+def one_run(display, program, args, drive):
+    from Xlib import XK
+    from Xlib.ext import xtest
+    X = display.X
+    result = {}
+    start = time.perf_counter()
+    game = subprocess.Popen([program, "--drive", str(drive), *args], env=display.env)
+    try:
+        window = display.wait_mapped(game.pid)
+        result["map_ms"] = (time.perf_counter() - start) * 1e3
+        # The title "R a g y i n t a": row 2, columns 26 to 40 of the text screen.
+        title = region(display, window, 640, 200, 200, 8, 319, 15)
+        while not any(grab(display, window, title)):
+            pass
+        result["first_frame_ms"] = (time.perf_counter() - start) * 1e3
+        display.focus(window)
+
+        before = cpu_seconds(game.pid)
+        time.sleep(args_ns.idle)
+        result["idle_cpu_percent"] = (cpu_seconds(game.pid) - before) / args_ns.idle * 100
+
+        def press(name):
+            code = display.x.keysym_to_keycode(XK.string_to_keysym(name))
+            xtest.fake_input(display.x, X.KeyPress, code)
+            xtest.fake_input(display.x, X.KeyRelease, code)
+            display.x.flush()
+
+        press("space")  # the instructions end: the board
+        cells = region(display, window, 320, 200, 59, 63, 82, 70)  # cells (1, 1) and (2, 1)
+        time.sleep(0.3)
+        latencies = []
+        for i in range(args_ns.keys):
+            shown = grab(display, window, cells)
+            sent = time.perf_counter()
+            press("Right" if i % 2 == 0 else "Left")
+            while grab(display, window, cells) == shown:
+                if time.perf_counter() - sent > 1:
+                    raise RuntimeError("the cursor did not move")
+            latencies.append((time.perf_counter() - sent) * 1e3)
+            time.sleep(0.02)
+        result["key_to_pixels_ms"] = statistics.median(latencies)
+        result["peak_rss_mib"] = peak_rss_kib(game.pid) / 1024
+    finally:
+        game.terminate()
+        game.wait(timeout=10)
+    return result
+
+
+def main():
+    global args_ns
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--idle", type=float, default=10.0)
+    parser.add_argument("--keys", type=int, default=40)
+    parser.add_argument("--scale", type=int, default=0, help="window scale (default: fit the 1280x1024 screen)")
+    args_ns = parser.parse_args()
+    xharness.require_tools()
+    extra = ["--scale", str(args_ns.scale)] if args_ns.scale else []
+    runs = []
+    with tempfile.TemporaryDirectory() as tmp, xharness.Display(1280, 1024) as display:
+        # The drive is made once beforehand: a player's first start ever also writes the first
+        # table, every later start finds it.
+        drive, quit_script = Path(tmp) / "drive", Path(tmp) / "quit.txt"
+        quit_script.write_text("key f12\n")
+        subprocess.run([args_ns.program, "--headless", "--script", str(quit_script), "--drive", str(drive)], check=True)
+        for n in range(args_ns.runs):
+            r = one_run(display, args_ns.program, extra, drive)
+            runs.append(r)
+            print(f"run {n + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in r.items()), flush=True)
+    targets = {"map_ms": None, "first_frame_ms": 25, "idle_cpu_percent": 0.2, "peak_rss_mib": 30,
+               "key_to_pixels_ms": 1}
+    print(f"\nmedian of {len(runs)} runs (window {'scale ' + str(args_ns.scale) if args_ns.scale else 'fitted'}):")
+    for key, target in targets.items():
+        value = statistics.median(r[key] for r in runs)
+        verdict = "" if target is None else ("  ok" if value < target else f"  over the target {target}")
+        print(f"  {key:18} {value:9.3f}{verdict}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
