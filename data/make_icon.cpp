@@ -43,11 +43,14 @@ int main(int argc, char** argv) {
   const int cell = lamp.width + 2;
   const int scale = size / cell;
   const int offset = (size - scale * lamp.width) / 2;
-  ragy::IndexedPicture icon{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size * size), kField),
+  ragy::IndexedPicture icon{size,
+                            size,
+                            std::vector<std::uint8_t>(static_cast<std::size_t>(size * size), kField),
                             {ragy::kEgaPalette.begin(), ragy::kEgaPalette.end()}};
   for (int y = 0; y < lamp.height * scale; ++y) {
     for (int x = 0; x < lamp.width * scale; ++x) {
-      icon.indices[static_cast<std::size_t>((offset + y) * size + offset + x)] = lamp.At(x / scale, y / scale) ^ kField;
+      icon.indices[static_cast<std::size_t>((offset + y) * size + offset + x)] =
+          lamp.At(x / scale, y / scale) ^ kField;
     }
   }
   if (!ragy::WritePng(argv[2], icon)) {

@@ -51,7 +51,8 @@ TEST(KeyOfScancode, GivesTheKeyStringsOfTheOldKeyboard) {
       {SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, std::nullopt},
   };
   for (const ScanCase& c : cases) {
-    EXPECT_EQ(KeyOfScancode(c.code, c.modifiers), c.key) << SDL_GetScancodeName(c.code) << " mod " << c.modifiers;
+    EXPECT_EQ(KeyOfScancode(c.code, c.modifiers), c.key)
+        << SDL_GetScancodeName(c.code) << " mod " << c.modifiers;
   }
 }
 
@@ -62,18 +63,12 @@ struct TextCase {
 
 TEST(KeysOfText, TranslatesTypedTextToTheCodePage) {
   const TextCase cases[] = {
-      {"a", {"a"}},
-      {"N", {"N"}},
-      {"\"", {"\""}},
-      {"ő", {"\x93"}},
-      {"á", {"\xA0"}},
-      {"é", {"\x82"}},
-      {"Á", {"\x8F"}},
-      {"ab7", {"a", "b", "7"}},
-      {" ", {}},       // the blank comes as a key press
-      {"€", {}},       // outside the code page
-      {"ű", {}},       // so is ű: the code page has only ő of the double-acute letters
-      {"\xC3", {}},    // not UTF-8
+      {"a", {"a"}},    {"N", {"N"}},    {"\"", {"\""}},           {"ő", {"\x93"}}, {"á", {"\xA0"}},
+      {"é", {"\x82"}}, {"Á", {"\x8F"}}, {"ab7", {"a", "b", "7"}}, {" ", {}},  // the blank comes as a key
+                                                                              // press
+      {"€", {}},                                                              // outside the code page
+      {"ű", {}},     // so is ű: the code page has only ő of the double-acute letters
+      {"\xC3", {}},  // not UTF-8
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(KeysOfText(c.utf8), c.keys) << c.utf8;

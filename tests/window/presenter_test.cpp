@@ -15,8 +15,8 @@ struct BoxCase {
 
 TEST(PictureBox, FitsTheScreenAndPrefersExactMultiples) {
   const BoxCase cases[] = {
-      {1600, 1200, false, {0, 0, 1600, 1200}},   // 5 x 6 per pixel: exact
-      {960, 720, false, {0, 0, 960, 720}},       // 4:3 filled
+      {1600, 1200, false, {0, 0, 1600, 1200}},    // 5 x 6 per pixel: exact
+      {960, 720, false, {0, 0, 960, 720}},        // 4:3 filled
       {1920, 1080, false, {240, 0, 1440, 1080}},  // letterboxed left and right
       {1280, 1024, false, {0, 32, 1280, 960}},    // and above and below
       {1700, 1250, false, {50, 25, 1600, 1200}},  // the exact size, nearly as high as the fit
@@ -28,7 +28,8 @@ TEST(PictureBox, FitsTheScreenAndPrefersExactMultiples) {
       {1, 1, false, {0, 0, 1, 1}},
   };
   for (const BoxCase& c : cases) {
-    EXPECT_EQ(PictureBox(c.width, c.height, c.square), c.box) << c.width << "x" << c.height << (c.square ? " square" : "");
+    EXPECT_EQ(PictureBox(c.width, c.height, c.square), c.box)
+        << c.width << "x" << c.height << (c.square ? " square" : "");
   }
 }
 
@@ -104,8 +105,8 @@ TEST(ChangedBoxes, OneBoxPerRunOfChangedBands) {
   PackedPicture before{16, 32, std::vector<std::uint32_t>(16 * 32, 0)};
   EXPECT_TRUE(ChangedBoxes(before, before, 8).empty());
   PackedPicture after = before;
-  after.pixels[3 * 16 + 5] = 1;   // band 0
-  after.pixels[9 * 16 + 2] = 1;   // band 1, joined to band 0
+  after.pixels[3 * 16 + 5] = 1;    // band 0
+  after.pixels[9 * 16 + 2] = 1;    // band 1, joined to band 0
   after.pixels[30 * 16 + 15] = 1;  // band 3, apart
   EXPECT_EQ(ChangedBoxes(before, after, 8), (std::vector<Box>{{2, 0, 4, 16}, {15, 24, 1, 8}}));
 }

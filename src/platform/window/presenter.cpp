@@ -100,7 +100,8 @@ void DrawScaled(const PackedPicture& source, const std::vector<Tap>& xs, const s
 }
 
 Span SpanReading(const std::vector<Tap>& taps, int first, int last) {
-  const auto begin = std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.second < first; });
+  const auto begin =
+      std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.second < first; });
   const auto end = std::partition_point(begin, taps.end(), [&](const Tap& t) { return t.first <= last; });
   return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin())};
 }

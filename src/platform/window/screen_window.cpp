@@ -41,11 +41,12 @@ bool WriteRgbPng(const std::filesystem::path& path, const SDL_Surface* rgb) {
     return false;
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(rgb->w), static_cast<png_uint_32>(rgb->h), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(rgb->w), static_cast<png_uint_32>(rgb->h), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < rgb->h; ++y) {
-    png_write_row(png, static_cast<png_const_bytep>(rgb->pixels) + static_cast<std::ptrdiff_t>(y) * rgb->pitch);
+    png_write_row(png,
+                  static_cast<png_const_bytep>(rgb->pixels) + static_cast<std::ptrdiff_t>(y) * rgb->pitch);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -62,8 +63,9 @@ std::filesystem::path FreeName(const std::filesystem::path& dir, const std::vect
   for (int n = 1;; ++n) {
     std::string name = stamp;
     if (n > 1) name += "-" + std::to_string(n);
-    const bool taken = std::any_of(suffixes.begin(), suffixes.end(),
-                                   [&](const std::string& suffix) { return std::filesystem::exists(dir / (name + suffix)); });
+    const bool taken = std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& suffix) {
+      return std::filesystem::exists(dir / (name + suffix));
+    });
     if (!taken) return dir / name;
   }
 }
@@ -82,7 +84,8 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings) : squarePixels_(setti
   const SDL_Point size = StartSize(settings);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Ragyinta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+  window_ =
+      SDL_CreateWindow("Ragyinta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   if (!window_) {
     const WindowError error(SDL_GetError());
     SDL_Quit();
@@ -118,7 +121,8 @@ bool ScreenWindow::Target() {
   if (surface_ && surface_->format->BytesPerPixel != 4) {
     staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_XRGB8888);
   }
-  if (!surface_ || surface_->w < 1 || surface_->h < 1 || (surface_->format->BytesPerPixel != 4 && !staging_)) {
+  if (!surface_ || surface_->w < 1 || surface_->h < 1 ||
+      (surface_->format->BytesPerPixel != 4 && !staging_)) {
     surface_ = nullptr;
     return false;
   }

@@ -37,14 +37,16 @@ std::int32_t LocalTimeOfDay() {
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
   const int seconds = std::min(local.tm_sec, 59);  // a leap second counts as the one before
-  return ((local.tm_hour * 60 + local.tm_min) * 60 + seconds) * 100 + static_cast<int>(now.tv_nsec / 10'000'000);
+  return ((local.tm_hour * 60 + local.tm_min) * 60 + seconds) * 100 +
+         static_cast<int>(now.tv_nsec / 10'000'000);
 }
 
 WindowFrontEnd::WindowFrontEnd(ScreenWindow& window, const Options& options, const Script* replay,
                                Recorder* recorder)
     : window_(window), recorder_(recorder) {
   if (replay) {
-    const auto interval = std::chrono::duration_cast<Replay::Clock::duration>(kReplayKeyInterval / options.replaySpeed);
+    const auto interval =
+        std::chrono::duration_cast<Replay::Clock::duration>(kReplayKeyInterval / options.replaySpeed);
     replay_.emplace(*replay, options.snapshots, interval);
   }
 }
@@ -94,7 +96,8 @@ void WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       if (k.scancode == SDL_SCANCODE_PRINTSCREEN) {
         if (event.key.repeat) break;
         try {
-          for (const auto& path : window_.SaveScreenshot(video, PicturesDir())) std::cout << path.string() << "\n";
+          for (const auto& path : window_.SaveScreenshot(video, PicturesDir()))
+            std::cout << path.string() << "\n";
           std::cout.flush();
         } catch (const WindowError& e) {
           std::cerr << "ragyinta: screenshot: " << e.what() << "\n";
