@@ -3,7 +3,8 @@
 
 - first frame: from the start of the process to the window mapped (MapNotify) and to the
   first pixels of the instructions on it (XGetImage polling of the title's row);
-- processor time while the program waits 10 s for a key (all threads, /proc/PID/task/*/schedstat);
+- processor time while the program waits 10 s for a key (all threads, /proc/PID/task/*/schedstat
+  in nanoseconds, and /proc/PID/stat in clock ticks);
 - peak resident memory (VmHWM of /proc/PID/status);
 - key to pixels: from an arrow key sent with XTest on the board to the cursor's new place
   showing in the window (XGetImage polling of the two cells), median of many keys.
@@ -32,6 +33,12 @@ def cpu_seconds(pid):
     for task in Path(f"/proc/{pid}/task").iterdir():
         total += int((task / "schedstat").read_text().split()[0])
     return total / 1e9
+
+
+def stat_cpu_seconds(pid):
+    """utime + stime of /proc/PID/stat: whole clock ticks (10 ms), coarse but independent."""
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def peak_rss_kib(pid):
@@ -71,9 +78,10 @@ def one_run(display, program, args, drive):
         result["first_frame_ms"] = (time.perf_counter() - start) * 1e3
         display.focus(window)
 
-        before = cpu_seconds(game.pid)
+        before, before_ticks = cpu_seconds(game.pid), stat_cpu_seconds(game.pid)
         time.sleep(args_ns.idle)
         result["idle_cpu_percent"] = (cpu_seconds(game.pid) - before) / args_ns.idle * 100
+        result["idle_cpu_percent_stat"] = (stat_cpu_seconds(game.pid) - before_ticks) / args_ns.idle * 100
 
         def press(name):
             code = display.x.keysym_to_keycode(XK.string_to_keysym(name))
@@ -124,13 +132,14 @@ def main():
             r = one_run(display, args_ns.program, extra, drive)
             runs.append(r)
             print(f"run {n + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in r.items()), flush=True)
-    targets = {"map_ms": None, "first_frame_ms": 25, "idle_cpu_percent": 0.2, "peak_rss_mib": 30,
+    targets = {"map_ms": None, "first_frame_ms": 25, "idle_cpu_percent": 0.2, "idle_cpu_percent_stat": 0.2,
+               "peak_rss_mib": 30,
                "key_to_pixels_ms": 1}
     print(f"\nmedian of {len(runs)} runs (window {'scale ' + str(args_ns.scale) if args_ns.scale else 'fitted'}):")
     for key, target in targets.items():
         value = statistics.median(r[key] for r in runs)
         verdict = "" if target is None else ("  ok" if value < target else f"  over the target {target}")
-        print(f"  {key:18} {value:9.3f}{verdict}")
+        print(f"  {key:22} {value:9.3f}{verdict}")
     return 0
 
 
