@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <vector>
 
 #include "platform/front_end.h"
 #include "platform/headless/script.h"
+#include "platform/headless/script_player.h"
 
 namespace ragy {
 
@@ -14,16 +14,15 @@ namespace ragy {
 class HeadlessFrontEnd : public FrontEnd {
  public:
   HeadlessFrontEnd(Script script, std::filesystem::path snapshotDir);
+  HeadlessFrontEnd(const HeadlessFrontEnd&) = delete;
+  HeadlessFrontEnd& operator=(const HeadlessFrontEnd&) = delete;
 
   void Pump(Keyboard& keyboard, const Video& video) override;
-  std::int32_t TimeOfDay() override;
+  std::int32_t TimeOfDay() override { return player_.TimeOfDay(); }
 
  private:
   Script script_;
-  std::size_t next_ = 0;
-  std::filesystem::path snapshotDir_;
-  std::vector<std::int32_t> readings_{0};
-  std::size_t reading_ = 0;
+  ScriptPlayer player_;
 };
 
 }  // namespace ragy

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/script.h"
+#include "platform/headless/script_player.h"
 #include "platform/video.h"
 
 namespace ragy {
@@ -31,20 +32,16 @@ class Replay {
   // When the next key of the line under way is due (or now, when none is under way).
   Clock::time_point NextKeyDue() const { return due_; }
   // The next reading of the script's clock, in hundredths of a second since midnight.
-  std::int32_t TimeOfDay();
+  std::int32_t TimeOfDay() { return player_.TimeOfDay(); }
 
  private:
-  const Script& script_;
-  std::filesystem::path snapshotDir_;
+  ScriptPlayer player_;
   Clock::duration interval_;
-  std::size_t next_ = 0;
   const ScriptLine* keysLine_ = nullptr;
   std::size_t nextKey_ = 0;
   bool started_ = false;
   Clock::time_point due_{};
   bool over_ = false;
-  std::vector<std::int32_t> readings_{0};
-  std::size_t reading_ = 0;
 };
 
 }  // namespace ragy

@@ -1,0 +1,43 @@
+#include "platform/headless/script_player.h"
+
+#include <iostream>
+
+#include "platform/control.h"
+#include "platform/headless/snapshot.h"
+
+namespace ragy {
+
+ScriptPlayer::ScriptPlayer(const Script& script, std::filesystem::path snapshotDir)
+    : script_(script), snapshotDir_(std::move(snapshotDir)) {}
+
+const ScriptLine* ScriptPlayer::NextKeys(const Video& video) {
+  while (next_ < script_.lines.size()) {
+    const ScriptLine& line = script_.lines[next_++];
+    switch (line.kind) {
+      case ScriptLine::Kind::kKeys:
+        if (!line.keys.empty()) return &line;  // a line of only F10 or F12 counts as typing too
+        break;
+      case ScriptLine::Kind::kClock:
+        readings_ = line.readings;
+        reading_ = 0;
+        break;
+      case ScriptLine::Kind::kSnapshot: {
+        std::string error;
+        if (!WriteSnapshot(snapshotDir_, line.name, video, error)) {
+          std::cerr << "ragyinta: " << script_.file << ":" << line.number << ": " << error << "\n";
+          throw EndRequest{2};
+        }
+        break;
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::int32_t ScriptPlayer::TimeOfDay() {
+  const std::int32_t now = readings_[reading_];
+  if (reading_ + 1 < readings_.size()) ++reading_;
+  return now;
+}
+
+}  // namespace ragy
