@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,10 @@ IndexedPicture PictureOf(const Video& video);
 
 // Writes an 8-bit paletted PNG; false when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture);
+
+// Writes an 8-bit RGB PNG from rows `pitch` bytes apart, to a file that must not exist yet.
+bool WriteNewRgbPng(const std::filesystem::path& path, int width, int height, const std::uint8_t* pixels,
+                    std::ptrdiff_t pitch);
 
 // NAME.txt and NAME.png in `dir`; false with `error` set on failure.
 bool WriteSnapshot(const std::filesystem::path& dir, const std::string& name, const Video& video,

@@ -1,7 +1,5 @@
 #include "platform/window/screen_window.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,32 +23,6 @@ SDL_Point StartSize(const WindowSettings& s) {
     scale = std::max(1, std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / unitH));
   }
   return {320 * scale, unitH * scale};
-}
-
-bool WriteRgbPng(const std::filesystem::path& path, const SDL_Surface* rgb) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wbx"), &std::fclose);
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(rgb->w), static_cast<png_uint_32>(rgb->h), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < rgb->h; ++y) {
-    png_write_row(png,
-                  static_cast<png_const_bytep>(rgb->pixels) + static_cast<std::ptrdiff_t>(y) * rgb->pitch);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
 }
 
 // A name that no file has yet with any of the suffixes: ragyinta-YYYYMMDD-HHMMSS[-N].
@@ -216,7 +188,7 @@ std::vector<std::filesystem::path> ScreenWindow::SaveScreenshot(const Video& vid
   if (!rgb || SDL_BlitSurface(Drawn(surface_, staging_), &from, rgb.get(), nullptr) != 0) {
     throw WindowError(SDL_GetError());
   }
-  if (!WriteRgbPng(shownPath, rgb.get())) throw WindowError("cannot write " + shownPath.string());
+  if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch)) throw WindowError("cannot write " + shownPath.string());
   if (!WritePng(originalPath, original)) throw WindowError("cannot write " + originalPath.string());
   return {shownPath, originalPath};
 }
