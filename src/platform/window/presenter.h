@@ -42,7 +42,7 @@ struct PackedPicture {
   std::vector<std::uint32_t> pixels;  // row by row
 };
 
-// Draws the part `region` of `source` scaled by the taps (xs: one a destination column,
+// Draws the area `region` of `source` scaled by the taps (xs: one a destination column,
 // ys: one a row) into `target`, whose pixel (0, 0) is the scaled picture's top-left pixel;
 // `pitch` counts pixels from one target row to the next.
 void DrawScaled(const PackedPicture& source, const std::vector<Tap>& xs, const std::vector<Tap>& ys,

@@ -23,7 +23,7 @@ struct WindowSettings {
 };
 
 // The window that shows the screen. It draws into the window's own surface (shared memory
-// under X11, no GPU stack to load) and brings to the display only the parts that changed.
+// under X11, no GPU stack to load) and brings to the display only the areas that changed.
 class ScreenWindow {
  public:
   explicit ScreenWindow(const WindowSettings& settings);  // throws WindowError
