@@ -156,8 +156,10 @@ class Display:
                 continue
         return None
 
-    def wait_mapped(self, pid, timeout=10.0):
-        """The window of process `pid`, once the server reports it mapped."""
+    def wait_mapped(self, pid, timeout=30.0):
+        """The window of process `pid`, once the server reports it mapped. A window manager
+        maps its frame and the client inside it in either order, and the client's MapNotify
+        then goes to the frame, so the top-level windows are also looked through now and then."""
         deadline = time.monotonic() + timeout
         while True:
             while self.x.pending_events():
@@ -166,10 +168,14 @@ class Display:
                     found = self.viewable_window_of(pid, event.window)
                     if found:
                         return found
+            for top in self.root.query_tree().children:
+                found = self.viewable_window_of(pid, top)
+                if found:
+                    return found
             remaining = deadline - time.monotonic()
             if remaining <= 0:
                 raise RuntimeError("the program's window was not mapped")
-            select.select([self.x.fileno()], [], [], remaining)
+            select.select([self.x.fileno()], [], [], min(remaining, 0.05))
 
     def size(self, window):
         g = window.get_geometry()
