@@ -1,10 +1,9 @@
 // What a board costs: drawing its screen, one switching, and writing one snapshot.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "game/program.h"
 #include "input/player_turn.h"
@@ -93,8 +92,9 @@ void BM_WriteSnapshot(benchmark::State& state) {
       break;
     }
   }
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(b.dir / "snapshots" / "board.txt") +
-                                                std::filesystem::file_size(b.dir / "snapshots" / "board.png"));
+  state.counters["bytes"] =
+      static_cast<double>(std::filesystem::file_size(b.dir / "snapshots" / "board.txt") +
+                          std::filesystem::file_size(b.dir / "snapshots" / "board.png"));
 }
 BENCHMARK(BM_WriteSnapshot)->Unit(benchmark::kMicrosecond);
 

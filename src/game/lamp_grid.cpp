@@ -10,9 +10,7 @@ float& Lamp(Program& p, float c, float r) { return p.s.LampGrid[Index(c)][Index(
 
 Anchor CellCorner(float c, float r) { return {16 * c + 43, 16 * r + 47}; }
 
-Cell CellAtPixel(float x, float y) {
-  return {std::nearbyint((x - 43) / 16), std::nearbyint((y - 47) / 16)};
-}
+Cell CellAtPixel(float x, float y) { return {std::nearbyint((x - 43) / 16), std::nearbyint((y - 47) / 16)}; }
 
 void FlipLamp(Program& p, float c, float r) {
   const Anchor a = CellCorner(c, r);

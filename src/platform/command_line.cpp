@@ -10,7 +10,8 @@ namespace {
 
 std::filesystem::path DefaultDrive(const char* (*env)(const char*)) {
   const char* data = env("XDG_DATA_HOME");
-  if (data && *data && std::filesystem::path(data).is_absolute()) return std::filesystem::path(data) / "ragyinta";
+  if (data && *data && std::filesystem::path(data).is_absolute())
+    return std::filesystem::path(data) / "ragyinta";
   const char* home = env("HOME");
   return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "ragyinta";
 }

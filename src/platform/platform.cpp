@@ -8,16 +8,15 @@
 namespace ragy {
 namespace {
 int Whole(float v) { return static_cast<int>(std::lround(v)); }
-std::optional<int> Whole(std::optional<float> v) {
-  return v ? std::optional<int>(Whole(*v)) : std::nullopt;
-}
+std::optional<int> Whole(std::optional<float> v) { return v ? std::optional<int>(Whole(*v)) : std::nullopt; }
 }  // namespace
 
 Platform::Platform(FrontEnd& frontEnd, Drive& drive) : frontEnd_(frontEnd), drive_(drive) {}
 
 void Platform::RegisterFunctionKey(WatchedKey key, FunctionKeyWatch::Handler handler) {
   CheckPoint();
-  if (key == WatchedKey::kF12 && !frontEnd_.HasEnhancedKeyboard()) throw PlatformError{"Illegal function call"};
+  if (key == WatchedKey::kF12 && !frontEnd_.HasEnhancedKeyboard())
+    throw PlatformError{"Illegal function call"};
   watch_.Register(key, std::move(handler));
 }
 

@@ -22,8 +22,10 @@ bool ReadPsf1Table(std::string_view b, std::size_t at, PsfFont& font) {
       const auto v = Le(b, at, 2);
       at += 2;
       if (v == 0xFFFF) break;
-      if (v == 0xFFFE) inSequence = true;
-      else if (!inSequence) Remember(font, v, g);
+      if (v == 0xFFFE)
+        inSequence = true;
+      else if (!inSequence)
+        Remember(font, v, g);
     }
   }
   return true;
@@ -37,8 +39,15 @@ bool ReadPsf2Table(std::string_view b, std::size_t at, PsfFont& font) {
     for (;;) {
       if (at >= b.size()) return false;
       const auto lead = static_cast<unsigned char>(b[at]);
-      if (lead == 0xFF) { ++at; break; }
-      if (lead == 0xFE) { inSequence = true; ++at; continue; }
+      if (lead == 0xFF) {
+        ++at;
+        break;
+      }
+      if (lead == 0xFE) {
+        inSequence = true;
+        ++at;
+        continue;
+      }
       int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
       char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
       if (at + 1 + extra > b.size()) return false;
@@ -92,7 +101,8 @@ std::optional<PsfFont> ParsePsf(std::string_view b, std::string& error) {
     if (glyphSize != static_cast<std::uint32_t>(font.bytesPerRow * font.height)) {
       return error = "PSF2: implausible header", std::nullopt;
     }
-    if (!ReadGlyphs(b, headerSize, count, glyphSize, font)) return error = "PSF2: glyphs cut short", std::nullopt;
+    if (!ReadGlyphs(b, headerSize, count, glyphSize, font))
+      return error = "PSF2: glyphs cut short", std::nullopt;
     if ((flags & 1) && !ReadPsf2Table(b, headerSize + count * glyphSize, font)) {
       return error = "PSF2: Unicode table cut short", std::nullopt;
     }

@@ -13,12 +13,14 @@ struct PanelText {
 };
 
 // In the order written; the target row follows them.
+// clang-format off
 const PanelText kPanelTexts[] = {
     {9, 1, "Lámpák"},   {10, 1, "------"},  {12, 1, "Vilá-"},    {13, 1, "gítson!"},
     {16, 1, "Most"},    {17, 1, "világít"}, {20, 1, "Kell"},     {9, 34, "Fel:↑"},
     {11, 34, "Le :↓"},  {13, 34, "Jobbra:"}, {14, 34, "  -> "},  {16, 34, "Balra :"},
     {17, 34, "  <- "},  {20, 34, "Váltó :"}, {21, 34, " Space "},
 };
+// clang-format on
 
 }  // namespace
 

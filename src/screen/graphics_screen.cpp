@@ -155,7 +155,8 @@ void GraphicsScreen::SetClip(Rect rect, std::optional<int> fillColour, std::opti
   if (borderColour) {
     // The outline lies one pixel outside the rectangle and is not clipped.
     const auto put = [&](int x, int y) {
-      if (kWholeScreen.Contains(x, y)) pixels_[y * kWidth + x] = static_cast<std::uint8_t>(*borderColour & 15);
+      if (kWholeScreen.Contains(x, y))
+        pixels_[y * kWidth + x] = static_cast<std::uint8_t>(*borderColour & 15);
     };
     for (int x = rect.x1 - 1; x <= rect.x2 + 1; ++x) put(x, rect.y1 - 1), put(x, rect.y2 + 1);
     for (int y = rect.y1 - 1; y <= rect.y2 + 1; ++y) put(rect.x1 - 1, y), put(rect.x2 + 1, y);

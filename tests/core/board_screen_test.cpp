@@ -1,4 +1,6 @@
 // The game screen of a fresh board: panels, label boxes, frame, grid and the 91 unlit lamps.
+#include "screen/board_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -6,7 +8,6 @@
 #include "board_support.h"
 #include "platform/code_page.h"
 #include "platform/font.h"
-#include "screen/board_screen.h"
 
 namespace ragy::test {
 namespace {
@@ -68,7 +69,8 @@ TEST(BoardScreen, FieldHoldsGridAndUnlitLampsOnLightCyan) {
   DrawBoardScreen(game.p);
   const GraphicsScreen& g = game.screen();
   for (int y = 60; y <= 170; ++y) {
-    for (int x = 56; x <= 262; ++x) ASSERT_EQ(g.At(x, y), ExpectedFieldPixel(game.p.s, x, y)) << x << "," << y;
+    for (int x = 56; x <= 262; ++x)
+      ASSERT_EQ(g.At(x, y), ExpectedFieldPixel(game.p.s, x, y)) << x << "," << y;
   }
   // Counted from the screen alone: full brown columns and rows of the field.
   int vertical = 0, horizontal = 0;
@@ -126,18 +128,20 @@ TEST(BoardScreen, PanelTextsInBrown) {
     if (g.Foreground() != 6) return;
     for (int row = 1; row <= 25; ++row) {
       rows[row][0] = TextAt(g, row, 1, 8), rows[row][1] = TextAt(g, row, 34, 7);
-      for (int k = 0; k < 7; ++k) inkAt[row][0][k] = InkOf(g, row, 1 + k), inkAt[row][1][k] = InkOf(g, row, 34 + k);
+      for (int k = 0; k < 7; ++k)
+        inkAt[row][0][k] = InkOf(g, row, 1 + k), inkAt[row][1][k] = InkOf(g, row, 34 + k);
     }
   });
   DrawBoardScreen(game.p);
   const PanelRow expected[] = {
-      {9, 1, "Lámpák  "},   {10, 1, "------  "}, {12, 1, "Vilá-   "},  {13, 1, "gítson! "}, {14, 1, "min: 81 "},
-      {16, 1, "Most    "},  {17, 1, "világít "}, {20, 1, "Kell    "},  {9, 34, "Fel:↑  "},  {11, 34, "Le :↓  "},
-      {13, 34, "Jobbra:"},  {14, 34, "  ->   "}, {16, 34, "Balra :"},   {17, 34, "  <-   "}, {20, 34, "Váltó :"},
-      {21, 34, " Space "},
+      {9, 1, "Lámpák  "},  {10, 1, "------  "}, {12, 1, "Vilá-   "}, {13, 1, "gítson! "},
+      {14, 1, "min: 81 "}, {16, 1, "Most    "}, {17, 1, "világít "}, {20, 1, "Kell    "},
+      {9, 34, "Fel:↑  "},  {11, 34, "Le :↓  "}, {13, 34, "Jobbra:"}, {14, 34, "  ->   "},
+      {16, 34, "Balra :"}, {17, 34, "  <-   "}, {20, 34, "Váltó :"}, {21, 34, " Space "},
   };
   for (const PanelRow& e : expected) {
-    EXPECT_EQ(rows[e.row][e.column == 1 ? 0 : 1], CodePage(e.utf8)) << "row " << e.row << " column " << e.column;
+    EXPECT_EQ(rows[e.row][e.column == 1 ? 0 : 1], CodePage(e.utf8))
+        << "row " << e.row << " column " << e.column;
   }
   for (const PanelRow& e : expected) {
     std::set<int> inks;
@@ -157,7 +161,8 @@ TEST(BoardScreen, PanelTextsInBrown) {
   }
   const Glyph& one = GlyphOf('1');
   for (int j = 0; j < 8; ++j) {
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(g.At(48 + i, 104 + j), (one[j] & (0x80 >> i)) ? 6 : 0) << i << "," << j;
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(g.At(48 + i, 104 + j), (one[j] & (0x80 >> i)) ? 6 : 0) << i << "," << j;
   }
 }
 

@@ -25,7 +25,8 @@ std::vector<std::string> MapOf(const Image& image) {
   std::vector<std::string> rows;
   for (int y = 0; y < image.height; ++y) {
     std::string row;
-    for (int x = 0; x < image.width; ++x) row += image.At(x, y) == 0 ? '.' : "0123456789abcdef"[image.At(x, y)];
+    for (int x = 0; x < image.width; ++x)
+      row += image.At(x, y) == 0 ? '.' : "0123456789abcdef"[image.At(x, y)];
     rows.push_back(row);
   }
   return rows;

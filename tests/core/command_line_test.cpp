@@ -1,7 +1,7 @@
 // The command line of the platform layer.
-#include <gtest/gtest.h>
-
 #include "platform/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace ragy {
 namespace {
@@ -40,8 +40,8 @@ TEST(CommandLine, HeadlessRun) {
 
 TEST(CommandLine, WindowOptions) {
   std::string error;
-  const auto o = Parse({"--script=r.txt", "--record", "rec.txt", "--scale", "3", "--fullscreen", "--square-pixels",
-                        "--replay-speed", "2.5", "--help", "--version"},
+  const auto o = Parse({"--script=r.txt", "--record", "rec.txt", "--scale", "3", "--fullscreen",
+                        "--square-pixels", "--replay-speed", "2.5", "--help", "--version"},
                        error);
   ASSERT_TRUE(o) << error;
   EXPECT_FALSE(o->headless);
@@ -120,8 +120,8 @@ TEST(CommandLine, DefaultDriveFromTheEnvironment) {
 
 TEST(CommandLine, UsageNamesTheOptions) {
   const std::string usage = UsageText();
-  for (const char* option : {"--headless", "--script", "--record", "--drive", "--start-dir", "--snapshots", "--help",
-                             "--version"}) {
+  for (const char* option : {"--headless", "--script", "--record", "--drive", "--start-dir", "--snapshots",
+                             "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

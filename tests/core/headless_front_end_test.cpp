@@ -54,7 +54,8 @@ TEST(HeadlessFrontEnd, LinesRunOnlyWhenAPollFindsNoKey) {
   EXPECT_EQ(sc.io().Inkey(), "c");
   std::ifstream first(sc.SnapshotDir() / "first.txt");
   std::string mode, cursor, screen, row1;
-  std::getline(first, mode), std::getline(first, cursor), std::getline(first, screen), std::getline(first, row1);
+  std::getline(first, mode), std::getline(first, cursor), std::getline(first, screen),
+      std::getline(first, row1);
   EXPECT_EQ(row1, "onetwothree" + std::string(69, ' '));
   EXPECT_FALSE(std::filesystem::exists(sc.SnapshotDir() / "last.txt"));
   // The script runs out: the last snapshot is written and the run ends with 3.

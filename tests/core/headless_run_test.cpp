@@ -35,7 +35,9 @@ Outcome RunExecutable(const TempDir& dir, const std::string& args) {
   return run;
 }
 
-void WriteText(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 std::vector<std::string> PixelRows(const std::string& snapshot) {
   std::vector<std::string> rows;

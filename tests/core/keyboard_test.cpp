@@ -1,7 +1,7 @@
 // The keyboard queue and the watch of F10 and F12.
-#include <gtest/gtest.h>
-
 #include "platform/keyboard.h"
+
+#include <gtest/gtest.h>
 
 namespace ragy {
 namespace {
@@ -11,7 +11,8 @@ TEST(Keyboard, KeysComeOutInTheOrderTyped) {
   Keyboard keyboard(watch);
   EXPECT_TRUE(keyboard.Empty());
   EXPECT_EQ(keyboard.Take(), "");
-  for (const std::string& key : {std::string(" "), keys::kLeft, keys::kF10, keys::kF12, std::string("a")}) keyboard.Type(key);
+  for (const std::string& key : {std::string(" "), keys::kLeft, keys::kF10, keys::kF12, std::string("a")})
+    keyboard.Type(key);
   // Unwatched, F10 and F12 are ordinary keys.
   for (const std::string& key : {std::string(" "), keys::kLeft, keys::kF10, keys::kF12, std::string("a")}) {
     EXPECT_EQ(keyboard.Take(), key);

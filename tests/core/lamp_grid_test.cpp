@@ -1,11 +1,12 @@
 // The switching rule: the state table, the lamps on the screen and the count of lit lamps.
+#include "game/lamp_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 
 #include "board_support.h"
-#include "game/lamp_grid.h"
 #include "screen/board_screen.h"
 
 namespace ragy::test {

@@ -80,8 +80,8 @@ TEST(CodePage, Utf8) {
   EXPECT_EQ(EncodeUtf8(U'↑'), "\xE2\x86\x91");
   EXPECT_EQ(EncodeUtf8(U'\U0001F600'), "\xF0\x9F\x98\x80");
   EXPECT_EQ(DecodeUtf8("a\xC5\x91\xE2\x86\x91"), std::u32string(U"aő↑"));
-  for (const char* bad : {"\xC5", "\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF",
-                          "a\xC5z"}) {
+  for (const char* bad :
+       {"\xC5", "\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "a\xC5z"}) {
     EXPECT_FALSE(DecodeUtf8(bad)) << bad;
   }
 }
@@ -108,7 +108,8 @@ TEST(Font, GlyphsOfTheCodePage) {
     EXPECT_NE(GlyphOf(b), replacement) << int{b};
   }
   std::set<Glyph> letters;
-  for (std::uint8_t b : {0x81, 0x82, 0x8F, 0x90, 0x93, 0x94, 0xA0, 0xA1, 0xA2, 0xA3}) letters.insert(GlyphOf(b));
+  for (std::uint8_t b : {0x81, 0x82, 0x8F, 0x90, 0x93, 0x94, 0xA0, 0xA1, 0xA2, 0xA3})
+    letters.insert(GlyphOf(b));
   EXPECT_EQ(letters.size(), 10u);
 }
 
@@ -121,7 +122,8 @@ TEST(PsfFont, Version1WithItsUnicodeTable) {
   psf += '\x08';
   for (int g = 0; g < 256; ++g) psf += std::string(8, static_cast<char>(g));
   for (int g = 0; g < 256; ++g) {
-    if (g == 1) psf += Le16(0x0151) + Le16(0xFFFE) + Le16(0x0041) + Le16(0x0300);  // a sequence is no code point
+    if (g == 1)
+      psf += Le16(0x0151) + Le16(0xFFFE) + Le16(0x0041) + Le16(0x0300);  // a sequence is no code point
     if (g == 2) psf += Le16(0x0041) + Le16(0x00C1);
     if (g == 3) psf += Le16(0x00C1);  // listed again: the first glyph stays
     psf += Le16(0xFFFF);
@@ -147,7 +149,9 @@ TEST(PsfFont, Version2WithUtf8Table) {
   std::string psf = Le32(0x864AB572) + Le32(0) + Le32(32) + Le32(1) + Le32(3) + Le32(8) + Le32(8) + Le32(8);
   for (int g = 0; g < 3; ++g) psf += std::string(8, static_cast<char>(0x10 + g));
   psf += "a\xFF";
-  psf += "\xC5\x91\xFE" "b\xCC\x81\xFF";  // ő, then a sequence
+  psf +=
+      "\xC5\x91\xFE"
+      "b\xCC\x81\xFF";  // ő, then a sequence
   psf += "\xE2\x86\x91\xF0\x9F\x98\x80\xFF";
   std::string error;
   const auto font = ParsePsf(psf, error);
@@ -164,8 +168,8 @@ TEST(PsfFont, Version2WithUtf8Table) {
 }
 
 TEST(PsfFont, ImplausibleHeadersAreRefused) {
-  const auto header = [](std::uint32_t size, std::uint32_t count, std::uint32_t glyphSize, std::uint32_t height,
-                         std::uint32_t width) {
+  const auto header = [](std::uint32_t size, std::uint32_t count, std::uint32_t glyphSize,
+                         std::uint32_t height, std::uint32_t width) {
     return Le32(0x864AB572) + Le32(0) + Le32(size) + Le32(0) + Le32(count) + Le32(glyphSize) + Le32(height) +
            Le32(width) + std::string(64, '\0');
   };

@@ -1,9 +1,10 @@
 // The key loop of a turn: cursor moves, the edges, ignored keys and the switching.
+#include "input/player_turn.h"
+
 #include <gtest/gtest.h>
 
 #include "board_support.h"
 #include "game/lamp_grid.h"
-#include "input/player_turn.h"
 
 namespace ragy::test {
 namespace {
@@ -36,10 +37,10 @@ struct MoveCase {
 
 TEST(PlayerTurn, ArrowsMoveAndClampThenSpaceSwitches) {
   const MoveCase cases[] = {
-      {"right", 1, 1, 2, 1, 6},       {"down", 1, 1, 1, 2, 6},      {"left", 1, 1, 1, 1, 4},
-      {"up", 1, 1, 1, 1, 4},          {"right", 13, 4, 13, 4, 6},   {"down", 5, 7, 5, 7, 6},
-      {"left", 7, 4, 6, 4, 9},        {"up", 7, 4, 7, 3, 9},        {"right left", 1, 1, 1, 1, 4},
-      {"left right", 1, 1, 2, 1, 6},  {"down down up", 1, 1, 1, 2, 6}, {"right right right", 11, 7, 13, 7, 4},
+      {"right", 1, 1, 2, 1, 6},      {"down", 1, 1, 1, 2, 6},         {"left", 1, 1, 1, 1, 4},
+      {"up", 1, 1, 1, 1, 4},         {"right", 13, 4, 13, 4, 6},      {"down", 5, 7, 5, 7, 6},
+      {"left", 7, 4, 6, 4, 9},       {"up", 7, 4, 7, 3, 9},           {"right left", 1, 1, 1, 1, 4},
+      {"left right", 1, 1, 2, 1, 6}, {"down down up", 1, 1, 1, 2, 6}, {"right right right", 11, 7, 13, 7, 4},
   };
   for (const MoveCase& k : cases) {
     SCOPED_TRACE(::testing::Message() << "keys " << k.keys << " from " << k.startC << "," << k.startR);
@@ -143,7 +144,8 @@ TEST(PlayerTurn, CursorColoursOverUnlitAndLitLamps) {
   };
   // Over the unlit lamp only the crossing lies on a lamp pixel, the end of the stroke.
   std::vector<int> overUnlit(13, 12);
-  overUnlit[6] = 10;  // row by row: rows 1..3 one pixel each, then row 4's seven, the fourth of them the centre
+  overUnlit[6] =
+      10;  // row by row: rows 1..3 one pixel each, then row 4's seven, the fourth of them the centre
   EXPECT_EQ(cursorPixels(), overUnlit);
   EXPECT_EQ(game.screen().At(63, 67), 10);
   ASSERT_EQ(RunStep(game.p, PlayerTurn), "returned");

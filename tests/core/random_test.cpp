@@ -1,9 +1,9 @@
 // The random generator: its start, its reseeding from the clock and its draws.
+#include "game/random.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "game/random.h"
 
 namespace ragy::test {
 namespace {

@@ -1,13 +1,16 @@
 // The script format: commands, key names, typed text, clock readings and snapshot names.
+#include "platform/headless/script.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/headless/script.h"
 #include "platform/keyboard.h"
 
 namespace ragy {
 namespace {
 
-std::optional<Script> Parse(const std::string& text, std::string& error) { return ParseScript(text, "play.txt", error); }
+std::optional<Script> Parse(const std::string& text, std::string& error) {
+  return ParseScript(text, "play.txt", error);
+}
 
 TEST(Script, GoodLines) {
   const std::string text =
@@ -78,7 +81,8 @@ TEST(Script, KeyNames) {
     EXPECT_EQ(KeyOfName(k.name), k.key) << k.name;
     EXPECT_EQ(NameOfKey(k.key), k.name) << k.name;
   }
-  for (const char* bad : {"Space", "F10", "f13", "f0", "ab", "", "€", "↑", "ctrl"}) EXPECT_FALSE(KeyOfName(bad)) << bad;
+  for (const char* bad : {"Space", "F10", "f13", "f0", "ab", "", "€", "↑", "ctrl"})
+    EXPECT_FALSE(KeyOfName(bad)) << bad;
 }
 
 TEST(Script, Clock) {

@@ -1,4 +1,6 @@
 // Snapshot files: the text form of both screens and the PNG a person would see.
+#include "platform/headless/snapshot.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -9,7 +11,6 @@
 
 #include "platform/code_page.h"
 #include "platform/font.h"
-#include "platform/headless/snapshot.h"
 #include "support/scripted.h"
 
 namespace ragy::test {
@@ -88,7 +89,7 @@ TEST(SnapshotText, TextMode) {
     EXPECT_EQ(chars->size(), 80u) << row;
   }
   EXPECT_EQ(lines[3 + 2], "Jó ő" + std::string(76, ' '));  // row 4 moved up to row 3
-  EXPECT_EQ(lines[3 + 23], std::string(80, ' '));  // byte 0 in column 80
+  EXPECT_EQ(lines[3 + 23], std::string(80, ' '));          // byte 0 in column 80
   EXPECT_EQ(lines[3 + 24], std::string(80, ' '));
 }
 

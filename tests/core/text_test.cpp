@@ -96,7 +96,8 @@ TEST(GraphicsText, CursorWrapAndFitRule) {
       const Glyph& first = GlyphOf(static_cast<std::uint8_t>(k.item[0]));
       for (int j = 0; j < 8; ++j) {
         for (int i = 0; i < 8; ++i) {
-          ASSERT_EQ(g.At(8 * (k.firstColumn - 1) + i, 8 * (k.firstRow - 1) + j), (first[j] & (0x80 >> i)) ? 7 : 0);
+          ASSERT_EQ(g.At(8 * (k.firstColumn - 1) + i, 8 * (k.firstRow - 1) + j),
+                    (first[j] & (0x80 >> i)) ? 7 : 0);
         }
       }
     }

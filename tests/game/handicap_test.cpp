@@ -13,8 +13,9 @@ namespace {
 //   t = 45296.78 s, in single precision 45296.78125, as a double 0x40E61E19'00000000;
 //   0x40E6 xor 0x1E19 = 0x5EFF goes into bits 8..23: from 327680 (low byte 0) the state is
 //   0x5EFF00 = 6225664.
-//   Draw 1: (16598013 * 6225664 + 12820163) mod 2^24 = 6463939; / 2^24 = 0.38528...; x 13 = 5.0087 -> column 6.
-//   Draw 2: (16598013 * 6463939 + 12820163) mod 2^24 = 4883834; / 2^24 = 0.29109...; x 7 = 2.0376 -> row 3.
+//   Draw 1: (16598013 * 6225664 + 12820163) mod 2^24 = 6463939; / 2^24 = 0.38528...; x 13 = 5.0087 ->
+//   column 6. Draw 2: (16598013 * 6463939 + 12820163) mod 2^24 = 4883834; / 2^24 = 0.29109...; x 7 = 2.0376
+//   -> row 3.
 constexpr int kFlippedColumn = 6;
 constexpr int kFlippedRow = 3;
 

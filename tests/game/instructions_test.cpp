@@ -1,9 +1,10 @@
+#include "shell/instructions.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "platform/code_page.h"
-#include "shell/instructions.h"
 #include "support/scripted.h"
 
 namespace ragy::test {
@@ -21,9 +22,9 @@ struct Shape {
 
 // Where each line stands and its blanks and length, counted independently of the texts.
 const Shape kShapes[] = {
-    {2, 26, 0, 0, 15},  {5, 1, 7, 0, 61},  {6, 1, 8, 0, 60},  {7, 1, 8, 0, 61},  {8, 1, 8, 1, 60},
-    {9, 1, 8, 0, 60},   {10, 1, 8, 0, 57}, {11, 1, 8, 0, 62}, {12, 1, 8, 0, 64}, {13, 1, 8, 0, 18},
-    {14, 1, 8, 0, 61},  {15, 1, 8, 1, 58}, {16, 1, 8, 0, 42}, {19, 1, 16, 0, 53},
+    {2, 26, 0, 0, 15}, {5, 1, 7, 0, 61},  {6, 1, 8, 0, 60},  {7, 1, 8, 0, 61},   {8, 1, 8, 1, 60},
+    {9, 1, 8, 0, 60},  {10, 1, 8, 0, 57}, {11, 1, 8, 0, 62}, {12, 1, 8, 0, 64},  {13, 1, 8, 0, 18},
+    {14, 1, 8, 0, 61}, {15, 1, 8, 1, 58}, {16, 1, 8, 0, 42}, {19, 1, 16, 0, 53},
 };
 
 TEST(Instructions, EveryLineStandsInItsRowWithItsBlanksAndLength) {
@@ -43,7 +44,8 @@ TEST(Instructions, EveryLineStandsInItsRowWithItsBlanksAndLength) {
     ASSERT_EQ(chars.size(), 80u);
     const auto text = chars.substr(s.column - 1, s.length);
     EXPECT_EQ(text.find_first_not_of(U' '), static_cast<std::size_t>(s.leading)) << "row " << s.row;
-    EXPECT_EQ(s.length - 1 - text.find_last_not_of(U' '), static_cast<std::size_t>(s.trailing)) << "row " << s.row;
+    EXPECT_EQ(s.length - 1 - text.find_last_not_of(U' '), static_cast<std::size_t>(s.trailing))
+        << "row " << s.row;
     EXPECT_EQ(chars.find_last_not_of(U' '), static_cast<std::size_t>(s.column - 2 + s.length - s.trailing))
         << "row " << s.row;
   }

@@ -54,7 +54,8 @@ std::vector<std::string> Keys(const Cells& cells) {
   std::vector<std::string> keys;
   std::pair<int, int> from{1, 1};
   for (const auto& [c, r] : cells) {
-    for (const std::string& name : KeysToSwitch(from.first, from.second, c, r)) keys.push_back(*KeyOfName(name));
+    for (const std::string& name : KeysToSwitch(from.first, from.second, c, r))
+      keys.push_back(*KeyOfName(name));
     from = {c, r};
   }
   return keys;
@@ -70,7 +71,8 @@ TEST(Shell, F10OnTheInstructionsShowsThemAgainAndIsNotTheirKey) {
 }
 
 TEST(Shell, F10DuringABoardStartsAFreshProgram) {
-  std::vector<std::string> keys = {" ", keys::kRight, keys::kDown, " ", keys::kRight, " ", keys::kF10, " ", keys::kF12};
+  std::vector<std::string> keys = {" ", keys::kRight, keys::kDown, " ",       keys::kRight,
+                                   " ", keys::kF10,   " ",         keys::kF12};
   Session r(keys);
   EXPECT_EQ(r.status, 0);
   ASSERT_EQ(r.polls.size(), 9u);
@@ -117,10 +119,10 @@ TEST(Shell, F12EndsWithStatusZeroAtEveryMoment) {
   std::vector<std::string> wonBoard = {" "};
   for (const std::string& k : Keys(cells)) wonBoard.push_back(k);
   const std::vector<std::vector<std::string>> moments = {
-      {},                         // the instructions
-      {" "},                      // a board
-      {" ", keys::kRight},        // a board, after a move
-      wonBoard,                   // the wait after a won board
+      {},                   // the instructions
+      {" "},                // a board
+      {" ", keys::kRight},  // a board, after a move
+      wonBoard,             // the wait after a won board
   };
   for (const auto& prefix : moments) {
     std::vector<std::string> keys = prefix;

@@ -10,6 +10,7 @@ namespace ragy::test {
 
 using Cells = std::vector<std::pair<int, int>>;
 
+// clang-format off
 // Switchings of an all-off board (column, row) whose counts stay below 81 and end at 80 lit.
 inline const Cells kTo80 = {{8, 5}, {8, 4}, {2, 1}, {10, 4}, {12, 3}, {10, 7}, {9, 4},  {3, 7},
                             {6, 1}, {7, 4}, {4, 4}, {13, 5}, {12, 5}, {13, 4}, {7, 3},  {1, 5},
@@ -28,6 +29,8 @@ inline const Cells kTo78 = {{3, 5}, {3, 7}, {9, 2},  {5, 1}, {5, 4},  {10, 5}, {
                             {5, 5}, {12, 2}};
 // After kTo78, a switching here makes 85.
 inline const std::pair<int, int> kTo85 = {2, 2};
+
+// clang-format on
 
 // Script lines that make the switchings in order, the cursor starting on (1, 1).
 inline std::string SwitchScript(const Cells& cells, std::pair<int, int> from = {1, 1}) {

@@ -65,7 +65,8 @@ TEST(WholeGame, SixBoardsTargetsCountersAndTheHandicapOfTheSecondHalf) {
   };
 
   EXPECT_EQ(run.Run(), 0) << run.bot.keysTyped << " keys, off-board keys left " << run.bot.offBoard.size();
-  const std::vector<std::pair<float, float>> expected = {{1, 81}, {2, 82}, {3, 83}, {4, 81}, {5, 82}, {6, 83}};
+  const std::vector<std::pair<float, float>> expected = {{1, 81}, {2, 82}, {3, 83},
+                                                         {4, 81}, {5, 82}, {6, 83}};
   EXPECT_EQ(boards, expected);
   EXPECT_GT(pollsInSecondHalf, 30);
   EXPECT_GE(lastMoves, 6 * 9);  // every board takes at least nine switchings

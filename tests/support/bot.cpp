@@ -28,8 +28,8 @@ Bits Block(int c, int r) {
 
 BotFrontEnd::BotFrontEnd() {
   // Gaussian elimination over GF(2): for every lamp, the switchings that toggle it alone.
-  std::vector<Bits> rows(kCells);   // equation per lamp: which switchings touch it
-  std::vector<Bits> rhs(kCells);    // identity, carried along
+  std::vector<Bits> rows(kCells);  // equation per lamp: which switchings touch it
+  std::vector<Bits> rhs(kCells);   // identity, carried along
   for (int c = 1; c <= 13; ++c) {
     for (int r = 1; r <= 7; ++r) {
       const Bits block = Block(c, r);
@@ -104,7 +104,8 @@ void BotFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
       for (int i = 0; i < kCells; ++i) {
         if (toggles[i]) plan ^= toggleSolution_[i];
       }
-      return Bits(static_cast<unsigned long long>(plan)) | (Bits(static_cast<unsigned long long>(plan >> 64)) << 64);
+      return Bits(static_cast<unsigned long long>(plan)) |
+             (Bits(static_cast<unsigned long long>(plan >> 64)) << 64);
     };
     Bits toggles = off;
     Bits plan = planFor(toggles);
@@ -132,7 +133,11 @@ void BotFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     }
     if (target >= 0) {  // else nothing is left to plan: the board is lit enough, switch anywhere
       const int tc = target / 7 + 1, tr = target % 7 + 1;
-      key = tc < cc ? keys::kLeft : tc > cc ? keys::kRight : tr < cr ? keys::kUp : tr > cr ? keys::kDown : key;
+      key = tc < cc   ? keys::kLeft
+            : tc > cc ? keys::kRight
+            : tr < cr ? keys::kUp
+            : tr > cr ? keys::kDown
+                      : key;
     }
   }
   ++keysTyped;

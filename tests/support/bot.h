@@ -40,7 +40,7 @@ class BotFrontEnd : public FrontEnd {
   static bool ReadBoard(const Video& video, bool lit[14][8], int& cursorColumn, int& cursorRow);
 
  private:
-  using Plan = unsigned __int128;  // a set of the 91 cells to switch
+  using Plan = unsigned __int128;     // a set of the 91 cells to switch
   std::vector<Plan> toggleSolution_;  // for each lamp, the switchings that toggle it alone
 };
 

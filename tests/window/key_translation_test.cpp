@@ -63,10 +63,17 @@ struct TextCase {
 
 TEST(KeysOfText, TranslatesTypedTextToTheCodePage) {
   const TextCase cases[] = {
-      {"a", {"a"}},    {"N", {"N"}},    {"\"", {"\""}},           {"ő", {"\x93"}}, {"á", {"\xA0"}},
-      {"é", {"\x82"}}, {"Á", {"\x8F"}}, {"ab7", {"a", "b", "7"}}, {" ", {}},  // the blank comes as a key
-                                                                              // press
-      {"€", {}},                                                              // outside the code page
+      {"a", {"a"}},
+      {"N", {"N"}},
+      {"\"", {"\""}},
+      {"ő", {"\x93"}},
+      {"á", {"\xA0"}},
+      {"é", {"\x82"}},
+      {"Á", {"\x8F"}},
+      {"ab7", {"a", "b", "7"}},
+      {" ", {}},     // the blank comes as a key
+                     // press
+      {"€", {}},     // outside the code page
       {"ű", {}},     // so is ű: the code page has only ő of the double-acute letters
       {"\xC3", {}},  // not UTF-8
   };

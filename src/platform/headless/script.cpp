@@ -18,12 +18,23 @@ struct NamedKey {
 const std::vector<NamedKey>& NamedKeys() {
   static const std::vector<NamedKey> named = [] {
     std::vector<NamedKey> k = {
-        {"space", " "},  {"enter", "\r"},  {"esc", "\x1b"}, {"backspace", "\b"},
-        {"tab", "\t"},   {"left", keys::kLeft}, {"right", keys::kRight},
-        {"up", keys::kUp}, {"down", keys::kDown}, {"home", keys::Extended(0x47)},
-        {"end", keys::Extended(0x4F)}, {"pgup", keys::Extended(0x49)},
-        {"pgdn", keys::Extended(0x51)}, {"ins", keys::Extended(0x52)},
-        {"del", keys::Extended(0x53)}, {"f11", keys::Extended(0x85)}, {"f12", keys::kF12},
+        {"space", " "},
+        {"enter", "\r"},
+        {"esc", "\x1b"},
+        {"backspace", "\b"},
+        {"tab", "\t"},
+        {"left", keys::kLeft},
+        {"right", keys::kRight},
+        {"up", keys::kUp},
+        {"down", keys::kDown},
+        {"home", keys::Extended(0x47)},
+        {"end", keys::Extended(0x4F)},
+        {"pgup", keys::Extended(0x49)},
+        {"pgdn", keys::Extended(0x51)},
+        {"ins", keys::Extended(0x52)},
+        {"del", keys::Extended(0x53)},
+        {"f11", keys::Extended(0x85)},
+        {"f12", keys::kF12},
     };
     static const std::array<const char*, 10> f = {"f1", "f2", "f3", "f4", "f5",
                                                   "f6", "f7", "f8", "f9", "f10"};
@@ -93,7 +104,8 @@ std::optional<std::int32_t> ParseClock(std::string_view t) {
 
 std::string FormatClock(std::int32_t h) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%02d", h / 360000 % 24, h / 6000 % 60, h / 100 % 60, h % 100);
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%02d", h / 360000 % 24, h / 6000 % 60, h / 100 % 60,
+                h % 100);
   return buf;
 }
 

@@ -19,7 +19,8 @@ std::string SnapshotText(const Video& video) {
     out += "cursor " + std::to_string(t.CursorRow()) + " " + std::to_string(t.CursorColumn()) + "\n";
     out += "screen\n";
     for (int row = 1; row <= TextScreen::kRows; ++row) {
-      for (int col = 1; col <= TextScreen::kColumns; ++col) out += EncodeUtf8(CodePageToUnicode(t.At(row, col)));
+      for (int col = 1; col <= TextScreen::kColumns; ++col)
+        out += EncodeUtf8(CodePageToUnicode(t.At(row, col)));
       out += '\n';
     }
     return out;
@@ -30,8 +31,8 @@ std::string SnapshotText(const Video& video) {
   out += "background " + std::to_string(g.Background()) + "\n";
   out += "cursor " + std::to_string(g.CursorRow()) + " " + std::to_string(g.CursorColumn()) + "\n";
   if (const auto& clip = g.Clip()) {
-    out += "clip " + std::to_string(clip->x1) + " " + std::to_string(clip->y1) + " " + std::to_string(clip->x2) +
-           " " + std::to_string(clip->y2) + "\n";
+    out += "clip " + std::to_string(clip->x1) + " " + std::to_string(clip->y1) + " " +
+           std::to_string(clip->x2) + " " + std::to_string(clip->y2) + "\n";
   } else {
     out += "clip none\n";
   }
@@ -80,8 +81,8 @@ namespace {
 
 // Writes 8-bit rows of a paletted (with `palette`) or RGB picture; `row(y)` gives row y.
 template <typename RowOf>
-bool WritePngRows(const std::filesystem::path& path, int width, int height, const std::vector<png_color>* palette,
-                  const char* mode, RowOf row) {
+bool WritePngRows(const std::filesystem::path& path, int width, int height,
+                  const std::vector<png_color>* palette, const char* mode, RowOf row) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), mode), &std::fclose);
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -113,7 +114,8 @@ bool WritePngRows(const std::filesystem::path& path, int width, int height, cons
 bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture) {
   std::vector<png_color> colours;
   for (std::uint32_t rgb : picture.palette) {
-    colours.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
+    colours.push_back(
+        {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
   }
   return WritePngRows(path, picture.width, picture.height, &colours, "wb", [&](int y) {
     return picture.indices.data() + static_cast<std::size_t>(y * picture.width);

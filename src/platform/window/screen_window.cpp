@@ -188,7 +188,8 @@ std::vector<std::filesystem::path> ScreenWindow::SaveScreenshot(const Video& vid
   if (!rgb || SDL_BlitSurface(Drawn(surface_, staging_), &from, rgb.get(), nullptr) != 0) {
     throw WindowError(SDL_GetError());
   }
-  if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch)) throw WindowError("cannot write " + shownPath.string());
+  if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch))
+    throw WindowError("cannot write " + shownPath.string());
   if (!WritePng(originalPath, original)) throw WindowError("cannot write " + originalPath.string());
   return {shownPath, originalPath};
 }
