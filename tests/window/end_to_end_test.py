@@ -15,18 +15,9 @@ from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xharness  # noqa: E402
-from xharness import Picture, picture_box, wait_for_screen, wait_until, window_point  # noqa: E402
+from xharness import Picture, picture_box, wait_for_screen, wait_until, window_point, check, verdict  # noqa: E402
 
 LIGHT_CYAN, LIGHT_MAGENTA, BLACK = 0x55FFFF, 0xFF55FF, 0x000000
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
-
-
 def screen_is(display, window, snapshot, what):
     bad, checked = wait_for_screen(display, window, Picture.from_png(snapshot))
     check(not bad and checked > 10000, f"{what}: {checked} pixels as in the scripted run"
@@ -111,10 +102,7 @@ def main():
             if game.poll() is None:
                 game.kill()
                 game.wait()
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

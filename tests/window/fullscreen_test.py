@@ -14,16 +14,7 @@ from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xharness  # noqa: E402
-from xharness import Picture, wait_for_screen, wait_until  # noqa: E402
-
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
-
+from xharness import Picture, wait_for_screen, wait_until, check, verdict  # noqa: E402
 
 def main():
     program = sys.argv[1]
@@ -76,10 +67,7 @@ def main():
                     game.wait()
             wm.terminate()
             wm.wait(timeout=10)
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

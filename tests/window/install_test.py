@@ -12,16 +12,8 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Picture  # noqa: E402
-
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
-
+import xharness  # noqa: E402
+from xharness import Picture, check, verdict  # noqa: E402
 
 def main():
     build = sys.argv[1]
@@ -62,10 +54,7 @@ def main():
                   f"the {size}x{size} icon is the lit lamp, light magenta {centre:06X} on light cyan {corner:06X}")
             colours = set(picture.pixels)
             check(colours == {0xFF55FF, 0x55FFFF}, f"the {size}x{size} icon is crisp: two colours only")
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -20,18 +20,9 @@ from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xharness  # noqa: E402
-from xharness import wait_until  # noqa: E402
+from xharness import wait_until, check, verdict  # noqa: E402
 
 COLUMNS, ROWS = 13, 7
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
-
-
 def block(c, r):
     """The cells a switching at (c, r) inverts."""
     return {(c + dc, r + dr) for dc in (-1, 0, 1) for dr in (-1, 0, 1)
@@ -131,7 +122,7 @@ def main():
         today = time.strftime("%H:")
         check(len(clocks) >= 5 and any(today in c for c in clocks),
               f"the recording holds the real clock's readings of 4 board starts and the flips: {clocks}")
-        if failures:
+        if xharness.failures:
             return 1
 
         script = tmp / "final.txt"
@@ -166,10 +157,7 @@ def main():
         if written:
             same = (tmp / "window" / "final.txt").read_bytes() == (tmp / "headless" / "final.txt").read_bytes()
             check(same, "the window replay's final snapshot equals the headless one byte for byte")
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

@@ -11,6 +11,24 @@ import time
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for the window tests
 
+# The checks of one test run: each prints a line; the run fails if any of them failed.
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def verdict():
+    """The test's exit status: 1 when a check failed."""
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    return 0
+
+
 
 def require_tools():
     """Skips the test when there is no Xvfb or xdotool; fails when python3-xlib is missing."""
