@@ -12,7 +12,7 @@
 Targets: first frame within 25 ms, under 0.2 % of one core while waiting, peak RSS under
 30 MiB, key to pixels under 1 ms.
 
-usage: window_bench.py RAGYINTA [--runs N] [--idle SECONDS] [--keys N] [--scale N]"""
+usage: window_bench.py RAGYINTA [--runs N] [--idle SECONDS] [--keys N] [--scale N] [--user NAME]"""
 
 import argparse
 import os
@@ -61,13 +61,14 @@ def grab(display, window, rect):
     return window.get_image(x, y, w, h, display.X.ZPixmap, 0xFFFFFFFF).data
 
 
-def one_run(display, program, args, drive):
+def one_run(display, program, args, drive, player):
     from Xlib import XK
     from Xlib.ext import xtest
     X = display.X
     result = {}
     start = time.perf_counter()
-    game = subprocess.Popen([program, "--drive", str(drive), *args], env=display.env)
+    game = subprocess.Popen([program, "--drive", str(drive), *args], env={**display.env, **player.env},
+                            **player.popen)
     try:
         window = display.wait_mapped(game.pid)
         result["map_ms"] = (time.perf_counter() - start) * 1e3
@@ -110,6 +111,22 @@ def one_run(display, program, args, drive):
     return result
 
 
+class Player:
+    """Who the game runs as: this process, or `user` with a fresh home in `tmp`."""
+
+    def __init__(self, user, tmp):
+        self.home, self.env, self.popen = tmp, {}, {}
+        if user:
+            import pwd
+            entry = pwd.getpwnam(user)
+            self.home = tmp / "home"
+            self.home.mkdir()
+            os.chown(self.home, entry.pw_uid, entry.pw_gid)
+            os.chmod(tmp, 0o755)
+            self.env = {"HOME": str(self.home), "USER": user}
+            self.popen = {"user": entry.pw_uid, "group": entry.pw_gid, "extra_groups": [], "cwd": str(self.home)}
+
+
 def main():
     global args_ns
     parser = argparse.ArgumentParser()
@@ -118,24 +135,30 @@ def main():
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--keys", type=int, default=40)
     parser.add_argument("--scale", type=int, default=0, help="window scale (default: fit the 1280x1024 screen)")
+    parser.add_argument("--user", help="start the game as this user, with a home of its own: an ordinary "
+                        "player's start (libX11 keeps no compose cache for root), e.g. --user nobody")
     args_ns = parser.parse_args()
+    args_ns.program = os.path.abspath(args_ns.program)
     xharness.require_tools()
     extra = ["--scale", str(args_ns.scale)] if args_ns.scale else []
     runs = []
     with tempfile.TemporaryDirectory() as tmp, xharness.Display(1280, 1024) as display:
         # The drive is made once beforehand: a player's first start ever also writes the first
         # table, every later start finds it.
-        drive, quit_script = Path(tmp) / "drive", Path(tmp) / "quit.txt"
+        player = Player(args_ns.user, Path(tmp))
+        drive, quit_script = player.home / "drive", Path(tmp) / "quit.txt"
         quit_script.write_text("key f12\n")
-        subprocess.run([args_ns.program, "--headless", "--script", str(quit_script), "--drive", str(drive)], check=True)
+        subprocess.run([args_ns.program, "--headless", "--script", str(quit_script), "--drive", str(drive)],
+                       check=True, env={**os.environ, **player.env}, **player.popen)
         for n in range(args_ns.runs):
-            r = one_run(display, args_ns.program, extra, drive)
+            r = one_run(display, args_ns.program, extra, drive, player)
             runs.append(r)
             print(f"run {n + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in r.items()), flush=True)
     targets = {"map_ms": None, "first_frame_ms": 25, "idle_cpu_percent": 0.2, "idle_cpu_percent_stat": 0.2,
                "peak_rss_mib": 30,
                "key_to_pixels_ms": 1}
-    print(f"\nmedian of {len(runs)} runs (window {'scale ' + str(args_ns.scale) if args_ns.scale else 'fitted'}):")
+    who = f", as {args_ns.user}" if args_ns.user else ""
+    print(f"\nmedian of {len(runs)} runs (window {'scale ' + str(args_ns.scale) if args_ns.scale else 'fitted'}{who}):")
     for key, target in targets.items():
         value = statistics.median(r[key] for r in runs)
         verdict = "" if target is None else ("  ok" if value < target else f"  over the target {target}")

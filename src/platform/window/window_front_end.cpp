@@ -29,6 +29,32 @@ std::filesystem::path PicturesDir() {
   return ".";
 }
 
+// The input method makes libX11 parse the locale's whole Compose table at every start, some
+// 15 ms, unless it may keep a compiled copy: it does so in $XCOMPOSECACHE, or in
+// ~/.compose-cache when that folder exists. A player who has neither gets a folder of the
+// game's own cache; libX11 checks its owner and mode itself (and keeps no cache for root).
+void OfferComposeCache() {
+  if (std::getenv("XCOMPOSECACHE")) return;
+  const char* home = std::getenv("HOME");
+  std::error_code ec;
+  if (home && *home && std::filesystem::is_directory(std::filesystem::path(home) / ".compose-cache", ec))
+    return;
+  std::filesystem::path dir;
+  if (const char* cache = std::getenv("XDG_CACHE_HOME");
+      cache && std::filesystem::path(cache).is_absolute()) {
+    dir = cache;
+  } else if (home && std::filesystem::path(home).is_absolute()) {
+    dir = std::filesystem::path(home) / ".cache";
+  } else {
+    return;
+  }
+  dir /= "ragyinta/compose";
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return;
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+  if (!ec) setenv("XCOMPOSECACHE", dir.c_str(), 0);
+}
+
 }  // namespace
 
 std::int32_t LocalTimeOfDay() {
@@ -135,6 +161,7 @@ int RunWindow(const Options& options, const Script* replay, Drive& drive) {
     recorder = std::make_unique<Recorder>(recordFile);
     recorder->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
+  OfferComposeCache();
   std::unique_ptr<ScreenWindow> window;
   try {
     window = std::make_unique<ScreenWindow>(
