@@ -1,0 +1,46 @@
+#!/bin/sh
+# Plays every script of this folder headless and compares each snapshot it writes, byte for
+# byte, with the stored one in expected/. RAGY_UPDATE_GOLDEN=1 stores the new snapshots instead
+# (look at their .png files before committing them).
+# usage: check_golden.sh RAGYINTA
+set -eu
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+for script in "$here"/*.script; do
+  name=$(basename "$script" .script)
+  mkdir -p "$work/$name"
+  status=0
+  "$program" --headless --script "$script" --drive "$work/$name/drive" --snapshots "$work/$name/shots" \
+    >"$work/$name/out" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL $name: exit status $status"; cat "$work/$name/out"; failed=1; continue
+  fi
+  for shot in "$work/$name/shots"/*.txt; do
+    stored="$here/expected/$name/$(basename "$shot")"
+    if [ "${RAGY_UPDATE_GOLDEN:-0}" = 1 ]; then
+      mkdir -p "$(dirname "$stored")"
+      cp "$shot" "$stored"
+      cp "${shot%.txt}.png" "${stored%.txt}.png"
+    elif ! cmp -s "$shot" "$stored"; then
+      echo "FAIL $name: $(basename "$shot") differs from the stored snapshot"
+      diff "$stored" "$shot" | head -n 20 || true
+      failed=1
+    else
+      echo "ok   $name: $(basename "$shot")"
+    fi
+  done
+  if [ "${RAGY_UPDATE_GOLDEN:-0}" != 1 ]; then
+    for stored in "$here/expected/$name"/*.txt; do
+      [ -f "$work/$name/shots/$(basename "$stored")" ] || { echo "FAIL $name: no $(basename "$stored")"; failed=1; }
+    done
+  fi
+  if [ -f "$here/expected/$name/ragy" ]; then
+    if [ "${RAGY_UPDATE_GOLDEN:-0}" = 1 ]; then cp "$work/$name/drive/basic/ragy" "$here/expected/$name/ragy"
+    elif cmp -s "$work/$name/drive/basic/ragy" "$here/expected/$name/ragy"; then echo "ok   $name: the score file"
+    else echo "FAIL $name: the score file differs"; failed=1; fi
+  fi
+done
+exit $failed
