@@ -341,12 +341,6 @@ std::optional<std::vector<std::string>> Drive::ParseStartDir(std::string_view pa
   return folders;
 }
 
-std::filesystem::path Drive::HostPath(const std::vector<std::string>& folders) const {
-  std::filesystem::path p = root_;
-  for (const auto& f : folders) p /= f;
-  return p;
-}
-
 std::string Drive::TemporaryPrefix(std::string_view name) { return "." + std::string(name) + ".tmp-"; }
 
 std::string Drive::FirstTable() {

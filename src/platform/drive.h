@@ -33,9 +33,7 @@ class Drive {
   // to a temporary file beside it, flushed, then renamed over it.
   void ReplaceFile(std::string_view name, std::string_view bytes);
 
-  const std::filesystem::path& Root() const { return root_; }
   const std::vector<std::string>& Current() const { return current_; }
-  std::filesystem::path HostPath(const std::vector<std::string>& folders) const;
 
   // The temporary files of a rewrite of `name` are called ".<name>.tmp-XXXXXX"; those left by
   // a run that was killed are removed by the next rewrite.

@@ -9,9 +9,8 @@ void FunctionKeyWatch::Register(WatchedKey key, Handler handler) { slot(key).han
 void FunctionKeyWatch::SetWatching(WatchedKey key, bool on) { slot(key).watching = on; }
 
 bool FunctionKeyWatch::Notice(const std::string& key) {
-  const WatchedKey which = key == keys::kF10 ? WatchedKey::kF10 : WatchedKey::kF12;
   if (key != keys::kF10 && key != keys::kF12) return false;
-  Slot& s = slot(which);
+  Slot& s = slot(key == keys::kF10 ? WatchedKey::kF10 : WatchedKey::kF12);
   if (!s.watching) return false;
   s.pending = true;
   return true;

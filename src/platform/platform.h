@@ -23,7 +23,6 @@ class Platform {
   void RegisterFunctionKey(WatchedKey key, FunctionKeyWatch::Handler handler);
   Keyboard& Keys() { return keyboard_; }
   const Video& Screen() const { return video_; }
-  Drive& Disk() { return drive_; }
   void CheckPoint() { watch_.CheckPoint(); }
 
   // Display modes.
