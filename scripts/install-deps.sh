@@ -1,12 +1,16 @@
 #!/bin/sh
-# Installs the Debian 12 packages that building, playing and testing ragyinta need.
+# Installs the Debian 12 packages that building and playing ragyinta need; with the argument
+# "test", also those that its tests, benchmarks, web edition and packaging need.
 set -e
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
-PACKAGES="build-essential cmake pkg-config clang libclang-rt-14-dev \
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev zlib1g-dev libsdl2-dev \
-  console-setup-linux xvfb xdotool x11-utils imagemagick python3 python3-xlib \
-  openbox desktop-file-utils groff-base"
+PACKAGES="build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux"
+if [ "$1" = test ]; then
+  PACKAGES="$PACKAGES clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
+    xvfb xdotool x11-utils imagemagick python3 python3-xlib openbox desktop-file-utils groff-base \
+    emscripten nodejs chromium chromium-driver python3-selenium \
+    lintian dpkg-dev appstream fakeroot file"
+fi
 missing=
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -4,9 +4,9 @@
 # test of both builds.
 set -e
 cd "$(dirname "$0")/.."
-sh scripts/install-deps.sh
+sh scripts/install-deps.sh test
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAGY_TESTS=ON -DRAGY_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRAGY_SANITIZE=ON -DRAGY_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"

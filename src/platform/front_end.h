@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/game_status.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
@@ -19,6 +20,9 @@ class FrontEnd {
 
   // The time of day in hundredths of a second since midnight (0 .. 8'639'999).
   virtual std::int32_t TimeOfDay() = 0;
+
+  // The game's figures, given before every Pump; a front end may show them outside the picture.
+  virtual void ShowStatus(const GameStatus&) {}
 
   // Whether the keyboard has F11 and F12; watching F12 needs them.
   virtual bool HasEnhancedKeyboard() const { return true; }

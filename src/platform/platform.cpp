@@ -13,6 +13,11 @@ std::optional<int> Whole(std::optional<float> v) { return v ? std::optional<int>
 
 Platform::Platform(FrontEnd& frontEnd, Drive& drive) : frontEnd_(frontEnd), drive_(drive) {}
 
+void Platform::PumpFrontEnd() {
+  frontEnd_.ShowStatus(statusSource_ ? statusSource_() : GameStatus{});
+  frontEnd_.Pump(keyboard_, video_);
+}
+
 void Platform::RegisterFunctionKey(WatchedKey key, FunctionKeyWatch::Handler handler) {
   CheckPoint();
   if (key == WatchedKey::kF12 && !frontEnd_.HasEnhancedKeyboard())
@@ -127,12 +132,12 @@ void Platform::RemoveClip() {
 }
 
 std::string Platform::PollKey() {
-  if (keyboard_.Empty()) frontEnd_.Pump(keyboard_, video_);
+  if (keyboard_.Empty()) PumpFrontEnd();
   return keyboard_.Take();
 }
 
 std::string Platform::Inkey() {
-  if (keyboard_.Empty()) frontEnd_.Pump(keyboard_, video_);
+  if (keyboard_.Empty()) PumpFrontEnd();
   // The check point comes after what the poll brought in and before a key is taken.
   CheckPoint();
   return keyboard_.Take();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ class Platform {
   Keyboard& Keys() { return keyboard_; }
   const Video& Screen() const { return video_; }
   void CheckPoint() { watch_.CheckPoint(); }
+  // Where the figures for the front end's status line come from; set by the running program.
+  void SetStatusSource(std::function<GameStatus()> source) { statusSource_ = std::move(source); }
 
   // Display modes.
   void EnterTextMode();
@@ -73,12 +76,14 @@ class Platform {
   GraphicsScreen& Gfx() { return video_.graphics; }
   // Polls once without a check point: a waiting key, or what the front end brings in.
   std::string PollKey();
+  void PumpFrontEnd();
 
   FrontEnd& frontEnd_;
   Drive& drive_;
   FunctionKeyWatch watch_;
   Keyboard keyboard_{watch_};
   Video video_;
+  std::function<GameStatus()> statusSource_;
 };
 
 }  // namespace ragy

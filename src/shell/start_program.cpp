@@ -49,8 +49,18 @@ void EndProgram(Program& p) {
 }
 
 int RunProgram(Platform& io, const std::function<void(Program&)>& onStart) {
+  // The status source reads the program's state, which ends with this call.
+  struct StatusSourceReset {
+    Platform& io;
+    ~StatusSourceReset() { io.SetStatusSource(nullptr); }
+  } reset{io};
   for (;;) {
     auto program = std::make_unique<Program>(Program{io, State{}});
+    io.SetStatusSource([&s = program->s] {
+      // The board number counts from the first drawn board; before it the lamps are all zero.
+      const bool started = s.CursorX != 0;
+      return GameStatus{started ? static_cast<int>(s.BoardNumber()) : 0, static_cast<int>(s.MoveCount)};
+    });
     if (onStart) onStart(*program);
     try {
       StartProgram(*program);
