@@ -7,6 +7,7 @@
 #include "platform/drive.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/platform.h"
+#include "scores/first_table.h"
 #include "shell/start_program.h"
 #ifdef RAGY_HAVE_WINDOW
 #include "platform/window/window_front_end.h"
@@ -34,6 +35,27 @@ bool ReadScript(const std::filesystem::path& path, ragy::Script& script, std::st
   return true;
 }
 
+// Makes the drive ready: a bad --drive or --start-dir is a bad command line (status 2), a
+// drive that cannot be made fails with status 1; 0 when the game can start.
+int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed) {
+  const std::string root = drive.RootPath().string();
+  if (const auto problem = drive.RootProblem()) {
+    std::cerr << "ragyinta: --drive " << root << ": " << *problem << "\n";
+    return 2;
+  }
+  try {
+    drive.CreateIfMissing(seed);
+  } catch (const ragy::PlatformError& e) {
+    std::cerr << "ragyinta: " << root << ": " << e.text << "\n";
+    return 1;
+  }
+  if (const auto problem = drive.StartDirProblem(seed)) {
+    std::cerr << "ragyinta: --start-dir " << *problem << "\n";
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,18 +79,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   ragy::Drive drive(options->drive, options->startDir);
-  try {
-    drive.CreateIfMissing();
-  } catch (const ragy::PlatformError& e) {
-    std::cerr << "ragyinta: " << options->drive.string() << ": " << e.text << "\n";
-    return 1;
-  }
+  const ragy::DriveSeed seed = ragy::ScoreDriveSeed();
+  if (const int status = PrepareDrive(drive, seed); status != 0) return status;
   if (options->headless) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
     ragy::Platform platform(frontEnd, drive);
     return ragy::RunProgram(platform);
   }
 #ifdef RAGY_HAVE_WINDOW
+  // A player in a window is told at once when the game's result will have nowhere to go; the
+  // game itself still reports it, as always, when it gets there.
+  if (const auto problem = drive.CheckResultCanBeKept(seed)) {
+    std::cerr << "ragyinta: this game's result cannot be kept: " << *problem << "\n";
+  }
   return ragy::RunWindow(*options, options->script ? &script : nullptr, drive);
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";

@@ -9,6 +9,7 @@
 #include "child_process.h"
 #include "fixtures.h"
 #include "platform/control.h"
+#include "scores/first_table.h"
 #include "scores/score_format.h"
 #include "support/scripted.h"
 
@@ -200,9 +201,9 @@ TEST_F(DriveTest, TemporaryFilesOfKilledRewritesAreRemovedButNotOnesInUse) {
 TEST(DriveCreation, AMissingDriveIsMadeWithAFirstTableThatReadsAsTheGameWritesIt) {
   TempDir dir;
   Drive drive(dir.Path() / "data" / "ragyinta", {"basic"});
-  drive.CreateIfMissing();
+  drive.CreateIfMissing(ScoreDriveSeed());
   const std::string bytes = ReadBytes(dir.Path() / "data" / "ragyinta" / "basic" / "ragy");
-  EXPECT_EQ(bytes, Drive::FirstTable());
+  EXPECT_EQ(bytes, FormatScoreFile(FirstTable()));
   const auto rows = ParseScoreFile(bytes);
   ASSERT_TRUE(rows);
   EXPECT_EQ(FormatScoreFile(*rows), bytes);
@@ -221,12 +222,12 @@ TEST(DriveCreation, AMissingDriveIsMadeWithAFirstTableThatReadsAsTheGameWritesIt
   EXPECT_EQ(names, std::vector<std::string>{"ragyinta"});
 }
 
-TEST(DriveCreation, ADriveThatExistsIsUsedAsItStands) {
+TEST(DriveCreation, ADriveThatHoldsSomethingIsUsedAsItStands) {
   TempDir dir;
-  fs::create_directory(dir.Path() / "drive");
+  WriteBytes(dir.Path() / "drive" / "notes", "x");
   Drive drive(dir.Path() / "drive", {"basic"});
-  drive.CreateIfMissing();
-  EXPECT_TRUE(fs::is_empty(dir.Path() / "drive"));
+  drive.CreateIfMissing(ScoreDriveSeed());
+  EXPECT_FALSE(fs::exists(dir.Path() / "drive" / "basic"));
 }
 
 }  // namespace
