@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   // A player in a window is told at once when the game's result will have nowhere to go; the
   // game itself still reports it, as always, when it gets there.
   if (const auto problem = drive.CheckResultCanBeKept(seed)) {
-    std::cerr << "ragyinta: this game's result cannot be kept: " << *problem << "\n";
+    std::cerr << "ragyinta: " << ragy::ResultNotice(*problem) << "\n";
   }
   return ragy::RunWindow(*options, options->script ? &script : nullptr, drive);
 #else

@@ -86,4 +86,9 @@ class Drive {
   std::optional<std::string> resultProblem_;
 };
 
+// The warning to a player whose result will have nowhere to go: `problem` as ResultProblem gives it.
+inline std::string ResultNotice(const std::string& problem) {
+  return "this game's result cannot be kept: " + problem;
+}
+
 }  // namespace ragy

@@ -130,5 +130,40 @@ TEST(HeadlessRun, ExitStatuses) {
   EXPECT_NE(run.out.find("ragyinta"), std::string::npos);
 }
 
+TEST(HeadlessRun, ADriveOrStartDirectoryThatCannotBeUsedIsABadCommandLine) {
+  TempDir dir;
+  WriteText(dir.Path() / "quit.txt", "key space\nkey f12\n");
+  WriteText(dir.Path() / "file", "x");
+  struct Case {
+    const char* options;
+    int status;
+    const char* message;  // on standard error
+  };
+  const Case cases[] = {
+      {"--drive file", 2, "--drive "},
+      {"--drive file/sub", 2, "file/sub"},
+      {"--drive new --start-dir '\\missing'", 2, "--start-dir \\missing: Path not found"},
+      {"--drive new/ --start-dir '\\'", 0, ""},
+      {"--drive new/.", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunExecutable(dir, std::string("--headless --script quit.txt ") + c.options);
+    EXPECT_EQ(run.status, c.status) << c.options << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.options << ": " << run.err;
+  }
+  // The new drive holds its score file, and nothing was left beside it or inside it.
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "new" / "basic" / "ragy"));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "new")) {
+    names.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"basic"});
+  std::size_t beside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    beside += e.path().filename().string().rfind(".new", 0) == 0;
+  }
+  EXPECT_EQ(beside, 0u);
+}
+
 }  // namespace
 }  // namespace ragy::test

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "child_process.h"
 #include "fixtures.h"
 #include "platform/control.h"
@@ -228,6 +230,123 @@ TEST(DriveCreation, ADriveThatHoldsSomethingIsUsedAsItStands) {
   Drive drive(dir.Path() / "drive", {"basic"});
   drive.CreateIfMissing(ScoreDriveSeed());
   EXPECT_FALSE(fs::exists(dir.Path() / "drive" / "basic"));
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(DriveCreation, ANewDriveMayBeWrittenWithTrailingSlashesDotsAndDotDots) {
+  for (const char* spelling : {"nd/", "nd/.", "nd//.//", "./nd/", "nd/../nd/"}) {
+    TempDir dir;
+    Drive drive(dir.Path() / spelling, {"basic"});
+    EXPECT_EQ(drive.RootPath(), dir.Path() / "nd") << spelling;
+    drive.CreateIfMissing(ScoreDriveSeed());
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"nd"}) << spelling;
+    EXPECT_EQ(Names(dir.Path() / "nd"), std::vector<std::string>{"basic"}) << spelling;
+    Drive again(dir.Path() / spelling, {"basic"});
+    EXPECT_EQ(ParseScoreFile(again.ReadFile("ragy")), FirstTable()) << spelling;
+  }
+}
+
+TEST(DriveCreation, AnEmptyDriveFolderIsSetUpLikeANewDrive) {
+  TempDir dir;
+  fs::create_directory(dir.Path() / "drive");
+  Drive drive(dir.Path() / "drive/.", {"basic"});
+  EXPECT_EQ(drive.WhyResultCannotBeKept(ScoreDriveSeed()), "\\basic: Path not found");
+  drive.CreateIfMissing(ScoreDriveSeed());
+  EXPECT_EQ(ReadBytes(dir.Path() / "drive" / "basic" / "ragy"), FormatScoreFile(FirstTable()));
+  EXPECT_EQ(drive.WhyResultCannotBeKept(ScoreDriveSeed()), std::nullopt);
+}
+
+TEST(DriveCreation, ADriveThatCannotBeMadeFailsAndLeavesNothingBehind) {
+  TempDir dir;
+  fs::create_directory(dir.Path() / "shut");  // the user nobody may not write here
+  for (const char* spelling : {"shut/nd", "shut/nd/", "shut/nd/."}) {
+    const std::string result = InChild(
+        [&] {
+          Drive(dir.Path() / spelling, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+          return std::string("ok");
+        },
+        true);
+    EXPECT_EQ(result, "error Path/File access error") << spelling;
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "shut")) << spelling;
+  }
+}
+
+TEST(DriveCreation, WhatStandsInTheWayOfTheDriveOrTheStartIsToldAtStart) {
+  TempDir dir;
+  WriteBytes(dir.Path() / "file", "x");
+  WriteBytes(dir.Path() / "drive" / "basic" / "ragy", FormatScoreFile(FirstTable()));
+  WriteBytes(dir.Path() / "drive" / "notes", "x");
+  fs::create_directory(dir.Path() / "drive" / "shut");
+  fs::permissions(dir.Path() / "drive" / "shut", fs::perms::owner_read | fs::perms::owner_write);
+  struct Case {
+    const char* root;
+    std::vector<std::string> start;
+    std::optional<std::string> rootProblem, startProblem;
+  };
+  const Case cases[] = {
+      {"drive", {"basic"}, std::nullopt, std::nullopt},
+      {"new", {"basic"}, std::nullopt, std::nullopt},  // made at start
+      {"drive/", {}, std::nullopt, std::nullopt},
+      {"file", {"basic"}, "not a folder", std::nullopt},
+      {"file/drive", {"basic"}, "a file stands in its path", std::nullopt},
+      {"drive", {"missing"}, std::nullopt, "\\missing: Path not found"},
+      {"drive", {"notes"}, std::nullopt, "\\notes: Path not found"},
+      {"drive", {"shut"}, std::nullopt, "\\shut: Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    const std::string result = InChild(
+        [&] {
+          Drive drive(dir.Path() / c.root, c.start);
+          const auto root = drive.RootProblem();
+          if (root != c.rootProblem) return "root: " + root.value_or("none");
+          const auto start = drive.StartDirProblem(ScoreDriveSeed());
+          if (start != c.startProblem) return "start: " + start.value_or("none");
+          return std::string("as expected");
+        },
+        true);
+    EXPECT_EQ(result, "as expected") << c.root << " " << Joined(c.start);
+  }
+}
+
+TEST(DriveCreation, AFolderCannotBeADriveWhenItMayNotBeEntered) {
+  TempDir dir;
+  fs::create_directory(dir.Path() / "shut");
+  fs::permissions(dir.Path() / "shut", fs::perms::owner_all);
+  const std::string result =
+      InChild([&] { return Drive(dir.Path() / "shut", {"basic"}).RootProblem().value_or("none"); }, true);
+  EXPECT_EQ(result.rfind("cannot be entered", 0), 0u) << result;
+}
+
+TEST(DriveCreation, AFolderWithOtherThingsKeepsItsFaultsForTheEndOfTheGame) {
+  struct Case {
+    const char* plant;  // a path below the drive, a folder when it ends in '/'
+    const char* why;
+  };
+  const Case cases[] = {
+      {"notes", "\\basic: Path not found"},
+      {"basic/", "\\basic\\ragy: File not found"},
+      {"basic/ragy/", "\\basic\\ragy: Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string plant = c.plant;
+    if (plant.back() == '/') {
+      fs::create_directories(dir.Path() / "drive" / plant);
+    } else {
+      WriteBytes(dir.Path() / "drive" / plant, "x");
+    }
+    Drive drive(dir.Path() / "drive", {"basic"});
+    drive.CreateIfMissing(ScoreDriveSeed());
+    EXPECT_EQ(drive.CheckResultCanBeKept(ScoreDriveSeed()), c.why) << c.plant;
+    EXPECT_EQ(drive.ResultProblem(), c.why) << c.plant;
+    EXPECT_FALSE(fs::is_regular_file(dir.Path() / "drive" / "basic" / "ragy")) << c.plant;
+  }
 }
 
 }  // namespace

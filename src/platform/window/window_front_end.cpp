@@ -172,6 +172,7 @@ int RunWindow(const Options& options, const Script* replay, Drive& drive) {
     return 1;
   }
   WindowFrontEnd frontEnd(*window, options, replay, recorder.get());
+  if (const auto& problem = drive.ResultProblem()) frontEnd.ShowNotice(ResultNotice(*problem));
   Platform platform(frontEnd, drive);
   const int status = RunProgram(platform);
   if (recorder) recorder->Poll();  // the last keys, such as the F12 that ended the run
