@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "child_process.h"
 #include "fixtures.h"
@@ -198,6 +200,54 @@ TEST_F(DriveTest, TemporaryFilesOfKilledRewritesAreRemovedButNotOnesInUse) {
   EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), "new");
   drive.ReplaceFile("ragy", "newer");
   EXPECT_TRUE(Leftovers(root / "basic").empty());
+}
+
+// Whether process `pid` waits for a flock, as /proc/locks shows it.
+bool WaitsForALock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    if (line.find("-> FLOCK") != std::string::npos &&
+        line.find(" " + std::to_string(pid) + " ") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A live rewrite holds the lock from before it creates its temporary file to after the rename:
+// another rewrite waits for the lock before it clears leftovers, so it never takes the live one.
+TEST_F(DriveTest, ARewriteLeavesTheTemporaryFileOfALiveOneAlone) {
+  const int lock = ::open((root / "basic" / ".ragy.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  WriteBytes(root / "basic" / ".ragy.tmp-Live01", "the live rewrite's new table");  // not locked yet
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(lock);  // the lock is the parent's, not shared with the child
+    try {
+      Drive(root, {"basic"}).ReplaceFile("ragy", "after");
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  bool exited = false;
+  int status = 0;
+  while (!exited && !WaitsForALock(pid)) {
+    exited = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!exited) ::usleep(1000);
+  }
+  EXPECT_FALSE(exited) << "the second rewrite did not wait for the lock";
+  EXPECT_EQ(::renameat(AT_FDCWD, (root / "basic" / ".ragy.tmp-Live01").c_str(), AT_FDCWD,
+                       (root / "basic" / "ragy").c_str()),
+            0)
+      << "the live rewrite's file was taken from under it";
+  ::close(lock);
+  if (!exited) ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), "after");
 }
 
 TEST(DriveCreation, AMissingDriveIsMadeWithAFirstTableThatReadsAsTheGameWritesIt) {
