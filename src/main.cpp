@@ -1,11 +1,14 @@
+#include <exception>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 
 #include "platform/command_line.h"
 #include "platform/control.h"
 #include "platform/drive.h"
 #include "platform/headless/headless_front_end.h"
+#include "platform/headless/script_file.h"
 #include "platform/platform.h"
 #include "scores/first_table.h"
 #include "shell/start_program.h"
@@ -18,20 +21,10 @@ namespace {
 constexpr const char* kVersion = "ragyinta 1.0.0\n";
 
 bool ReadScript(const std::filesystem::path& path, ragy::Script& script, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) {
-    error = path.string() + ": cannot read the script";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = path.string() + ": cannot read the script";
-    return false;
-  }
-  auto parsed = ragy::ParseScript(text.str(), path.string(), error);
-  if (!parsed) return false;
-  script = std::move(*parsed);
+  auto source = ragy::ScriptFile::Open(path, error);
+  if (!source) return false;
+  script.file = source->File();
+  script.source = std::move(source);
   return true;
 }
 
@@ -56,9 +49,7 @@ int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string error;
   const auto options = ragy::ParseCommandLine({argv + 1, argv + argc}, error);
   if (!options) {
@@ -97,4 +88,21 @@ int main(int argc, char** argv) {
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";
   return 2;
 #endif
+}
+
+}  // namespace
+
+// Every failure that the program does not report in its own words (memory running out, above
+// all) still ends it with one line and status 1, never with an abort.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "ragyinta: out of memory\n";
+  } catch (const std::exception& e) {
+    std::cerr << "ragyinta: unexpected failure: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "ragyinta: unexpected failure\n";
+  }
+  return 1;
 }
