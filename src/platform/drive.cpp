@@ -257,6 +257,7 @@ void Drive::CreateIfMissing(const DriveSeed& seed) {
     if (errno != ENOENT) return;  // the checks at start and the game report what is wrong
     if (BuildAside(seed)) return;
   }
+  throw PlatformError{kAccessError};  // the root keeps changing under us: never taken as made
 }
 
 bool Drive::BuildAside(const DriveSeed& seed) {
