@@ -1,9 +1,12 @@
 #!/usr/bin/python3
-"""A recording that cannot be written: the run, a script replayed in a window that ends with
-F12, goes on to its end, says once on standard error that the recording is lost, and ends
-with status 1 instead of 0. A recording that can be written ends with status 0, as before.
+"""What a window run tells the player outside the picture, on standard error (and in the
+window's notice). A recording that cannot be written: the run, a script replayed in a window
+that ends with F12, goes on to its end, says once that the recording is lost, and ends with
+status 1 instead of 0; one that can be written ends with status 0, as before. A drive that
+holds other things but no score file: the run says at start that the result cannot be kept,
+and why.
 
-usage: record_loss_test.py RAGYINTA"""
+usage: notices_test.py RAGYINTA"""
 
 import os
 import subprocess
@@ -30,6 +33,14 @@ def main():
             told = run.stderr.count("the recording is lost")
             check(told == (1 if lost else 0), f"--record {record}: the loss is told {told} times")
         check("key f12" in (tmp / "kept.txt").read_text(), "the kept recording holds the last key")
+
+        (tmp / "other").mkdir()
+        (tmp / "other" / "notes").write_text("not a game's drive")
+        run = subprocess.run([program, "--script", str(tmp / "quit.txt"), "--drive", str(tmp / "other")],
+                             env=display.env, capture_output=True, text=True, timeout=60)
+        check(run.returncode == 0, f"a drive without the score file: status {run.returncode}")
+        check("ragyinta: this game's result cannot be kept: \\basic: Path not found\n" in run.stderr,
+              f"the player is told at start why the result cannot be kept: {run.stderr!r}")
     return verdict()
 
 
