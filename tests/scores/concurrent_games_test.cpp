@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,7 @@ bool HoldsTheLock(char event) {
 // Game A is held at each of its stops while game B reads the file and enters its name, or runs
 // as far as the lock lets it; then both finish. Both results must be in the file, in order.
 TEST(ConcurrentGames, BothResultsAreKeptHoweverTheEndsOverlap) {
+  ::signal(SIGPIPE, SIG_IGN);  // a game that ended early fails the test, not the test program
   struct Players {
     float a, b;
   };
