@@ -1,12 +1,16 @@
+#include <exception>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 
 #include "platform/command_line.h"
 #include "platform/control.h"
 #include "platform/drive.h"
 #include "platform/headless/headless_front_end.h"
+#include "platform/headless/script_file.h"
 #include "platform/platform.h"
+#include "scores/first_table.h"
 #include "shell/start_program.h"
 #ifdef RAGY_HAVE_WINDOW
 #include "platform/window/window_front_end.h"
@@ -17,26 +21,35 @@ namespace {
 constexpr const char* kVersion = "ragyinta 1.0.0\n";
 
 bool ReadScript(const std::filesystem::path& path, ragy::Script& script, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) {
-    error = path.string() + ": cannot read the script";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = path.string() + ": cannot read the script";
-    return false;
-  }
-  auto parsed = ragy::ParseScript(text.str(), path.string(), error);
-  if (!parsed) return false;
-  script = std::move(*parsed);
+  auto source = ragy::ScriptFile::Open(path, error);
+  if (!source) return false;
+  script.file = source->File();
+  script.source = std::move(source);
   return true;
 }
 
-}  // namespace
+// Makes the drive ready: a bad --drive or --start-dir is a bad command line (status 2), a
+// drive that cannot be made fails with status 1; 0 when the game can start.
+int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed) {
+  const std::string root = drive.RootPath().string();
+  if (const auto problem = drive.RootProblem()) {
+    std::cerr << "ragyinta: --drive " << root << ": " << *problem << "\n";
+    return 2;
+  }
+  try {
+    drive.CreateIfMissing(seed);
+  } catch (const ragy::PlatformError& e) {
+    std::cerr << "ragyinta: " << root << ": " << e.text << "\n";
+    return 1;
+  }
+  if (const auto problem = drive.StartDirProblem(seed)) {
+    std::cerr << "ragyinta: --start-dir " << *problem << "\n";
+    return 2;
+  }
+  return 0;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string error;
   const auto options = ragy::ParseCommandLine({argv + 1, argv + argc}, error);
   if (!options) {
@@ -57,21 +70,39 @@ int main(int argc, char** argv) {
     return 2;
   }
   ragy::Drive drive(options->drive, options->startDir);
-  try {
-    drive.CreateIfMissing();
-  } catch (const ragy::PlatformError& e) {
-    std::cerr << "ragyinta: " << options->drive.string() << ": " << e.text << "\n";
-    return 1;
-  }
+  const ragy::DriveSeed seed = ragy::ScoreDriveSeed();
+  if (const int status = PrepareDrive(drive, seed); status != 0) return status;
   if (options->headless) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
     ragy::Platform platform(frontEnd, drive);
     return ragy::RunProgram(platform);
   }
 #ifdef RAGY_HAVE_WINDOW
+  // A player in a window is told at once when the game's result will have nowhere to go; the
+  // game itself still reports it, as always, when it gets there.
+  if (const auto problem = drive.CheckResultCanBeKept(seed)) {
+    std::cerr << "ragyinta: " << ragy::ResultNotice(*problem) << "\n";
+  }
   return ragy::RunWindow(*options, options->script ? &script : nullptr, drive);
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";
   return 2;
 #endif
+}
+
+}  // namespace
+
+// Every failure that the program does not report in its own words (memory running out, above
+// all) still ends it with one line and status 1, never with an abort.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "ragyinta: out of memory\n";
+  } catch (const std::exception& e) {
+    std::cerr << "ragyinta: unexpected failure: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "ragyinta: unexpected failure\n";
+  }
+  return 1;
 }

@@ -2,58 +2,23 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <random>
 
-#include "platform/code_page.h"
 #include "platform/control.h"
+#include "platform/fd.h"
 
 namespace ragy {
 namespace {
 
-constexpr const char* kPathNotFound = "Path not found";
-constexpr const char* kFileNotFound = "File not found";
-constexpr const char* kAccessError = "Path/File access error";
-constexpr const char* kDiskFull = "Disk full";
 constexpr int kMaxLinks = 40;
-
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.Release()) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) Reset(other.Release());
-    return *this;
-  }
-  ~Fd() { Reset(-1); }
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  int fd_ = -1;
-};
-
-bool NoSpace(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
-[[noreturn]] void FailWrite(int error) { throw PlatformError{NoSpace(error) ? kDiskFull : kAccessError}; }
 
 // Why a drive path could not be followed. kMissing is the file at the end of the path;
 // a missing folder on the way is kNotFolder.
@@ -90,7 +55,10 @@ std::deque<std::string> SplitHostPath(std::string_view path) {
 // Follows folder names from the drive's root one at a time, each opened relative to the folder
 // before it and never through a symbolic link by the system: a link is read and followed here,
 // and one that leads above the root or out of the drive is refused. So no name, link or ".."
-// reaches a file outside the drive.
+// reaches a file outside the drive. The links are followed by hand because the system would
+// resolve a link's ".." and its absolute target against the host's root, not the drive's, and
+// its own confinement (openat2 with RESOLVE_BENEATH) refuses absolute links that stay on the
+// drive and is missing from older kernels.
 class Walker {
  public:
   explicit Walker(const std::filesystem::path& root) : root_(root) {}
@@ -198,123 +166,46 @@ std::string RandomSuffix() {
   return s;
 }
 
-// With a file-size limit in force (ulimit -f) a write past it must fail with EFBIG, which is
-// reported as a full disk, rather than end the process by SIGXFSZ.
-void IgnoreFileSizeSignal() {
-  struct sigaction current {};
-  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
-  }
+std::string DrivePath(const std::vector<std::string>& folders) {
+  std::string s;
+  for (const std::string& f : folders) s += "\\" + f;
+  return s.empty() ? "\\" : s;
 }
 
-// A readable descriptor of the folder behind `folder`, for listing it and flushing it;
-// invalid when the folder may not be read.
-Fd OpenForReading(const Fd& folder) {
-  return Fd(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-// Removes the temporary files that a killed rewrite left. A rewrite under way holds a lock on
-// its file, so only abandoned ones are taken.
-void RemoveLeftovers(const Fd& folder, const std::string& prefix) {
-  Fd listing = OpenForReading(folder);
-  if (!listing.Valid()) return;
-  DIR* dir = ::fdopendir(listing.Get());
-  if (!dir) return;
-  listing.Release();
-  std::vector<std::string> names;
+// A folder with no entries at all; one that cannot be listed counts as holding something.
+bool EmptyFolder(const std::filesystem::path& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return false;
+  bool empty = true;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view n = entry->d_name;
-    if (n.size() > prefix.size() && n.substr(0, prefix.size()) == prefix) names.emplace_back(n);
+    if (n != "." && n != "..") {
+      empty = false;
+      break;
+    }
   }
   ::closedir(dir);
-  for (const std::string& n : names) {
-    Fd f(::openat(folder.Get(), n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!f.Valid() || ::fstat(f.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::flock(f.Get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(folder.Get(), n.c_str(), 0);
-  }
+  return empty;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      FailWrite(errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+// Creates `leaf` in `folder` with `bytes` unless a file of that name is already there.
+void CreateFile(const Fd& folder, const std::string& leaf, const std::string& bytes) {
+  RewriteInFolder(folder, leaf, [&](ByteSource* current) -> std::optional<std::string> {
+    if (current) return std::nullopt;  // another run was first
+    return bytes;
+  });
 }
-
-// Writes `bytes` as the file `leaf` of `folder` by way of a temporary file and a rename.
-void Replace(const Fd& folder, const std::string& leaf, std::string_view bytes) {
-  struct stat old {};
-  bool exists = false;
-  if (::fstatat(folder.Get(), leaf.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!S_ISREG(old.st_mode)) throw PlatformError{kAccessError};
-    // A file that may not be written stays as it is, as it would if it were opened for writing.
-    if (::faccessat(folder.Get(), leaf.c_str(), W_OK, AT_EACCESS) != 0) throw PlatformError{kAccessError};
-    exists = true;
-  } else if (errno != ENOENT) {
-    throw PlatformError{kAccessError};
-  }
-
-  const std::string prefix = Drive::TemporaryPrefix(leaf);
-  RemoveLeftovers(folder, prefix);
-  std::string temp;
-  Fd out;
-  for (int attempt = 0; attempt < 100 && !out.Valid(); ++attempt) {
-    temp = prefix + RandomSuffix();
-    out = Fd(::openat(folder.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      exists ? 0600 : 0666));
-    if (!out.Valid() && errno != EEXIST) FailWrite(errno);
-  }
-  if (!out.Valid()) throw PlatformError{kAccessError};
-  ::flock(out.Get(), LOCK_EX);  // marks the file as in use for RemoveLeftovers of another run
-
-  try {
-    if (exists) {
-      // The new file keeps the old one's permissions and, where allowed, its owner.
-      if (::fchmod(out.Get(), old.st_mode & 07777) != 0) throw PlatformError{kAccessError};
-      if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-        [[maybe_unused]] const int ignored = ::fchown(out.Get(), old.st_uid, old.st_gid);
-      }
-    }
-    WriteAll(out.Get(), bytes);
-    if (::fsync(out.Get()) != 0) FailWrite(errno);
-    if (::renameat(folder.Get(), temp.c_str(), folder.Get(), leaf.c_str()) != 0) FailWrite(errno);
-  } catch (...) {
-    ::unlinkat(folder.Get(), temp.c_str(), 0);
-    throw;
-  }
-  // The rename is made durable; where the folder cannot be opened for this the rename stands
-  // all the same, so the flush is left to the system.
-  Fd dir = OpenForReading(folder);
-  if (dir.Valid()) ::fsync(dir.Get());
-}
-
-struct FirstEntry {
-  const char* name;  // UTF-8
-  int count;
-};
-
-// Counts a new player can beat: the second half's flips make a game take hundreds of
-// switchings (a planning test player needs 300 to 3500), the best first.
-constexpr FirstEntry kFirstTable[] = {
-    {"Kovács Anna", 300},  {"Nagy Péter", 400},   {"Szabó Éva", 500},
-    {"Tóth Gábor", 650},   {"Kiss Zsófia", 800},  {"Varga Réka", 1000},
-    {"Molnár Ádám", 1250}, {"Farkas Lili", 1600}, {"Balogh Dóra", 2000},
-};
-
-[[noreturn]] void FailCreate(int error) { throw PlatformError{NoSpace(error) ? kDiskFull : kAccessError}; }
 
 }  // namespace
 
 Drive::Drive(std::filesystem::path root, std::vector<std::string> start)
-    : root_(std::move(root)), current_(std::move(start)) {}
+    : root_(Normalised(root)), current_(std::move(start)) {}
+
+std::filesystem::path Drive::Normalised(const std::filesystem::path& dir) {
+  std::filesystem::path p = dir.lexically_normal();
+  while (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
+  return p.empty() ? "." : p;
+}
 
 std::optional<std::vector<std::string>> Drive::ParseStartDir(std::string_view path) {
   std::vector<std::string> folders;
@@ -341,26 +232,43 @@ std::optional<std::vector<std::string>> Drive::ParseStartDir(std::string_view pa
   return folders;
 }
 
-std::string Drive::TemporaryPrefix(std::string_view name) { return "." + std::string(name) + ".tmp-"; }
-
-std::string Drive::FirstTable() {
-  std::string bytes;
-  for (const FirstEntry& e : kFirstTable) {
-    bytes += "\"" + CodePage(e.name) + "\",\" " + std::to_string(e.count) + "\"\r\n";
+std::optional<std::string> Drive::RootProblem() const {
+  struct stat st {};
+  if (::stat(root_.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;  // made by CreateIfMissing
+    if (errno == ENOTDIR) return std::string("a file stands in its path");
+    return std::string(std::strerror(errno));
   }
-  return bytes;
+  if (!S_ISDIR(st.st_mode)) return std::string("not a folder");
+  if (::access(root_.c_str(), X_OK) != 0)
+    return "cannot be entered (" + std::string(std::strerror(errno)) + ")";
+  return std::nullopt;
 }
 
-void Drive::CreateIfMissing() {
+void Drive::CreateIfMissing(const DriveSeed& seed) {
+  // Each turn either finds the root as it stands or builds it; a root that another run puts in
+  // place meanwhile is looked at again.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    struct stat st {};
+    if (::lstat(root_.c_str(), &st) == 0) {
+      if (::stat(root_.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && EmptyFolder(root_)) SetUpEmpty(seed);
+      return;
+    }
+    if (errno != ENOENT) return;  // the checks at start and the game report what is wrong
+    if (BuildAside(seed)) return;
+  }
+  throw PlatformError{kAccessError};  // the root keeps changing under us: never taken as made
+}
+
+bool Drive::BuildAside(const DriveSeed& seed) {
   std::error_code ec;
-  if (std::filesystem::symlink_status(root_, ec).type() != std::filesystem::file_type::not_found) return;
   std::filesystem::path parent = root_.parent_path();
   if (parent.empty()) parent = ".";
   std::filesystem::create_directories(parent, ec);
-  if (ec) FailCreate(ec.value());
+  if (ec) FailWrite(ec.value());
 
   // The drive is built under a temporary name and renamed into place whole, so that a run
-  // killed meanwhile never leaves a drive without its score file.
+  // killed meanwhile never leaves a drive without its file.
   std::filesystem::path building;
   for (int attempt = 0; building.empty(); ++attempt) {
     const std::filesystem::path candidate =
@@ -368,25 +276,92 @@ void Drive::CreateIfMissing() {
     if (::mkdir(candidate.c_str(), 0777) == 0) {
       building = candidate;
     } else if (errno != EEXIST || attempt >= 100) {
-      FailCreate(errno);
+      FailWrite(errno);
     }
   }
+  bool placed = false;
   try {
-    if (::mkdir((building / "basic").c_str(), 0777) != 0) FailCreate(errno);
-    Fd basic(::open((building / "basic").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!basic.Valid()) FailCreate(errno);
-    Replace(basic, "ragy", FirstTable());
-    if (::rename(building.c_str(), root_.c_str()) != 0) {
-      // Another run made the drive at the same time: use that one.
-      if (errno != EEXIST && errno != ENOTEMPTY) FailCreate(errno);
-      std::filesystem::remove_all(building, ec);
+    if (::mkdir((building / seed.folder).c_str(), 0777) != 0) FailWrite(errno);
+    Fd folder(::open((building / seed.folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Valid()) FailWrite(errno);
+    CreateFile(folder, seed.file, seed.bytes);
+    if (::rename(building.c_str(), root_.c_str()) == 0) {
+      placed = true;
+    } else if (errno != EEXIST && errno != ENOTEMPTY) {
+      FailWrite(errno);
     }
   } catch (...) {
     std::filesystem::remove_all(building, ec);
     throw;
   }
+  if (!placed) {
+    // Something stands at the root now, most likely a drive that another run made.
+    std::filesystem::remove_all(building, ec);
+    return false;
+  }
   Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Valid()) ::fsync(dir.Get());
+  return true;
+}
+
+void Drive::SetUpEmpty(const DriveSeed& seed) {
+  Fd root(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!root.Valid()) FailWrite(errno);
+  if (::mkdirat(root.Get(), seed.folder.c_str(), 0777) != 0 && errno != EEXIST) FailWrite(errno);
+  Fd folder(::openat(root.Get(), seed.folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.Valid()) FailWrite(errno);
+  CreateFile(folder, seed.file, seed.bytes);
+}
+
+std::optional<std::string> Drive::StartDirProblem(const DriveSeed& seed) const {
+  if (current_ == std::vector<std::string>{seed.folder}) return std::nullopt;
+  Fd folder;
+  switch (Walker(root_).Folder(current_, folder)) {
+    case WalkError::kNone:
+      break;
+    case WalkError::kNoAccess:
+      return DrivePath(current_) + ": " + kAccessError;
+    default:
+      return DrivePath(current_) + ": " + kPathNotFound;
+  }
+  if (::faccessat(folder.Get(), ".", X_OK, AT_EACCESS) != 0) return DrivePath(current_) + ": " + kAccessError;
+  return std::nullopt;
+}
+
+std::optional<std::string> Drive::WhyResultCannotBeKept(const DriveSeed& seed) const {
+  const std::vector<std::string> folders{seed.folder};
+  const std::string where = DrivePath(folders);
+  Fd folder;
+  switch (Walker(root_).Folder(folders, folder)) {
+    case WalkError::kNone:
+      break;
+    case WalkError::kNoAccess:
+      return where + ": " + kAccessError;
+    default:
+      return where + ": " + kPathNotFound;
+  }
+  if (::faccessat(folder.Get(), ".", X_OK, AT_EACCESS) != 0) return where + ": " + kAccessError;
+  const std::string file = where + "\\" + seed.file;
+  Fd in;
+  std::string leaf;
+  switch (Walker(root_).File(folders, seed.file, in, leaf)) {
+    case WalkError::kNone:
+      break;
+    case WalkError::kMissing:
+      return file + ": " + kFileNotFound;
+    case WalkError::kNotFolder:
+      return file + ": " + kPathNotFound;
+    default:
+      return file + ": " + kAccessError;
+  }
+  const Fd plain = OpenPlainFile(in, leaf);
+  if (!plain.Valid()) return file + ": " + (errno == ENOENT ? kFileNotFound : kAccessError);
+  // The rewrite needs the file and its folder writable.
+  if (::faccessat(in.Get(), leaf.c_str(), W_OK, AT_EACCESS) != 0 ||
+      ::faccessat(in.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    return file + ": " + kAccessError;
+  }
+  return std::nullopt;
 }
 
 void Drive::ChangeDirectory(std::string_view path) {
@@ -416,7 +391,7 @@ void Drive::ChangeDirectory(std::string_view path) {
   current_ = *target;
 }
 
-std::string Drive::ReadFile(std::string_view name) {
+void Drive::ReadFile(std::string_view name, const std::function<void(ByteSource&)>& read) {
   if (!PlainName(name)) throw PlatformError{kFileNotFound};
   Fd folder;
   std::string leaf;
@@ -430,28 +405,23 @@ std::string Drive::ReadFile(std::string_view name) {
     default:
       throw PlatformError{kAccessError};
   }
-  // Not blocking on a pipe or device put in the file's place: anything but a plain file is refused.
-  Fd in(::openat(folder.Get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const Fd in = OpenPlainFile(folder, leaf);
   if (!in.Valid()) throw PlatformError{errno == ENOENT ? kFileNotFound : kAccessError};
-  struct stat st {};
-  if (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw PlatformError{kAccessError};
+  FdSource source(in.Get());
+  read(source);
+}
+
+std::string Drive::ReadFile(std::string_view name) {
   std::string bytes;
-  char buf[8192];
-  for (;;) {
-    const ssize_t n = ::read(in.Get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw PlatformError{kAccessError};
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
+  ReadFile(name, [&](ByteSource& source) {
+    char buf[8192];
+    while (const std::size_t n = source.Read(buf, sizeof buf)) bytes.append(buf, n);
+  });
   return bytes;
 }
 
-void Drive::ReplaceFile(std::string_view name, std::string_view bytes) {
+void Drive::RewriteFile(std::string_view name, const RewriteContent& content) {
   if (!PlainName(name)) throw PlatformError{kAccessError};
-  IgnoreFileSizeSignal();
   Fd folder;
   std::string leaf;
   switch (Walker(root_).File(current_, std::string(name), folder, leaf)) {
@@ -463,7 +433,11 @@ void Drive::ReplaceFile(std::string_view name, std::string_view bytes) {
     default:
       throw PlatformError{kAccessError};
   }
-  Replace(folder, leaf, bytes);
+  RewriteInFolder(folder, leaf, content, hook_);
+}
+
+void Drive::ReplaceFile(std::string_view name, std::string_view bytes) {
+  RewriteFile(name, [&](ByteSource*) -> std::optional<std::string> { return std::string(bytes); });
 }
 
 }  // namespace ragy

@@ -1,47 +1,94 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_source.h"
+#include "platform/file_rewrite.h"
+
 namespace ragy {
+
+// What a new drive holds: one file in one folder below the root. The program gives it (the
+// score file and its first table), so the drive knows nothing of what the file means.
+struct DriveSeed {
+  std::string folder;
+  std::string file;
+  std::string bytes;
+};
 
 // The game's drive: drive paths such as \basic\ragy map under a host directory, and never
 // reach outside it. Failures throw PlatformError with the game's error texts.
 class Drive {
  public:
-  // `start` is the current directory at start, as folder names below the root.
+  // `root` is taken as Normalised gives it; `start` is the current directory at start, as
+  // folder names below the root.
   Drive(std::filesystem::path root, std::vector<std::string> start);
 
+  // The drive directory with ".", ".." and trailing slashes resolved by name, as the shell's
+  // cd does: "/tmp/nd/", "/tmp/nd/." and "/tmp/x/../nd" are all "/tmp/nd".
+  static std::filesystem::path Normalised(const std::filesystem::path& dir);
   // Splits a drive path given on the command line (\ or / between names; empty parts and "."
   // dropped, ".." up one folder); std::nullopt when it climbs above the root.
   static std::optional<std::vector<std::string>> ParseStartDir(std::string_view path);
 
-  // A drive directory that does not exist yet is created with basic/ragy holding a first table.
-  void CreateIfMissing();
-  // The bytes of that first table: nine records, each a name and a count.
-  static std::string FirstTable();
+  // Checks at start. Why the drive directory cannot be a drive (a file, a folder that cannot
+  // be entered); std::nullopt when it can, or when it does not exist yet.
+  std::optional<std::string> RootProblem() const;
+  // A drive directory that does not exist yet, or is empty, is set up with the seed's file.
+  void CreateIfMissing(const DriveSeed& seed);
+  // Why the start directory cannot be the current directory; std::nullopt when it can. The
+  // seed's own folder is not checked: its faults are the game's to report when it gets there.
+  std::optional<std::string> StartDirProblem(const DriveSeed& seed) const;
+  // Why a result could not be kept in the seed's file, in the game's error text ("\basic\ragy:
+  // File not found"); std::nullopt when nothing stands in the way that can be seen at start.
+  std::optional<std::string> WhyResultCannotBeKept(const DriveSeed& seed) const;
+  // The same, kept for ResultProblem: where a front end (the window's title) reads it.
+  std::optional<std::string> CheckResultCanBeKept(const DriveSeed& seed) {
+    return resultProblem_ = WhyResultCannotBeKept(seed);
+  }
+  const std::optional<std::string>& ResultProblem() const { return resultProblem_; }
 
   // Changes the current directory: a path from the root ("\basic"), or one relative to the
   // current directory ("..").
   void ChangeDirectory(std::string_view path);
-  // The whole content of a file of the current directory.
+  // Gives a file of the current directory to `read`, to read in pieces.
+  void ReadFile(std::string_view name, const std::function<void(ByteSource&)>& read);
+  // The whole content of a small file of the current directory.
   std::string ReadFile(std::string_view name);
-  // Replaces the content of a file of the current directory, whole or not at all: the bytes go
-  // to a temporary file beside it, flushed, then renamed over it.
+  // Rewrites a file of the current directory as RewriteInFolder does: a locked
+  // read-modify-write, whole or not at all.
+  void RewriteFile(std::string_view name, const RewriteContent& content);
+  // Replaces the content of a file of the current directory, whole or not at all.
   void ReplaceFile(std::string_view name, std::string_view bytes);
+  // Called at each step of every rewrite; for tests that hold a rewrite up.
+  void SetRewriteHook(RewriteHook hook) { hook_ = std::move(hook); }
 
+  const std::filesystem::path& RootPath() const { return root_; }
   const std::vector<std::string>& Current() const { return current_; }
 
   // The temporary files of a rewrite of `name` are called ".<name>.tmp-XXXXXX"; those left by
   // a run that was killed are removed by the next rewrite.
-  static std::string TemporaryPrefix(std::string_view name);
+  static std::string TemporaryPrefix(std::string_view name) { return ragy::TemporaryPrefix(name); }
 
  private:
+  // Builds a drive beside the missing root and renames it into place; false when something
+  // took the root's place meanwhile.
+  bool BuildAside(const DriveSeed& seed);
+  void SetUpEmpty(const DriveSeed& seed);
+
   std::filesystem::path root_;
   std::vector<std::string> current_;
+  RewriteHook hook_;
+  std::optional<std::string> resultProblem_;
 };
+
+// The warning to a player whose result will have nowhere to go: `problem` as ResultProblem gives it.
+inline std::string ResultNotice(const std::string& problem) {
+  return "this game's result cannot be kept: " + problem;
+}
 
 }  // namespace ragy

@@ -166,6 +166,16 @@ std::string Platform::ReadFile(std::string_view name) {
   return drive_.ReadFile(name);
 }
 
+void Platform::ReadFile(std::string_view name, const std::function<void(ByteSource&)>& read) {
+  CheckPoint();
+  drive_.ReadFile(name, read);
+}
+
+void Platform::RewriteFile(std::string_view name, const RewriteContent& content) {
+  CheckPoint();
+  drive_.RewriteFile(name, content);
+}
+
 void Platform::WriteFile(std::string_view name, std::string_view bytes) {
   CheckPoint();
   drive_.ReplaceFile(name, bytes);

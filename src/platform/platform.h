@@ -65,7 +65,10 @@ class Platform {
   // Files of the drive.
   void ChangeDirectory(std::string_view path);
   std::string ReadFile(std::string_view name);
+  void ReadFile(std::string_view name, const std::function<void(ByteSource&)>& read);
   void WriteFile(std::string_view name, std::string_view bytes);
+  // A locked read-modify-write of a file (Drive::RewriteFile).
+  void RewriteFile(std::string_view name, const RewriteContent& content);
 
   // The error report: the text and "Hit any key to return to system" on the screen in force,
   // then a wait for any key, F10 and F12 included.

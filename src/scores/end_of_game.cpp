@@ -67,14 +67,15 @@ void EndOfGame(Program& p) {
   io.PrintNumber(s.MoveCount);
   io.Print(CodePage(" átkapcsolásra volt szükséged !"));
   io.EndLine();
-  if (const int row = InsertionRow(s.ScoreTable, s.MoveCount); row != 0) {
+  const int row = InsertionRow(s.ScoreTable, s.MoveCount);
+  if (row != 0) {
     EnterResult(s.ScoreTable, row, s.MoveCount);
     io.EndLine();
     io.Print(CodePage("Feliratkozhatsz a legjobbak közé !"));
     io.EndLine();
     s.ScoreTable[row].name = io.InputLine(" A neved");
   }
-  WriteScoreFile(p);
+  WriteScoreFile(p, row);
   ShowScoreTable(p);
   AskForNewGame(p);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/number_format.h"
 
@@ -13,50 +14,90 @@ constexpr char kEndOfData = 0x1A;
 
 bool Digit(char ch) { return ch >= '0' && ch <= '9'; }
 
-// Takes fields one after the other. Blanks before a field are skipped; a field in double
-// quotes runs to the next quote (commas and line ends inside belong to it), any other runs to
-// the next comma or CR and loses its trailing blanks; a comma, or CR with the LF after it,
-// ends a field.
+// Takes fields one after the other from the file's bytes, read in pieces. Blanks before a field
+// are skipped; a field in double quotes runs to the next quote (commas and line ends inside
+// belong to it), any other runs to the next comma or CR and loses its trailing blanks; a comma,
+// or CR with the LF after it, ends a field. The data end at the first byte 0x1A. A field's text
+// is held up to kFieldLimit bytes; the rest of a longer field is read past and dropped.
 class FieldReader {
  public:
-  explicit FieldReader(std::string_view data) : data_(data) {}
+  explicit FieldReader(ByteSource& source) : source_(source), buffer_(kPiece) {}
 
   std::optional<std::string> Next() {
     SkipBlanks();
-    if (pos_ >= data_.size()) return std::nullopt;
+    if (Peek() < 0) return std::nullopt;
     std::string text;
-    if (data_[pos_] == '"') {
-      const std::size_t start = pos_ + 1;
-      const std::size_t end = std::min(data_.find('"', start), data_.size());
-      text = data_.substr(start, end - start);
-      pos_ = std::min(end + 1, data_.size());
+    if (Peek() == '"') {
+      Advance();
+      Take(text, [](int ch) { return ch != '"'; });
+      if (Peek() == '"') Advance();
       SkipBlanks();  // whatever else follows stays, as the start of the next field
     } else {
-      const std::size_t end = std::min(data_.find_first_of(",\r", pos_), data_.size());
-      text = data_.substr(pos_, end - pos_);
-      pos_ = end;
-      text.erase(text.find_last_not_of(' ') + 1);
+      const bool cut = Take(text, [](int ch) { return ch != ',' && ch != '\r'; });
+      // A text cut short keeps its blanks when more than blanks followed them.
+      if (!cut) text.erase(text.find_last_not_of(' ') + 1);
     }
     SkipSeparator();
     return text;
   }
 
  private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  // The next byte, or -1 at the end of the data.
+  int Peek() {
+    if (pos_ == end_ && !Fill()) return -1;
+    return static_cast<unsigned char>(buffer_[pos_]);
+  }
+  void Advance() { ++pos_; }
+  bool Fill() {
+    if (ended_) return false;
+    pos_ = 0;
+    end_ = source_.Read(buffer_.data(), buffer_.size());
+    const std::size_t stop = std::string_view(buffer_.data(), end_).find(kEndOfData);
+    if (stop != std::string_view::npos) end_ = stop, ended_ = true;
+    if (end_ == 0) ended_ = true;
+    return end_ > 0;
+  }
+
+  // Appends the bytes for which `belongs` holds, up to kFieldLimit of them, and reads past the
+  // rest; true when bytes other than blanks were dropped.
+  template <typename Belongs>
+  bool Take(std::string& text, Belongs belongs) {
+    bool cut = false;
+    while (Peek() >= 0) {
+      std::size_t n = pos_;
+      while (n < end_ && belongs(static_cast<unsigned char>(buffer_[n]))) ++n;
+      const std::size_t room = kFieldLimit - std::min(kFieldLimit, text.size());
+      const std::size_t kept = std::min(room, n - pos_);
+      text.append(buffer_.data() + pos_, kept);
+      if (!cut) {
+        const std::string_view dropped(buffer_.data() + pos_ + kept, n - pos_ - kept);
+        cut = dropped.find_first_not_of(' ') != std::string_view::npos;
+      }
+      pos_ = n;
+      if (pos_ < end_) break;
+    }
+    return cut;
+  }
+
   void SkipBlanks() {
-    while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
+    while (Peek() == ' ') Advance();
   }
   void SkipSeparator() {
-    if (pos_ >= data_.size()) return;
-    if (data_[pos_] == ',') {
-      ++pos_;
-    } else if (data_[pos_] == '\r') {
-      ++pos_;
-      if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+    if (Peek() == ',') {
+      Advance();
+    } else if (Peek() == '\r') {
+      Advance();
+      if (Peek() == '\n') Advance();
     }
   }
 
-  std::string_view data_;
+  ByteSource& source_;
+  std::vector<char> buffer_;
   std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
 };
 
 // A name holding a double quote cannot stand between quotes. The reader gives such names only
@@ -144,7 +185,12 @@ std::string CountText(float value) {
 }
 
 std::optional<ScoreRows> ParseScoreFile(std::string_view bytes) {
-  FieldReader reader(bytes.substr(0, bytes.find(kEndOfData)));
+  ViewSource source(bytes);
+  return ParseScoreFile(source);
+}
+
+std::optional<ScoreRows> ParseScoreFile(ByteSource& source) {
+  FieldReader reader(source);
   ScoreRows rows;
   for (int row = 1; row <= 9; ++row) {
     auto name = reader.Next();

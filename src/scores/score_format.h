@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_source.h"
 #include "scores/score_table.h"
 
 namespace ragy {
@@ -15,6 +16,11 @@ namespace ragy {
 // Rows 1..9 from the file's bytes; std::nullopt when the data end before one of the 18
 // fields begins. Rows 0 and 10 stay empty.
 std::optional<ScoreRows> ParseScoreFile(std::string_view bytes);
+// The same from bytes read in pieces: it stops after the ninth record and holds a small fixed
+// amount whatever the file's size. A field longer than kFieldLimit keeps its first kFieldLimit
+// bytes (a longer name is cut there; a count's numeral is never that long).
+std::optional<ScoreRows> ParseScoreFile(ByteSource& source);
+inline constexpr std::size_t kFieldLimit = 64 * 1024;
 // Rows 1..9 as the file's bytes. Every table that ParseScoreFile gives, and every name the
 // name entry accepts, reads back unchanged.
 std::string FormatScoreFile(const ScoreRows& rows);

@@ -1,6 +1,8 @@
 // The program as the command line runs it without a window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -128,6 +130,92 @@ TEST(HeadlessRun, ExitStatuses) {
   run = RunExecutable(dir, "--version");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("ragyinta"), std::string::npos);
+}
+
+TEST(HeadlessRun, ADriveOrStartDirectoryThatCannotBeUsedIsABadCommandLine) {
+  TempDir dir;
+  WriteText(dir.Path() / "quit.txt", "key space\nkey f12\n");
+  WriteText(dir.Path() / "file", "x");
+  struct Case {
+    const char* options;
+    int status;
+    const char* message;  // on standard error
+  };
+  const Case cases[] = {
+      {"--drive file", 2, "--drive "},
+      {"--drive file/sub", 2, "file/sub"},
+      {"--drive new --start-dir '\\missing'", 2, "--start-dir \\missing: Path not found"},
+      {"--drive new/ --start-dir '\\'", 0, ""},
+      {"--drive new/.", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunExecutable(dir, std::string("--headless --script quit.txt ") + c.options);
+    EXPECT_EQ(run.status, c.status) << c.options << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.options << ": " << run.err;
+  }
+  // The new drive holds its score file, and nothing was left beside it or inside it.
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "new" / "basic" / "ragy"));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "new")) {
+    names.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"basic"});
+  std::size_t beside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    beside += e.path().filename().string().rfind(".new", 0) == 0;
+  }
+  EXPECT_EQ(beside, 0u);
+}
+
+TEST(HeadlessRun, ScriptsAreReadLineByLineWithALimitOnALine) {
+  TempDir dir;
+  WriteText(dir.Path() / "bom.txt", "\xEF\xBB\xBFkey space\nkey f12\n");
+  WriteText(dir.Path() / "long.txt", "key space\n" + std::string(std::size_t{1} << 20, 'x') + "y\nkey f12\n");
+  WriteText(dir.Path() / "longest.txt", "key space\n# " + std::string((std::size_t{1} << 20) - 3, 'x') +
+                                            "\r\nkey f12");  // no line end at the very end
+  struct Case {
+    const char* script;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"bom.txt", 0, ""},
+      {"longest.txt", 0, ""},
+      {"long.txt", 2, "long.txt:2: line longer than 1048576 bytes"},
+      {"/dev/zero", 2, "/dev/zero:1: line longer than 1048576 bytes"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunExecutable(dir, std::string("--headless --drive drive --script ") + c.script);
+    EXPECT_EQ(run.status, c.status) << c.script << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script << ": " << run.err;
+  }
+}
+
+// A pipe can be read only once: its lines are checked as they are reached.
+TEST(HeadlessRun, AScriptFromAPipeIsPlayedAsItComes) {
+  struct Case {
+    const char* text;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"key space\nkey f12\n", 0, ""},
+      {"key space\nkey bogus\n", 2, "pipe:2: unknown key name 'bogus'"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      std::ofstream(dir.Path() / "pipe", std::ios::binary) << c.text;
+      ::_exit(0);
+    }
+    const Outcome run = RunExecutable(dir, "--headless --drive drive --script pipe");
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(run.status, c.status) << c.text << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

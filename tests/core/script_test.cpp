@@ -97,6 +97,16 @@ TEST(Script, Clock) {
   EXPECT_EQ(FormatClock(4529678), "12:34:56.78");
 }
 
+TEST(Script, AByteOrderMarkAtTheStartIsSkipped) {
+  std::string error;
+  const auto script = Parse("\xEF\xBB\xBFkey space\n", error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->lines.size(), 1u);
+  EXPECT_EQ(script->lines[0].keys, std::vector<std::string>{" "});
+  std::string longest(kMaxSnapshotName, 'a');
+  EXPECT_TRUE(Parse("snapshot " + longest + "\n", error)) << error;
+}
+
 TEST(Script, BadLinesNameFileLineAndFault) {
   struct Case {
     std::string text;
@@ -108,7 +118,15 @@ TEST(Script, BadLinesNameFileLineAndFault) {
       {"# x\n\nkey f13\n", "play.txt:3: unknown key name 'f13'"},
       {"type ok\ntype 5€\n", "play.txt:2: character '€' is not in the code page"},
       {"type \xE2\x86\x91\n", "play.txt:1: character '↑' is not in the code page"},
-      {"type a\tb\n", "play.txt:1: character '\t' is not in the code page"},
+      {"type a\tb\n", "play.txt:1: character '\\t' is not in the code page"},
+      // Control characters and the bytes of terminal commands are shown as escapes.
+      {"key space\r\r\n", "play.txt:1: unknown key name 'space\\r'"},
+      {"key a\x0b\n", "play.txt:1: unknown key name 'a\\x0b'"},
+      {"press\x1b[2J x\n", "play.txt:1: unknown command 'press\\x1b[2J'"},
+      {"key \xC2\x9B\n", "play.txt:1: unknown key name '\\xc2\\x9b'"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFkey a\n", "play.txt:1: unknown command '\xEF\xBB\xBFkey'"},
+      {"snapshot " + std::string(252, 'a') + "\n",
+       "play.txt:1: snapshot name too long for the file system (252 characters, at most 251)"},
       {"clock\n", "play.txt:1: 'clock' needs at least one time HH:MM:SS.hh"},
       {"clock 12:00:00.00 24:00:00.00\n", "play.txt:1: bad time '24:00:00.00', expected HH:MM:SS.hh"},
       {"clock 1:00:00.00\n", "play.txt:1: bad time '1:00:00.00', expected HH:MM:SS.hh"},

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -205,18 +211,69 @@ TEST(SnapshotFiles, AFullDiskIsAFailureNotACrash) {
   EXPECT_EQ(Read(dir.Path() / "noise.png").indices, noise.indices);
 }
 
-TEST(SnapshotFiles, ATextFileCutShortByAFullDiskIsAnError) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TempDir dir;
-  std::filesystem::create_symlink("/dev/full", dir.Path() / "g.txt");
-  std::filesystem::create_symlink("/dev/full", dir.Path() / "t.txt");
-  std::string error;
-  EXPECT_FALSE(WriteSnapshot(dir.Path(), "g", GraphicsVideo(), error));
-  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+// What a forked child running `work` with a file-size limit of `limit` bytes returned.
+std::string UnderFileSizeLimit(rlim_t limit, const std::function<std::string()>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails as on a full disk
+    const rlimit rl{limit, limit};
+    const std::string result = ::setrlimit(RLIMIT_FSIZE, &rl) == 0 ? work() : "no limit";
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], result.data(), result.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string result;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) result.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  return result;
+}
+
+std::vector<std::string> Names(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SnapshotFiles, AFileCutShortByAFullDiskIsAnErrorAndLeavesNothingBehind) {
+  struct Case {
+    Video video;
+    rlim_t limit;
+  };
   // The text screen's 2 KB fit the stream's buffer: the failure shows only when it is flushed.
-  error.clear();
-  EXPECT_FALSE(WriteSnapshot(dir.Path(), "t", Video{}, error));
-  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  const Case cases[] = {{GraphicsVideo(), 4096}, {Video{}, 1024}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string result = UnderFileSizeLimit(c.limit, [&] {
+      std::string error;
+      return WriteSnapshot(dir.Path(), "s", c.video, error) ? std::string("written") : error;
+    });
+    if (result == "no limit") GTEST_SKIP() << "RLIMIT_FSIZE cannot be set here";
+    EXPECT_NE(result.find("cannot write"), std::string::npos) << c.limit << ": " << result;
+    EXPECT_TRUE(Names(dir.Path()).empty()) << c.limit;
+  }
+}
+
+TEST(SnapshotFiles, ALinkAtTheSnapshotsNameIsReplacedNotWrittenThrough) {
+  TempDir dir;
+  std::ofstream(dir.Path() / "victim") << "precious";
+  std::filesystem::create_directory(dir.Path() / "shots");
+  std::filesystem::create_symlink(dir.Path() / "victim", dir.Path() / "shots" / "s.txt");
+  std::filesystem::create_symlink("../victim", dir.Path() / "shots" / "s.png");
+  std::string error;
+  ASSERT_TRUE(WriteSnapshot(dir.Path() / "shots", "s", GraphicsVideo(), error)) << error;
+  EXPECT_EQ(FileText(dir.Path() / "victim"), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "shots" / "s.txt"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "shots" / "s.png"));
+  EXPECT_EQ(FileText(dir.Path() / "shots" / "s.txt"), SnapshotText(GraphicsVideo()));
+  EXPECT_EQ(Read(dir.Path() / "shots" / "s.png").width, 320);
+  EXPECT_EQ(Names(dir.Path() / "shots"), (std::vector<std::string>{"s.png", "s.txt"}));
 }
 
 TEST(SnapshotFiles, UnwritableDirectoryIsAnError) {

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
 
 #include "child_process.h"
 #include "fixtures.h"
 #include "platform/control.h"
+#include "scores/first_table.h"
 #include "scores/score_format.h"
 #include "support/scripted.h"
 
@@ -197,12 +202,60 @@ TEST_F(DriveTest, TemporaryFilesOfKilledRewritesAreRemovedButNotOnesInUse) {
   EXPECT_TRUE(Leftovers(root / "basic").empty());
 }
 
+// Whether process `pid` waits for a flock, as /proc/locks shows it.
+bool WaitsForALock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    if (line.find("-> FLOCK") != std::string::npos &&
+        line.find(" " + std::to_string(pid) + " ") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A live rewrite holds the lock from before it creates its temporary file to after the rename:
+// another rewrite waits for the lock before it clears leftovers, so it never takes the live one.
+TEST_F(DriveTest, ARewriteLeavesTheTemporaryFileOfALiveOneAlone) {
+  const int lock = ::open((root / "basic" / ".ragy.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  WriteBytes(root / "basic" / ".ragy.tmp-Live01", "the live rewrite's new table");  // not locked yet
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(lock);  // the lock is the parent's, not shared with the child
+    try {
+      Drive(root, {"basic"}).ReplaceFile("ragy", "after");
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  bool exited = false;
+  int status = 0;
+  while (!exited && !WaitsForALock(pid)) {
+    exited = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!exited) ::usleep(1000);
+  }
+  EXPECT_FALSE(exited) << "the second rewrite did not wait for the lock";
+  EXPECT_EQ(::renameat(AT_FDCWD, (root / "basic" / ".ragy.tmp-Live01").c_str(), AT_FDCWD,
+                       (root / "basic" / "ragy").c_str()),
+            0)
+      << "the live rewrite's file was taken from under it";
+  ::close(lock);
+  if (!exited) ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), "after");
+}
+
 TEST(DriveCreation, AMissingDriveIsMadeWithAFirstTableThatReadsAsTheGameWritesIt) {
   TempDir dir;
   Drive drive(dir.Path() / "data" / "ragyinta", {"basic"});
-  drive.CreateIfMissing();
+  drive.CreateIfMissing(ScoreDriveSeed());
   const std::string bytes = ReadBytes(dir.Path() / "data" / "ragyinta" / "basic" / "ragy");
-  EXPECT_EQ(bytes, Drive::FirstTable());
+  EXPECT_EQ(bytes, FormatScoreFile(FirstTable()));
   const auto rows = ParseScoreFile(bytes);
   ASSERT_TRUE(rows);
   EXPECT_EQ(FormatScoreFile(*rows), bytes);
@@ -221,12 +274,129 @@ TEST(DriveCreation, AMissingDriveIsMadeWithAFirstTableThatReadsAsTheGameWritesIt
   EXPECT_EQ(names, std::vector<std::string>{"ragyinta"});
 }
 
-TEST(DriveCreation, ADriveThatExistsIsUsedAsItStands) {
+TEST(DriveCreation, ADriveThatHoldsSomethingIsUsedAsItStands) {
+  TempDir dir;
+  WriteBytes(dir.Path() / "drive" / "notes", "x");
+  Drive drive(dir.Path() / "drive", {"basic"});
+  drive.CreateIfMissing(ScoreDriveSeed());
+  EXPECT_FALSE(fs::exists(dir.Path() / "drive" / "basic"));
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(DriveCreation, ANewDriveMayBeWrittenWithTrailingSlashesDotsAndDotDots) {
+  for (const char* spelling : {"nd/", "nd/.", "nd//.//", "./nd/", "nd/../nd/"}) {
+    TempDir dir;
+    Drive drive(dir.Path() / spelling, {"basic"});
+    EXPECT_EQ(drive.RootPath(), dir.Path() / "nd") << spelling;
+    drive.CreateIfMissing(ScoreDriveSeed());
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"nd"}) << spelling;
+    EXPECT_EQ(Names(dir.Path() / "nd"), std::vector<std::string>{"basic"}) << spelling;
+    Drive again(dir.Path() / spelling, {"basic"});
+    EXPECT_EQ(ParseScoreFile(again.ReadFile("ragy")), FirstTable()) << spelling;
+  }
+}
+
+TEST(DriveCreation, AnEmptyDriveFolderIsSetUpLikeANewDrive) {
   TempDir dir;
   fs::create_directory(dir.Path() / "drive");
-  Drive drive(dir.Path() / "drive", {"basic"});
-  drive.CreateIfMissing();
-  EXPECT_TRUE(fs::is_empty(dir.Path() / "drive"));
+  Drive drive(dir.Path() / "drive/.", {"basic"});
+  EXPECT_EQ(drive.WhyResultCannotBeKept(ScoreDriveSeed()), "\\basic: Path not found");
+  drive.CreateIfMissing(ScoreDriveSeed());
+  EXPECT_EQ(ReadBytes(dir.Path() / "drive" / "basic" / "ragy"), FormatScoreFile(FirstTable()));
+  EXPECT_EQ(drive.WhyResultCannotBeKept(ScoreDriveSeed()), std::nullopt);
+}
+
+TEST(DriveCreation, ADriveThatCannotBeMadeFailsAndLeavesNothingBehind) {
+  TempDir dir;
+  fs::create_directory(dir.Path() / "shut");  // the user nobody may not write here
+  for (const char* spelling : {"shut/nd", "shut/nd/", "shut/nd/."}) {
+    const std::string result = InChild(
+        [&] {
+          Drive(dir.Path() / spelling, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+          return std::string("ok");
+        },
+        true);
+    EXPECT_EQ(result, "error Path/File access error") << spelling;
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "shut")) << spelling;
+  }
+}
+
+TEST(DriveCreation, WhatStandsInTheWayOfTheDriveOrTheStartIsToldAtStart) {
+  TempDir dir;
+  WriteBytes(dir.Path() / "file", "x");
+  WriteBytes(dir.Path() / "drive" / "basic" / "ragy", FormatScoreFile(FirstTable()));
+  WriteBytes(dir.Path() / "drive" / "notes", "x");
+  fs::create_directory(dir.Path() / "drive" / "shut");
+  fs::permissions(dir.Path() / "drive" / "shut", fs::perms::owner_read | fs::perms::owner_write);
+  struct Case {
+    const char* root;
+    std::vector<std::string> start;
+    std::optional<std::string> rootProblem, startProblem;
+  };
+  const Case cases[] = {
+      {"drive", {"basic"}, std::nullopt, std::nullopt},
+      {"new", {"basic"}, std::nullopt, std::nullopt},  // made at start
+      {"drive/", {}, std::nullopt, std::nullopt},
+      {"file", {"basic"}, "not a folder", std::nullopt},
+      {"file/drive", {"basic"}, "a file stands in its path", std::nullopt},
+      {"drive", {"missing"}, std::nullopt, "\\missing: Path not found"},
+      {"drive", {"notes"}, std::nullopt, "\\notes: Path not found"},
+      {"drive", {"shut"}, std::nullopt, "\\shut: Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    const std::string result = InChild(
+        [&] {
+          Drive drive(dir.Path() / c.root, c.start);
+          const auto root = drive.RootProblem();
+          if (root != c.rootProblem) return "root: " + root.value_or("none");
+          const auto start = drive.StartDirProblem(ScoreDriveSeed());
+          if (start != c.startProblem) return "start: " + start.value_or("none");
+          return std::string("as expected");
+        },
+        true);
+    EXPECT_EQ(result, "as expected") << c.root << " " << Joined(c.start);
+  }
+}
+
+TEST(DriveCreation, AFolderCannotBeADriveWhenItMayNotBeEntered) {
+  TempDir dir;
+  fs::create_directory(dir.Path() / "shut");
+  fs::permissions(dir.Path() / "shut", fs::perms::owner_all);
+  const std::string result =
+      InChild([&] { return Drive(dir.Path() / "shut", {"basic"}).RootProblem().value_or("none"); }, true);
+  EXPECT_EQ(result.rfind("cannot be entered", 0), 0u) << result;
+}
+
+TEST(DriveCreation, AFolderWithOtherThingsKeepsItsFaultsForTheEndOfTheGame) {
+  struct Case {
+    const char* plant;  // a path below the drive, a folder when it ends in '/'
+    const char* why;
+  };
+  const Case cases[] = {
+      {"notes", "\\basic: Path not found"},
+      {"basic/", "\\basic\\ragy: File not found"},
+      {"basic/ragy/", "\\basic\\ragy: Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string plant = c.plant;
+    if (plant.back() == '/') {
+      fs::create_directories(dir.Path() / "drive" / plant);
+    } else {
+      WriteBytes(dir.Path() / "drive" / plant, "x");
+    }
+    Drive drive(dir.Path() / "drive", {"basic"});
+    drive.CreateIfMissing(ScoreDriveSeed());
+    EXPECT_EQ(drive.CheckResultCanBeKept(ScoreDriveSeed()), c.why) << c.plant;
+    EXPECT_EQ(drive.ResultProblem(), c.why) << c.plant;
+    EXPECT_FALSE(fs::is_regular_file(dir.Path() / "drive" / "basic" / "ragy")) << c.plant;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -210,6 +212,73 @@ TEST(ScoreFormat, NamesThatAQuotedFieldCannotHoldStillReadBack) {
   ASSERT_TRUE(read);
   EXPECT_EQ((*read)[3], (ScoreEntry{"'Cili', 7", 30}));
   EXPECT_EQ((*read)[4], rows[4]);
+}
+
+// Bytes made up as they are read: `head`, then `fill` for `length` more bytes (endless when
+// length is 0), then `tail`; it counts what was read.
+class MadeUpFile : public ByteSource {
+ public:
+  MadeUpFile(std::string head, char fill, std::uint64_t length, std::string tail = "")
+      : head_(std::move(head)), fill_(fill), length_(length), tail_(std::move(tail)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    std::size_t n = 0;
+    if (at_ < head_.size()) {
+      n = head_.copy(buffer, size, at_);
+    } else if (length_ == 0 || at_ - head_.size() < length_) {
+      const std::uint64_t left = length_ == 0 ? size : length_ - (at_ - head_.size());
+      n = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
+      std::memset(buffer, fill_, n);
+    } else {
+      n = tail_.copy(buffer, size, static_cast<std::size_t>(at_ - head_.size() - length_));
+    }
+    at_ += n;
+    return n;
+  }
+  std::uint64_t BytesRead() const { return at_; }
+
+ private:
+  std::string head_;
+  char fill_;
+  std::uint64_t length_;
+  std::string tail_;
+  std::uint64_t at_ = 0;
+};
+
+TEST(ScoreFormat, ReadingStopsAfterTheNinthRecordWhateverFollows) {
+  const std::string table = FormatScoreFile(UsualTable());
+  for (const char fill : {'\0', ' ', '"', 'x'}) {
+    MadeUpFile file(table, fill, 0);  // endless
+    EXPECT_EQ(ParseScoreFile(file), UsualTable()) << int(fill);
+    EXPECT_LE(file.BytesRead(), table.size() + 64 * 1024) << int(fill);
+  }
+}
+
+TEST(ScoreFormat, AFieldLongerThanTheLimitIsCutAndTheRestReadPast) {
+  const std::string rest = FormatScoreFile(UsualTable()).substr(std::strlen("\"Anna\","));
+  const std::uint64_t huge = 64ull * 1024 * 1024;
+  struct Case {
+    std::string head;
+    char fill;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {"\"", 'a', "\"," + rest},  // quoted: commas and line ends would belong to it too
+      {"", 'a', "," + rest},      // unquoted
+      {"b", ' ', "c," + rest},    // blanks past the limit before more text: not trailing blanks
+  };
+  for (const Case& c : cases) {
+    MadeUpFile file(c.head, c.fill, huge, c.tail);
+    const auto rows = ParseScoreFile(file);
+    ASSERT_TRUE(rows) << c.head << c.fill;
+    EXPECT_EQ((*rows)[1].name.size(), kFieldLimit);
+    EXPECT_EQ((*rows)[1].name[0], c.head == "b" ? 'b' : 'a');
+    EXPECT_EQ((*rows)[1].count, 10);
+    EXPECT_EQ((*rows)[9], UsualTable()[9]);
+  }
+  // A file that is one field to its end holds no second field.
+  MadeUpFile one("\"", 'a', huge);
+  EXPECT_EQ(ParseScoreFile(one), std::nullopt);
+  EXPECT_EQ(one.BytesRead(), huge + 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "platform/code_page.h"
 #include "platform/headless/script.h"
+#include "scores/first_table.h"
 #include "scores/score_format.h"
 #include "shell/start_program.h"
 #include "support/bot.h"
@@ -46,7 +47,7 @@ const WonGame& SixBoardsWon() {
     WonGame g;
     TempDir dir;
     Drive drive(dir.Path() / "drive", {"basic"});
-    drive.CreateIfMissing();
+    drive.CreateIfMissing(ScoreDriveSeed());
     BotFrontEnd bot;
     bot.offBoard = {" "};  // the instructions; the bot stops at the table
     Program* program = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/drive.h"
 #include "platform/platform.h"
+#include "scores/first_table.h"
 #include "shell/start_program.h"
 #include "support/bot.h"
 #include "support/scripted.h"
@@ -22,7 +23,7 @@ struct BotRun {
 
   int Run() {
     bot.state = [this]() -> const State* { return program ? &program->s : nullptr; };
-    drive.CreateIfMissing();
+    drive.CreateIfMissing(ScoreDriveSeed());
     return RunProgram(io, [this](Program& p) {
       program = &p;
       ++starts;

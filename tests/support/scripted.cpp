@@ -6,6 +6,7 @@
 
 #include "platform/control.h"
 #include "platform/headless/script.h"
+#include "scores/first_table.h"
 #include "shell/start_program.h"
 
 namespace ragy::test {
@@ -35,7 +36,7 @@ Scripted::Scripted(const std::string& script, std::vector<std::string> startDir)
 }
 
 int Scripted::Run() {
-  drive_->CreateIfMissing();
+  drive_->CreateIfMissing(ScoreDriveSeed());
   return RunProgram(*platform_);
 }
 

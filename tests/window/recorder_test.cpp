@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/control.h"
@@ -33,6 +35,34 @@ TEST(Recorder, WritesTheReadingsAfterAKeyBeforeIt) {
             "key up\n"
             "key a ő f12\n"
             "# the end\n");
+}
+
+TEST(Recorder, AWriteThatFailsLosesTheRecordingAndSaysSoOnce) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::ofstream full("/dev/full", std::ios::binary);
+  ASSERT_TRUE(full);
+  int told = 0;
+  Recorder r(full, [&] { ++told; });
+  EXPECT_FALSE(r.Lost());
+  r.Key(" ");
+  r.Poll();
+  EXPECT_TRUE(r.Lost());
+  r.Key("a");
+  r.Poll();
+  r.Note("more");
+  r.Lose();
+  EXPECT_EQ(told, 1);
+
+  // A close that fails after every line was written loses it too.
+  std::ostringstream out;
+  int closeTold = 0;
+  Recorder fine(out, [&] { ++closeTold; });
+  fine.Key(" ");
+  fine.Poll();
+  EXPECT_FALSE(fine.Lost());
+  fine.Lose();
+  EXPECT_TRUE(fine.Lost());
+  EXPECT_EQ(closeTold, 1);
 }
 
 // A live run as the window makes one: the keys of a batch arrive at one poll, the clock

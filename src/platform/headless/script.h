@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,14 +20,32 @@ struct ScriptLine {
   std::string name;                    // snapshot name
 };
 
+class ScriptFile;
+
+// A script: its lines parsed whole from a text, or, for a script file, read one at a time from
+// `source` as they are reached, so that a script of any length takes little memory.
 struct Script {
   std::string file;
   std::vector<ScriptLine> lines;
+  std::shared_ptr<ScriptFile> source;
 };
 
+// A line longer than this is a script error; a snapshot name longer than this would make
+// NAME.png too long a file name for the usual file systems (255 bytes).
+inline constexpr std::size_t kMaxScriptLine = 1 << 20;
+inline constexpr std::size_t kMaxSnapshotName = 251;
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Parses a whole script; on the first malformed line gives std::nullopt and sets `error` to
-// "FILE:LINE: what is wrong".
+// "FILE:LINE: what is wrong". A byte-order mark at the start is skipped.
 std::optional<Script> ParseScript(std::string_view text, const std::string& file, std::string& error);
+// Parses one line (its line end dropped; a CR before it is dropped here). A blank or comment
+// line leaves `result` empty; false with `what` set when the line is malformed.
+bool ParseScriptLine(std::string_view line, int number, std::optional<ScriptLine>& result, std::string& what);
+std::string_view WithoutByteOrderMark(std::string_view text);
+// Text from a script line as a message may show it: control characters, and bytes that are
+// not UTF-8, written as escapes (\r, \t, \x0b), so that nothing reaches a terminal raw.
+std::string Escaped(std::string_view text);
 
 // The key string of a key name ("space", "f10", "a", ...), if it is one.
 std::optional<std::string> KeyOfName(std::string_view name);

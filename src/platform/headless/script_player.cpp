@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/control.h"
+#include "platform/headless/script_file.h"
 #include "platform/headless/snapshot.h"
 
 namespace ragy {
@@ -10,12 +11,27 @@ namespace ragy {
 ScriptPlayer::ScriptPlayer(const Script& script, std::filesystem::path snapshotDir)
     : script_(script), snapshotDir_(std::move(snapshotDir)) {}
 
+const ScriptLine* ScriptPlayer::NextLine() {
+  if (!script_.source) return next_ < script_.lines.size() ? &script_.lines[next_++] : nullptr;
+  std::string error;
+  switch (script_.source->Next(current_, error)) {
+    case ScriptFile::Result::kLine:
+      return &current_;
+    case ScriptFile::Result::kEnd:
+      return nullptr;
+    case ScriptFile::Result::kBad:
+      break;
+  }
+  std::cerr << "ragyinta: " << error << "\n";
+  throw EndRequest{2};
+}
+
 const ScriptLine* ScriptPlayer::NextKeys(const Video& video) {
-  while (next_ < script_.lines.size()) {
-    const ScriptLine& line = script_.lines[next_++];
+  while (const ScriptLine* next = NextLine()) {
+    const ScriptLine& line = *next;
     switch (line.kind) {
       case ScriptLine::Kind::kKeys:
-        if (!line.keys.empty()) return &line;  // a line of only F10 or F12 counts as typing too
+        if (!line.keys.empty()) return next;  // a line of only F10 or F12 counts as typing too
         break;
       case ScriptLine::Kind::kClock:
         readings_ = line.readings;

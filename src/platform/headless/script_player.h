@@ -15,14 +15,19 @@ class ScriptPlayer {
  public:
   ScriptPlayer(const Script& script, std::filesystem::path snapshotDir);
 
-  // Runs lines up to the next key line that types something and gives it; nullptr once every
-  // line has run. A snapshot that cannot be written ends the run with status 2.
+  // Runs lines up to the next key line that types something and gives it, valid until the next
+  // call; nullptr once every line has run. A snapshot that cannot be written, or a bad line of
+  // a script read as it is played, ends the run with status 2.
   const ScriptLine* NextKeys(const Video& video);
   // The next clock reading, in hundredths of a second since midnight; the last one stays.
   std::int32_t TimeOfDay();
 
  private:
+  // The next line of the script, read from its file when it has one.
+  const ScriptLine* NextLine();
+
   const Script& script_;
+  ScriptLine current_;
   std::filesystem::path snapshotDir_;
   std::size_t next_ = 0;
   std::vector<std::int32_t> readings_{0};

@@ -1,9 +1,13 @@
 #include "platform/headless/snapshot.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/code_page.h"
@@ -81,10 +85,7 @@ namespace {
 
 // Writes 8-bit rows of a paletted (with `palette`) or RGB picture; `row(y)` gives row y.
 template <typename RowOf>
-bool WritePngRows(const std::filesystem::path& path, int width, int height,
-                  const std::vector<png_color>* palette, const char* mode, RowOf row) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), mode), &std::fclose);
-  if (!file) return false;
+bool WritePngRowsTo(FILE* file, int width, int height, const std::vector<png_color>* palette, RowOf row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -96,7 +97,7 @@ bool WritePngRows(const std::filesystem::path& path, int width, int height,
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file.get());
+  png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -106,17 +107,64 @@ bool WritePngRows(const std::filesystem::path& path, int width, int height,
   for (int y = 0; y < height; ++y) png_write_row(png, row(y));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
+  return std::fflush(file) == 0;
 }
 
-}  // namespace
+template <typename RowOf>
+bool WritePngRows(const std::filesystem::path& path, int width, int height,
+                  const std::vector<png_color>* palette, const char* mode, RowOf row) {
+  FILE* file = std::fopen(path.c_str(), mode);
+  if (!file) return false;
+  const bool written = WritePngRowsTo(file, width, height, palette, row);
+  return std::fclose(file) == 0 && written;
+}
 
-bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture) {
+std::vector<png_color> PngPalette(const IndexedPicture& picture) {
   std::vector<png_color> colours;
   for (std::uint32_t rgb : picture.palette) {
     colours.push_back(
         {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
   }
+  return colours;
+}
+
+// The permissions a file created the ordinary way would get.
+mode_t CreationMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes the file `name` of `dir` by way of a temporary file beside it that is renamed into
+// place: a link or file already standing at the name is replaced, never written through, and a
+// failed write leaves nothing behind.
+bool WriteInPlace(const std::filesystem::path& dir, const std::string& name,
+                  const std::function<bool(FILE*)>& write, std::string& error) {
+  const std::filesystem::path target = dir / name;
+  error = "cannot write " + target.string();
+  std::string temp = (dir / ".snapshot-XXXXXX").string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  FILE* file = ::fchmod(fd, CreationMode()) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  const bool written = write(file);
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  error.clear();
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture) {
+  const std::vector<png_color> colours = PngPalette(picture);
   return WritePngRows(path, picture.width, picture.height, &colours, "wb", [&](int y) {
     return picture.indices.data() + static_cast<std::size_t>(y * picture.width);
   });
@@ -131,23 +179,19 @@ bool WriteSnapshot(const std::filesystem::path& dir, const std::string& name, co
                    std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const auto txt = dir / (name + ".txt");
-  {
-    std::ofstream out(txt, std::ios::binary | std::ios::trunc);
-    const std::string text = SnapshotText(video);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      error = "cannot write " + txt.string();
-      return false;
-    }
-  }
-  const auto png = dir / (name + ".png");
-  if (!WritePng(png, PictureOf(video))) {
-    error = "cannot write " + png.string();
-    return false;
-  }
-  return true;
+  const std::string text = SnapshotText(video);
+  const auto writeText = [&](FILE* file) {
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  };
+  if (!WriteInPlace(dir, name + ".txt", writeText, error)) return false;
+  const IndexedPicture picture = PictureOf(video);
+  const std::vector<png_color> colours = PngPalette(picture);
+  const auto writePng = [&](FILE* file) {
+    return WritePngRowsTo(file, picture.width, picture.height, &colours, [&](int y) {
+      return picture.indices.data() + static_cast<std::size_t>(y * picture.width);
+    });
+  };
+  return WriteInPlace(dir, name + ".png", writePng, error);
 }
 
 }  // namespace ragy

@@ -4,7 +4,7 @@
 
 namespace ragy {
 
-Recorder::Recorder(std::ostream& out) : out_(out) {}
+Recorder::Recorder(std::ostream& out, LostHandler lost) : out_(out), onLost_(std::move(lost)) {}
 
 void Recorder::Key(const std::string& key) { keys_.push_back(key); }
 
@@ -30,9 +30,17 @@ void Recorder::Note(const std::string& text) {
   Line("# " + text);
 }
 
+void Recorder::Lose() {
+  if (lost_) return;
+  lost_ = true;
+  if (onLost_) onLost_();
+}
+
 void Recorder::Line(const std::string& text) {
+  if (lost_) return;
   out_ << text << '\n';
   out_.flush();
+  if (!out_) Lose();
 }
 
 }  // namespace ragy

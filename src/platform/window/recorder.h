@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,10 +11,12 @@ namespace ragy {
 // Writes a run as a script that replays it: every key, and before each key line a clock line
 // with the readings that the program made after those keys and before its next poll. On
 // replay the clock line runs first, so the readings come out in the same order. Every line is
-// flushed at once, so a run that is killed still leaves a usable script.
+// flushed at once, so a run that is killed still leaves a usable script. A line that cannot be
+// written loses the recording: `lost` is told once, and nothing more is written.
 class Recorder {
  public:
-  explicit Recorder(std::ostream& out);
+  using LostHandler = std::function<void()>;
+  explicit Recorder(std::ostream& out, LostHandler lost = nullptr);
 
   // A key given to the program.
   void Key(const std::string& key);
@@ -23,11 +26,16 @@ class Recorder {
   void Poll();
   // A comment line, after what is pending.
   void Note(const std::string& text);
+  // Whether a line could not be written, or Lose was called (the file's close failed).
+  bool Lost() const { return lost_; }
+  void Lose();
 
  private:
   void Line(const std::string& text);
 
   std::ostream& out_;
+  LostHandler onLost_;
+  bool lost_ = false;
   std::vector<std::string> keys_;
   std::vector<std::int32_t> readings_;
 };

@@ -152,13 +152,21 @@ std::int32_t WindowFrontEnd::TimeOfDay() {
 int RunWindow(const Options& options, const Script* replay, Drive& drive) {
   std::ofstream recordFile;
   std::unique_ptr<Recorder> recorder;
+  FrontEnd* shown = nullptr;  // where the loss of the recording is shown, once there is a window
+  const std::string lostNotice =
+      options.record
+          ? options.record->string() + ": the recording is lost (it cannot be written); the game goes on"
+          : std::string();
   if (options.record) {
     recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
     if (!recordFile) {
       std::cerr << "ragyinta: " << options.record->string() << ": cannot write the recording\n";
       return 2;
     }
-    recorder = std::make_unique<Recorder>(recordFile);
+    recorder = std::make_unique<Recorder>(recordFile, [&] {
+      std::cerr << "ragyinta: " << lostNotice << "\n";
+      if (shown) shown->ShowNotice(lostNotice);
+    });
     recorder->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
   OfferComposeCache();
@@ -172,9 +180,19 @@ int RunWindow(const Options& options, const Script* replay, Drive& drive) {
     return 1;
   }
   WindowFrontEnd frontEnd(*window, options, replay, recorder.get());
+  if (const auto& problem = drive.ResultProblem()) frontEnd.ShowNotice(ResultNotice(*problem));
+  if (recorder && recorder->Lost()) frontEnd.ShowNotice(lostNotice);
+  shown = &frontEnd;
   Platform platform(frontEnd, drive);
-  const int status = RunProgram(platform);
-  if (recorder) recorder->Poll();  // the last keys, such as the F12 that ended the run
+  int status = RunProgram(platform);
+  shown = nullptr;
+  if (recorder) {
+    recorder->Poll();  // the last keys, such as the F12 that ended the run
+    recordFile.close();
+    if (!recordFile) recorder->Lose();
+    // A run whose recording was asked for and lost has not ended as it should.
+    if (recorder->Lost() && status == 0) status = 1;
+  }
   return status;
 }
 

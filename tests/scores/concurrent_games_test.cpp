@@ -1,0 +1,176 @@
+// Two games ending at once on one drive, in two processes whose steps are interleaved by the
+// test: each process stops at every step of its end of game and goes on only when told.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "platform/control.h"
+#include "platform/drive.h"
+#include "scores/end_of_game.h"
+#include "scores/score_format.h"
+#include "support/bot.h"
+#include "support/scripted.h"
+
+namespace ragy::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where a game's end stops: before it starts, at the name entry (the file read), at each step
+// of the rewrite, and at the new-game question (the file written).
+constexpr char kStart = 's', kName = 'n', kLocked = 'L', kRead = 'R', kSynced = 'S', kRenamed = 'N',
+               kQuestion = 'q';
+constexpr char kEvents[] = {kStart, kName, kLocked, kRead, kSynced, kRenamed, kQuestion};
+
+// One game's end in a child process: it tells the parent each stop and waits for a byte.
+class Game {
+ public:
+  Game(const fs::path& root, float moves, const std::string& name) {
+    int up[2], down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0) ADD_FAILURE() << "no pipe";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(up[0]);
+      ::close(down[1]);
+      ::_exit(Play(root, moves, name, up[1], down[0]));
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    events_ = up[0];
+    go_ = down[1];
+  }
+  ~Game() {
+    ::close(events_);
+    ::close(go_);
+  }
+
+  // Lets the game go on from its stop and waits until it reaches `event`.
+  void RunTo(char event) {
+    while (at_ != event) {
+      if (stopped_) Release();
+      char ch = 0;
+      ASSERT_EQ(::read(events_, &ch, 1), 1) << "the game ended before " << event;
+      at_ = ch;
+      stopped_ = true;
+    }
+  }
+  // Lets the game go on without waiting: it may be held by the other game's lock.
+  void Release() {
+    stopped_ = false;
+    ASSERT_EQ(::write(go_, "g", 1), 1);
+  }
+  // Runs the game to its end; what it saw (0: the second table shown is the file it wrote).
+  int Finish() {
+    RunTo(kQuestion);
+    Release();
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+  }
+
+ private:
+  static int Play(const fs::path& root, float moves, const std::string& name, int events, int go) {
+    const auto stop = [&](char event) {
+      char ch = 0;
+      if (::write(events, &event, 1) != 1 || ::read(go, &ch, 1) != 1) ::_exit(90);
+    };
+    Drive drive(root, {"basic"});
+    BotFrontEnd bot;
+    bot.playBoards = false;
+    bot.offBoard.clear();
+    for (char ch : name) bot.offBoard.push_back(std::string(1, ch));
+    bot.offBoard.insert(bot.offBoard.end(), {"\r", "n"});
+    Platform io{bot, drive};
+    Program p{io, State{}};
+    p.s.MoveCount = moves;
+    bool nameEntry = true, written = false, shownAsWritten = false;
+    drive.SetRewriteHook([&](RewriteStep step) {
+      static constexpr char kStep[] = {kLocked, kRead, kSynced, kRenamed};
+      stop(kStep[static_cast<int>(step)]);
+      written = written || step == RewriteStep::kRenamed;
+    });
+    bot.observer = [&](const Video&) {
+      if (nameEntry) {
+        nameEntry = false;
+        stop(kName);
+      } else if (written) {
+        written = false;
+        // The file as this game left it; the other game is held at one of its stops.
+        const std::string file = ReadBytes(root / "basic" / "ragy");
+        ScoreRows shown = p.s.ScoreTable;
+        shown[10] = {};
+        shownAsWritten = ParseScoreFile(file) == shown;
+        stop(kQuestion);
+      }
+    };
+    stop(kStart);
+    io.EnterGraphicsMode();
+    const std::string end = RunStep(p, [](Program& q) { EndOfGame(q); });
+    if (end != "end 0") return 91;
+    return shownAsWritten ? 0 : 92;
+  }
+
+  pid_t pid_ = -1;
+  int events_ = -1, go_ = -1;
+  char at_ = 0;
+  bool stopped_ = false;
+};
+
+bool HoldsTheLock(char event) {
+  return event == kLocked || event == kRead || event == kSynced || event == kRenamed;
+}
+
+// Game A is held at each of its stops while game B reads the file and enters its name, or runs
+// as far as the lock lets it; then both finish. Both results must be in the file, in order.
+TEST(ConcurrentGames, BothResultsAreKeptHoweverTheEndsOverlap) {
+  ::signal(SIGPIPE, SIG_IGN);  // a game that ended early fails the test, not the test program
+  struct Players {
+    float a, b;
+  };
+  for (const Players players : {Players{45, 55}, Players{55, 45}, Players{45, 45}}) {
+    for (const char heldAt : kEvents) {
+      for (const bool bToItsName : {true, false}) {
+        TempDir dir;
+        WriteBytes(dir.Path() / "drive" / "basic" / "ragy", FormatScoreFile(UsualTable()));
+        Game a(dir.Path() / "drive", players.a, "Aladar");
+        Game b(dir.Path() / "drive", players.b, "Bori");
+        a.RunTo(heldAt);
+        if (bToItsName || HoldsTheLock(heldAt)) {
+          b.RunTo(kName);
+          if (!bToItsName) b.Release();  // on to the lock that A holds
+        } else {
+          b.RunTo(kQuestion);
+        }
+        EXPECT_EQ(a.Finish(), 0);
+        EXPECT_EQ(b.Finish(), 0);
+
+        const auto rows = ParseScoreFile(ReadBytes(dir.Path() / "drive" / "basic" / "ragy"));
+        ASSERT_TRUE(rows);
+        std::vector<std::string> names;
+        for (int r = 1; r <= 9; ++r) names.push_back((*rows)[r].name);
+        // B writes first only when it ran to its question before A took the lock.
+        const bool bFirst = !bToItsName && (heldAt == kStart || heldAt == kName);
+        std::string better = "Aladar", worse = "Bori";
+        if (players.b < players.a || (players.b == players.a && bFirst)) std::swap(better, worse);
+        // Counts 10 to 90: a 45 enters below Dani (40), a 55 below Erzsi (50); of two equal
+        // results, the one written first stays above.
+        std::vector<std::string> want{"Anna", "Bela", "Cili", "Dani", better};
+        if (players.a == players.b) {
+          want.insert(want.end(), {worse, "Erzsi", "Feri", "Gizi"});
+        } else {
+          want.insert(want.end(), {"Erzsi", worse, "Feri", "Gizi"});
+        }
+        EXPECT_EQ(names, want) << "A " << players.a << " held at " << heldAt << ", B "
+                               << (bToItsName ? "at its name" : "as far as it goes");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ragy::test

@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+"""What a window run tells the player outside the picture, on standard error (and in the
+window's notice). A recording that cannot be written: the run, a script replayed in a window
+that ends with F12, goes on to its end, says once that the recording is lost, and ends with
+status 1 instead of 0; one that can be written ends with status 0, as before. A drive that
+holds other things but no score file: the run says at start that the result cannot be kept,
+and why.
+
+usage: notices_test.py RAGYINTA"""
+
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xharness  # noqa: E402
+from xharness import check, verdict  # noqa: E402
+
+
+def main():
+    program = sys.argv[1]
+    xharness.require_tools()
+    with tempfile.TemporaryDirectory() as tmp, xharness.Display() as display:
+        tmp = Path(tmp)
+        (tmp / "quit.txt").write_text("key space\nkey f12\n")
+        for record, status, lost in (("/dev/full", 1, True), (str(tmp / "kept.txt"), 0, False)):
+            run = subprocess.run([program, "--script", str(tmp / "quit.txt"), "--record", record,
+                                  "--drive", str(tmp / "drive")], env=display.env, capture_output=True,
+                                 text=True, timeout=60)
+            check(run.returncode == status, f"--record {record}: status {run.returncode}, stderr {run.stderr!r}")
+            told = run.stderr.count("the recording is lost")
+            check(told == (1 if lost else 0), f"--record {record}: the loss is told {told} times")
+        check("key f12" in (tmp / "kept.txt").read_text(), "the kept recording holds the last key")
+
+        (tmp / "other").mkdir()
+        (tmp / "other" / "notes").write_text("not a game's drive")
+        run = subprocess.run([program, "--script", str(tmp / "quit.txt"), "--drive", str(tmp / "other")],
+                             env=display.env, capture_output=True, text=True, timeout=60)
+        check(run.returncode == 0, f"a drive without the score file: status {run.returncode}")
+        check("ragyinta: this game's result cannot be kept: \\basic: Path not found\n" in run.stderr,
+              f"the player is told at start why the result cannot be kept: {run.stderr!r}")
+    return verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
