@@ -30,8 +30,7 @@ struct Bench {
     // The cursor on cell (7, 4), where a switching inverts a whole 3x3 block.
     p.s.CursorX = 16 * 7 + 43;
     p.s.CursorY = 16 * 4 + 47;
-    p.s.CursorBackground = io.Capture(p.s.CursorX, p.s.CursorY, p.s.CursorX + 7, p.s.CursorY + 7);
-    io.PlaceXor(p.s.CursorX, p.s.CursorY, p.s.CursorSprite);
+    ragy::LayCursor(p);
   }
   ~Bench() {
     std::error_code ec;

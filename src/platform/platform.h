@@ -54,6 +54,8 @@ class Platform {
 
   // Keyboard: a key string, or "" when none is waiting.
   std::string Inkey();
+  // Polls again and again with no pause until a key arrives, and returns it.
+  std::string WaitForKey();
   // The line editor: the prompt with "? ", then one accepted line (refused ones are answered
   // with "Redo from start"). It runs as one piece: F10 and F12 act once it has ended.
   std::string InputLine(std::string_view prompt);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "game/play_game.h"
 #include "platform/font.h"
 #include "screen/board_screen.h"
 #include "screen/sprites.h"
@@ -13,13 +14,7 @@ Game::Game(const std::string& script) : sc(script), p{sc.io(), State{}} {
   BuildSprites(p);
 }
 
-void Game::StartBoard() {
-  DrawBoardScreen(p);
-  p.s.CursorX = 59;
-  p.s.CursorY = 63;
-  p.s.CursorBackground = p.io.Capture(59, 63, 66, 70);
-  p.io.PlaceXor(59, 63, p.s.CursorSprite);
-}
+void Game::StartBoard() { ragy::StartBoard(p); }
 
 std::vector<std::string> MapOf(const Image& image) {
   std::vector<std::string> rows;

@@ -16,7 +16,7 @@ namespace ragy::test {
 struct Game {
   explicit Game(const std::string& script = "");
   const GraphicsScreen& screen() const { return sc.video().graphics; }
-  // DrawBoardScreen, then the cursor laid on cell (1, 1) as the game loop lays it.
+  // The game loop's own StartBoard: a fresh board with the cursor laid on cell (1, 1).
   void StartBoard();
 
   Scripted sc;
