@@ -47,7 +47,7 @@ int CountOf(const Image& image, std::uint8_t value) {
   return n;
 }
 
-std::string TextAt(const GraphicsScreen& g, int row, int column, int count) {
+std::string BytesAt(const GraphicsScreen& g, int row, int column, int count) {
   // Printable ASCII first, so a blank cell reads as ' ' rather than as byte 0 or 0xFF.
   std::vector<int> order;
   for (int b = 0x20; b <= 0x7E; ++b) order.push_back(b);

@@ -34,7 +34,7 @@ int CountOf(const Image& image, std::uint8_t value);
 
 // The bytes whose glyphs the text cells show from (row, column) on, read back from the
 // pixels; '\0' where a cell matches no glyph or is drawn in more than one colour.
-std::string TextAt(const GraphicsScreen& g, int row, int column, int count);
+std::string BytesAt(const GraphicsScreen& g, int row, int column, int count);
 // The colour of the ink of a text cell, 0 when the cell holds none.
 int InkOf(const GraphicsScreen& g, int row, int column);
 

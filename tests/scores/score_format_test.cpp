@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 
 #include "fixtures.h"
@@ -43,6 +44,9 @@ struct FileCase {
   const char* file;
   ScoreRows expected;
 };
+
+// The fixture's file name stands for the case in test names and messages.
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.file; }
 
 class ReadingFixtures : public ::testing::TestWithParam<FileCase> {};
 
