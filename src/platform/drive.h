@@ -33,7 +33,8 @@ class Drive {
   // to a temporary file beside it, flushed, then renamed over it.
   void ReplaceFile(std::string_view name, std::string_view bytes);
 
-  const std::vector<std::string>& Current() const { return current_; }
+  // The tests' probe, which reads the current directory; the program itself never needs to.
+  friend struct DriveProbe;
 
   // The temporary files of a rewrite of `name` are called ".<name>.tmp-XXXXXX"; those left by
   // a run that was killed are removed by the next rewrite.

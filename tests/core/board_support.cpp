@@ -94,14 +94,7 @@ int InkOf(const GraphicsScreen& g, int row, int column) {
   return 0;
 }
 
-void ObserveCheckPoints(Platform& io, std::function<void()> look) {
-  io.Watch().Register(WatchedKey::kF10, [&io, look] {
-    look();
-    io.Keys().Type(keys::kF10);
-  });
-  io.Watch().SetWatching(WatchedKey::kF10, true);
-  io.Keys().Type(keys::kF10);
-}
+void ObserveCheckPoints(Platform& io, std::function<void()> look) { io.SetCheckPointObserver(std::move(look)); }
 
 bool CellShows(const Game& game, int c, int r, bool lit) {
   const Image& sprite = lit ? game.p.s.LampOnSprite : game.p.s.LampOffSprite;

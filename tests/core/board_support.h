@@ -40,7 +40,7 @@ int InkOf(const GraphicsScreen& g, int row, int column);
 
 // Calls `look` at every check point of the platform from now on. Every platform call passes
 // one first (it is where a pending F10 or F12 takes over), so a test sees the work of a step
-// as it happens: the F10 handler looks and presses F10 again.
+// as it happens, and F10 and F12 keep their own handlers.
 void ObserveCheckPoints(Platform& io, std::function<void()> look);
 
 // Whether the screen shows at cell (c, r) the field 11 combined with the image of `lit`.

@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "platform/control.h"
 #include "scores/score_format.h"
+#include "support/drive_probe.h"
 #include "support/scripted.h"
 
 namespace ragy::test {
@@ -53,7 +54,7 @@ class DriveTest : public ::testing::Test {
   std::string Cd(std::vector<std::string> start, const std::string& path) {
     Drive d(root, std::move(start));
     const std::string result = Outcome([&] { d.ChangeDirectory(path); });
-    return result == "ok" ? Joined(d.Current()) : result;
+    return result == "ok" ? Joined(DriveProbe::Current(d)) : result;
   }
 
   TempDir dir;
