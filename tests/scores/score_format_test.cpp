@@ -131,6 +131,17 @@ TEST(ScoreFormat, AnEmptyLineIsAnEmptyField) {
   EXPECT_EQ((*read)[2], (ScoreEntry{" 10", 0}));
 }
 
+TEST(ScoreFormat, AnUnquotedFieldLosesTheBlanksAtBothEndsAndKeepsThoseInside) {
+  const std::string usual = FormatScoreFile(UsualTable());
+  const std::string rest = usual.substr(usual.find('\n') + 1);
+  for (const char* first : {"  Kis  Anna   ,  57  \r\n", "Kis  Anna ,57   \r\n"}) {
+    const auto read = ParseScoreFile(first + rest);
+    ASSERT_TRUE(read) << first;
+    EXPECT_EQ((*read)[1], (ScoreEntry{"Kis  Anna", 57})) << first;
+    EXPECT_EQ((*read)[2], UsualTable()[2]) << first;
+  }
+}
+
 TEST(ScoreFormat, CountTextsGiveTheNumeralAtTheirStart) {
   struct Case {
     const char* text;
