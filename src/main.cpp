@@ -34,6 +34,12 @@ bool ReadScript(const std::filesystem::path& path, ragy::Script& script, std::st
   return true;
 }
 
+// The program on a front end that was built for this run; the exit status.
+int Run(ragy::FrontEnd& frontEnd, ragy::Drive& drive) {
+  ragy::Platform platform(frontEnd, drive);
+  return ragy::RunProgram(platform);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,11 +71,13 @@ int main(int argc, char** argv) {
   }
   if (options->headless) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
-    ragy::Platform platform(frontEnd, drive);
-    return ragy::RunProgram(platform);
+    return Run(frontEnd, drive);
   }
 #ifdef RAGY_HAVE_WINDOW
-  return ragy::RunWindow(*options, options->script ? &script : nullptr, drive);
+  int status = 0;
+  const auto window = ragy::WindowRun::Open(*options, options->script ? &script : nullptr, status);
+  if (!window) return status;
+  return Run(window->frontEnd(), drive);
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";
   return 2;

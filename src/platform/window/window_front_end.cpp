@@ -8,9 +8,7 @@
 #include <memory>
 
 #include "platform/control.h"
-#include "platform/platform.h"
 #include "platform/window/key_translation.h"
-#include "shell/start_program.h"
 
 namespace ragy {
 namespace {
@@ -149,33 +147,34 @@ std::int32_t WindowFrontEnd::TimeOfDay() {
   return now;
 }
 
-int RunWindow(const Options& options, const Script* replay, Drive& drive) {
-  std::ofstream recordFile;
-  std::unique_ptr<Recorder> recorder;
+std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script* replay, int& status) {
+  std::unique_ptr<WindowRun> run(new WindowRun);
   if (options.record) {
-    recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
-    if (!recordFile) {
+    run->recordFile_.open(*options.record, std::ios::binary | std::ios::trunc);
+    if (!run->recordFile_) {
       std::cerr << "ragyinta: " << options.record->string() << ": cannot write the recording\n";
-      return 2;
+      status = 2;
+      return nullptr;
     }
-    recorder = std::make_unique<Recorder>(recordFile);
-    recorder->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
+    run->recorder_ = std::make_unique<Recorder>(run->recordFile_);
+    run->recorder_->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
   OfferComposeCache();
-  std::unique_ptr<ScreenWindow> window;
   try {
-    window = std::make_unique<ScreenWindow>(
+    run->window_ = std::make_unique<ScreenWindow>(
         WindowSettings{options.squarePixels, options.fullscreen, options.scale});
   } catch (const WindowError& e) {
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";
-    return 1;
+    status = 1;
+    return nullptr;
   }
-  WindowFrontEnd frontEnd(*window, options, replay, recorder.get());
-  Platform platform(frontEnd, drive);
-  const int status = RunProgram(platform);
-  if (recorder) recorder->Poll();  // the last keys, such as the F12 that ended the run
-  return status;
+  run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay, run->recorder_.get());
+  return run;
+}
+
+WindowRun::~WindowRun() {
+  if (recorder_) recorder_->Poll();  // the keys given since the program's last poll
 }
 
 }  // namespace ragy

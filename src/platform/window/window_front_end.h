@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <optional>
 
 #include "platform/command_line.h"
-#include "platform/drive.h"
 #include "platform/front_end.h"
 #include "platform/headless/script.h"
 #include "platform/window/recorder.h"
@@ -33,9 +34,29 @@ class WindowFrontEnd : public FrontEnd {
   Recorder* recorder_;
 };
 
-// Runs the program in a window until it ends; the exit status. `replay` is the script of
-// --script, or null.
-int RunWindow(const Options& options, const Script* replay, Drive& drive);
+// A run in a window, built from the command line: the recording of --record, the window, and
+// the front end over them that first replays `replay` (the script of --script, or null). The
+// caller runs the program on `frontEnd()`; the last keys reach the recording, such as the F12
+// that ended the run, when the run is destroyed.
+class WindowRun {
+ public:
+  // Null, the reason told on standard error and `status` set, when the recording cannot be
+  // written (status 2) or no window opens (status 1).
+  static std::unique_ptr<WindowRun> Open(const Options& options, const Script* replay, int& status);
+  ~WindowRun();
+  WindowRun(const WindowRun&) = delete;
+  WindowRun& operator=(const WindowRun&) = delete;
+
+  FrontEnd& frontEnd() { return *frontEnd_; }
+
+ private:
+  WindowRun() = default;
+
+  std::ofstream recordFile_;
+  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<ScreenWindow> window_;
+  std::unique_ptr<WindowFrontEnd> frontEnd_;
+};
 
 // The local time of day in hundredths of a second since midnight.
 std::int32_t LocalTimeOfDay();
