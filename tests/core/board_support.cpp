@@ -94,7 +94,9 @@ int InkOf(const GraphicsScreen& g, int row, int column) {
   return 0;
 }
 
-void ObserveCheckPoints(Platform& io, std::function<void()> look) { io.SetCheckPointObserver(std::move(look)); }
+void ObserveCheckPoints(Platform& io, std::function<void()> look) {
+  io.SetCheckPointObserver(std::move(look));
+}
 
 bool CellShows(const Game& game, int c, int r, bool lit) {
   const Image& sprite = lit ? game.p.s.LampOnSprite : game.p.s.LampOffSprite;
