@@ -2,7 +2,8 @@
 """The program in a real window on a private Xvfb server, played with xdotool: the
 instructions, any key, the board, a switching, a screenshot with PrintScreen, a resize, F10
 back to the instructions, and F12 ending the run with status 0 and the window gone. At each
-step the window must show what the scripted run of the same keys shows in its snapshot.
+step the window must show what the scripted run of the same keys shows in its snapshot; the
+run's recording, replayed headless, ends as the run did.
 
 usage: end_to_end_test.py RAGYINTA"""
 
@@ -47,7 +48,9 @@ def main():
         pictures.mkdir()
         env = dict(display.env, XDG_PICTURES_DIR=str(pictures))
         drive = tmp / "drive"
-        game = subprocess.Popen([program, "--drive", str(drive)], env=env, stdout=subprocess.PIPE, text=True)
+        recording = tmp / "recording.txt"
+        game = subprocess.Popen([program, "--drive", str(drive), "--record", str(recording)], env=env,
+                                stdout=subprocess.PIPE, text=True)
         try:
             window = display.wait_mapped(game.pid)
             title = window.get_wm_name()
@@ -101,6 +104,10 @@ def main():
             check(wait_until(lambda: not display.exists(window), 5), "the window is gone")
             table = (drive / "basic" / "ragy").read_bytes()
             check(table.count(b"\r\n") == 9, "the drive holds the first table, whole")
+            # The F12 that ended the run is the recording's last key, so its replay ends the same way.
+            replayed = subprocess.run([program, "--headless", "--script", str(recording),
+                                       "--drive", str(tmp / "replay-drive")])
+            check(replayed.returncode == 0, f"the recording replayed headless ends with status {replayed.returncode}")
         finally:
             if game.poll() is None:
                 game.kill()
