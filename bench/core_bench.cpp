@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/program.h"
 #include "input/player_turn.h"
 #include "platform/drive.h"
-#include "platform/headless/headless_front_end.h"
+#include "platform/front_end.h"
 #include "platform/headless/snapshot.h"
 #include "platform/platform.h"
 #include "screen/board_screen.h"
@@ -16,11 +18,24 @@
 
 namespace {
 
+// Types the keys it was given when the program next looks for keys, as a player would.
+class TypedKeys : public ragy::FrontEnd {
+ public:
+  void Next(std::vector<std::string> keys) { keys_ = std::move(keys); }
+  void Pump(ragy::Keyboard& keyboard, const ragy::Video&) override {
+    for (const std::string& key : keys_) keyboard.Type(key);
+    keys_.clear();
+  }
+  std::int32_t TimeOfDay() override { return 0; }
+
+ private:
+  std::vector<std::string> keys_;
+};
+
 // A program in graphics mode with its images built and a board drawn, keys typed by hand.
 struct Bench {
   Bench()
       : dir(std::filesystem::temp_directory_path() / ("ragy-bench-" + std::to_string(::getpid()))),
-        frontEnd(ragy::Script{}, dir / "snapshots"),
         drive(dir / "drive", {"basic"}),
         io(frontEnd, drive),
         p{io, ragy::State{}} {
@@ -30,8 +45,7 @@ struct Bench {
     // The cursor on cell (7, 4), where a switching inverts a whole 3x3 block.
     p.s.CursorX = 16 * 7 + 43;
     p.s.CursorY = 16 * 4 + 47;
-    p.s.CursorBackground = io.Capture(p.s.CursorX, p.s.CursorY, p.s.CursorX + 7, p.s.CursorY + 7);
-    io.PlaceXor(p.s.CursorX, p.s.CursorY, p.s.CursorSprite);
+    ragy::LayCursor(p);
   }
   ~Bench() {
     std::error_code ec;
@@ -39,7 +53,7 @@ struct Bench {
   }
 
   std::filesystem::path dir;
-  ragy::HeadlessFrontEnd frontEnd;
+  TypedKeys frontEnd;
   ragy::Drive drive;
   ragy::Platform io;
   ragy::Program p;
@@ -57,7 +71,7 @@ BENCHMARK(BM_DrawBoardScreen);
 void BM_Switching(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
-    b.io.Keys().Type(" ");
+    b.frontEnd.Next({" "});
     ragy::PlayerTurn(b.p);
     benchmark::DoNotOptimize(b.p.s.LitCount);
   }
@@ -68,9 +82,7 @@ void BM_MoveAndSwitch(benchmark::State& state) {
   // Two arrows and a Space: the cursor goes right and comes back, then switches.
   Bench b;
   for (auto _ : state) {
-    b.io.Keys().Type(ragy::keys::kRight);
-    b.io.Keys().Type(ragy::keys::kLeft);
-    b.io.Keys().Type(" ");
+    b.frontEnd.Next({ragy::keys::kRight, ragy::keys::kLeft, " "});
     ragy::PlayerTurn(b.p);
     benchmark::DoNotOptimize(b.p.s.LitCount);
   }

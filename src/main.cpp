@@ -49,6 +49,12 @@ int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed) {
   return 0;
 }
 
+// The program on a front end that was built for this run; the exit status.
+int RunOn(ragy::FrontEnd& frontEnd, ragy::Drive& drive) {
+  ragy::Platform platform(frontEnd, drive);
+  return ragy::RunProgram(platform);
+}
+
 int Run(int argc, char** argv) {
   std::string error;
   const auto options = ragy::ParseCommandLine({argv + 1, argv + argc}, error);
@@ -74,16 +80,18 @@ int Run(int argc, char** argv) {
   if (const int status = PrepareDrive(drive, seed); status != 0) return status;
   if (options->headless) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
-    ragy::Platform platform(frontEnd, drive);
-    return ragy::RunProgram(platform);
+    return RunOn(frontEnd, drive);
   }
 #ifdef RAGY_HAVE_WINDOW
   // A player in a window is told at once when the game's result will have nowhere to go; the
   // game itself still reports it, as always, when it gets there.
-  if (const auto problem = drive.CheckResultCanBeKept(seed)) {
-    std::cerr << "ragyinta: " << ragy::ResultNotice(*problem) << "\n";
-  }
-  return ragy::RunWindow(*options, options->script ? &script : nullptr, drive);
+  const auto problem = drive.WhyResultCannotBeKept(seed);
+  if (problem) std::cerr << "ragyinta: " << ragy::ResultNotice(*problem) << "\n";
+  int status = 0;
+  const auto window = ragy::WindowRun::Open(*options, options->script ? &script : nullptr, status);
+  if (!window) return status;
+  if (problem) window->frontEnd().ShowNotice(ragy::ResultNotice(*problem));
+  return window->Finish(RunOn(window->frontEnd(), drive));
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";
   return 2;

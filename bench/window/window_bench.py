@@ -48,9 +48,9 @@ def peak_rss_kib(pid):
     return 0
 
 
-def region(display, window, source_w, source_h, x1, y1, x2, y2):
-    """The window rectangle that shows the screen's pixels x1..x2, y1..y2."""
-    box = picture_box(*display.size(window))
+def region(box, source_w, source_h, x1, y1, x2, y2):
+    """The window rectangle that shows the screen's pixels x1..x2, y1..y2 when the screen is
+    shown in `box`."""
     left, top = window_point(box, source_w, source_h, x1, y1)
     right, bottom = window_point(box, source_w, source_h, x2, y2)
     return left, top, right - left + 1, bottom - top + 1
@@ -72,8 +72,10 @@ def one_run(display, program, args, drive, player):
     try:
         window = display.wait_mapped(game.pid)
         result["map_ms"] = (time.perf_counter() - start) * 1e3
-        # The title "R a g y i n t a": row 2, columns 26 to 40 of the text screen.
-        title = region(display, window, 640, 200, 200, 8, 319, 15)
+        # The title "R a g y i n t a": row 2, columns 26 to 40 of the text screen. Nothing is
+        # shown yet to read the box from; the window opens at a whole scale of the screen, so
+        # the screen fills it.
+        title = region((0, 0, *display.size(window)), 640, 200, 200, 8, 319, 15)
         while not any(grab(display, window, title)):
             pass
         result["first_frame_ms"] = (time.perf_counter() - start) * 1e3
@@ -91,8 +93,11 @@ def one_run(display, program, args, drive, player):
             display.x.flush()
 
         press("space")  # the instructions end: the board
-        cells = region(display, window, 320, 200, 59, 63, 82, 70)  # cells (1, 1) and (2, 1)
         time.sleep(0.3)
+        board = picture_box(display.shot(window))  # the board's field reaches the screen's edges
+        if board is None:
+            raise RuntimeError("the board is not shown")
+        cells = region(board, 320, 200, 59, 63, 82, 70)  # cells (1, 1) and (2, 1)
         latencies = []
         for i in range(args_ns.keys):
             shown = grab(display, window, cells)

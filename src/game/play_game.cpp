@@ -9,28 +9,20 @@
 #include "screen/board_screen.h"
 
 namespace ragy {
-namespace {
-
-void WaitForKey(Platform& io) {
-  while (io.Inkey().empty()) {
-  }
-}
 
 void StartBoard(Program& p) {
-  Platform& io = p.io;
   State& s = p.s;
   s.LitCount = 0;
   for (float c = 1; c <= 13; ++c) {
     for (float r = 1; r <= 7; ++r) s.LampGrid[static_cast<int>(c)][static_cast<int>(r)] = 0;
   }
   DrawBoardScreen(p);
-  s.CursorX = 59;
-  s.CursorY = 63;
-  s.CursorBackground = io.Capture(59, 63, 66, 70);
-  io.PlaceXor(59, 63, s.CursorSprite);
+  const Anchor first = CellCorner(1, 1);
+  s.CursorX = first.x;
+  s.CursorY = first.y;
+  LayCursor(p);
 }
 
-// Turns until the board's target is reached after a switching.
 void PlayBoard(Program& p) {
   State& s = p.s;
   do {
@@ -40,6 +32,8 @@ void PlayBoard(Program& p) {
     s.SwitchesSinceFlip = s.SwitchesSinceFlip + 1;
   } while (s.LitCount < s.TargetLit());
 }
+
+namespace {
 
 void BoardWon(Program& p) {
   Platform& io = p.io;
@@ -56,7 +50,7 @@ void BoardWon(Program& p) {
   io.Print(" 0");
   io.EndLine();
   io.SetColours(7, 3);
-  WaitForKey(io);
+  io.WaitForKey();
   io.Locate(23, 10);
   io.Print("             ");
   io.EndLine();
@@ -66,7 +60,7 @@ void HalfEnd(Program& p) {
   Platform& io = p.io;
   io.SetColours(12, 7);
   io.Print(CodePage("Gratulálok !"));
-  WaitForKey(io);
+  io.WaitForKey();
   io.Clear();
 }
 
@@ -81,7 +75,7 @@ void ShowCounters(Program& p) {
   io.EndLine();
   io.SetColours(11, 3);
   io.Locate(21, 2);
-  io.PrintNumber(s.BoardInHalf - s.LitCount + 81);
+  io.PrintNumber(s.TargetLit() - s.LitCount);
   io.EndLine();
   io.SetColours(7, 3);
 }

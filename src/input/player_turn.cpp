@@ -1,5 +1,6 @@
 #include "input/player_turn.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/lamp_grid.h"
@@ -7,52 +8,44 @@
 namespace ragy {
 namespace {
 
-enum class Move { kLeft, kRight, kUp, kDown };
+struct Step {
+  float dx, dy;
+};
 
-void MoveCursor(Program& p, Move move) {
+// One step of 16 pixels, kept on the board between the corners of cells (1, 1) and (13, 7).
+void MoveCursor(Program& p, Step step) {
   Platform& io = p.io;
   State& s = p.s;
   io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
   io.PlaceAnd(s.CursorX, s.CursorY, s.CursorBackground);
-  switch (move) {
-    case Move::kLeft:
-      s.CursorX = s.CursorX - 16;
-      if (s.CursorX < 59) s.CursorX = 59;
-      break;
-    case Move::kRight:
-      s.CursorX = s.CursorX + 16;
-      if (s.CursorX > 251) s.CursorX = 251;
-      break;
-    case Move::kUp:
-      s.CursorY = s.CursorY - 16;
-      if (s.CursorY < 63) s.CursorY = 63;
-      break;
-    case Move::kDown:
-      s.CursorY = s.CursorY + 16;
-      if (s.CursorY > 159) s.CursorY = 159;
-      break;
-  }
-  s.CursorBackground = io.Capture(s.CursorX, s.CursorY, s.CursorX + 7, s.CursorY + 7);
-  io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
+  const Anchor first = CellCorner(1, 1);
+  const Anchor last = CellCorner(13, 7);
+  s.CursorX = std::clamp(s.CursorX + step.dx, first.x, last.x);
+  s.CursorY = std::clamp(s.CursorY + step.dy, first.y, last.y);
+  LayCursor(p);
 }
 
 }  // namespace
+
+void LayCursor(Program& p) {
+  State& s = p.s;
+  s.CursorBackground = p.io.Capture(s.CursorX, s.CursorY, s.CursorX + 7, s.CursorY + 7);
+  p.io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
+}
 
 void PlayerTurn(Program& p) {
   Platform& io = p.io;
   State& s = p.s;
   for (;;) {
-    std::string key;
-    while ((key = io.Inkey()).empty()) {
-    }
+    const std::string key = io.WaitForKey();
     if (key == keys::kLeft) {
-      MoveCursor(p, Move::kLeft);
+      MoveCursor(p, {-16, 0});
     } else if (key == keys::kRight) {
-      MoveCursor(p, Move::kRight);
+      MoveCursor(p, {16, 0});
     } else if (key == keys::kUp) {
-      MoveCursor(p, Move::kUp);
+      MoveCursor(p, {0, -16});
     } else if (key == keys::kDown) {
-      MoveCursor(p, Move::kDown);
+      MoveCursor(p, {0, 16});
     } else if (key == " ") {
       break;
     }
@@ -61,8 +54,7 @@ void PlayerTurn(Program& p) {
   // The cursor is lifted while the lamp under it changes, and laid again over its new look.
   io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
   FlipLamp(p, cell.c, cell.r);
-  s.CursorBackground = io.Capture(s.CursorX, s.CursorY, s.CursorX + 7, s.CursorY + 7);
-  io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
+  LayCursor(p);
   s.MoveCount = s.MoveCount + 1;
   FlipNeighbours(p, cell.c, cell.r);
   CountLitLamps(p);

@@ -46,11 +46,6 @@ class Drive {
   // Why a result could not be kept in the seed's file, in the game's error text ("\basic\ragy:
   // File not found"); std::nullopt when nothing stands in the way that can be seen at start.
   std::optional<std::string> WhyResultCannotBeKept(const DriveSeed& seed) const;
-  // The same, kept for ResultProblem: where a front end (the window's title) reads it.
-  std::optional<std::string> CheckResultCanBeKept(const DriveSeed& seed) {
-    return resultProblem_ = WhyResultCannotBeKept(seed);
-  }
-  const std::optional<std::string>& ResultProblem() const { return resultProblem_; }
 
   // Changes the current directory: a path from the root ("\basic"), or one relative to the
   // current directory ("..").
@@ -68,7 +63,8 @@ class Drive {
   void SetRewriteHook(RewriteHook hook) { hook_ = std::move(hook); }
 
   const std::filesystem::path& RootPath() const { return root_; }
-  const std::vector<std::string>& Current() const { return current_; }
+  // The tests' probe, which reads the current directory; the program itself never needs to.
+  friend struct DriveProbe;
 
   // The temporary files of a rewrite of `name` are called ".<name>.tmp-XXXXXX"; those left by
   // a run that was killed are removed by the next rewrite.
@@ -83,10 +79,9 @@ class Drive {
   std::filesystem::path root_;
   std::vector<std::string> current_;
   RewriteHook hook_;
-  std::optional<std::string> resultProblem_;
 };
 
-// The warning to a player whose result will have nowhere to go: `problem` as ResultProblem gives it.
+// The warning to a player whose result will have nowhere to go: `problem` as WhyResultCannotBeKept gives it.
 inline std::string ResultNotice(const std::string& problem) {
   return "this game's result cannot be kept: " + problem;
 }

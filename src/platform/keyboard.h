@@ -29,12 +29,10 @@ class FunctionKeyWatch {
   void Clear();
   void Register(WatchedKey key, Handler handler);
   void SetWatching(WatchedKey key, bool on);
-  bool Watching(WatchedKey key) const { return slot(key).watching; }
   // A press of the key as the keyboard saw it; false when the key is not watched.
   bool Notice(const std::string& key);
   // Takes a pending press (F12 first) and runs its handler, which does not return.
   void CheckPoint();
-  bool Pending() const { return slots_[0].pending || slots_[1].pending; }
 
  private:
   struct Slot {
@@ -43,7 +41,6 @@ class FunctionKeyWatch {
     bool pending = false;
   };
   Slot& slot(WatchedKey key) { return slots_[static_cast<int>(key)]; }
-  const Slot& slot(WatchedKey key) const { return slots_[static_cast<int>(key)]; }
   std::array<Slot, 2> slots_;
 };
 

@@ -143,6 +143,13 @@ std::string Platform::Inkey() {
   return keyboard_.Take();
 }
 
+std::string Platform::WaitForKey() {
+  std::string key;
+  while ((key = Inkey()).empty()) {
+  }
+  return key;
+}
+
 std::string Platform::Upper(std::string key) {
   for (char& ch : key) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');

@@ -22,9 +22,14 @@ class Platform {
   FunctionKeyWatch& Watch() { return watch_; }
   // Registers a handler with the watch; F12 needs an enhanced keyboard ("Illegal function call").
   void RegisterFunctionKey(WatchedKey key, FunctionKeyWatch::Handler handler);
-  Keyboard& Keys() { return keyboard_; }
   const Video& Screen() const { return video_; }
-  void CheckPoint() { watch_.CheckPoint(); }
+  void CheckPoint() {
+    if (checkPointObserver_) checkPointObserver_();
+    watch_.CheckPoint();
+  }
+  // Is called at every check point, before a pending F10 or F12 is handled, so a look at the
+  // screen can be taken between any two steps of the game. It must not call the platform.
+  void SetCheckPointObserver(std::function<void()> observer) { checkPointObserver_ = std::move(observer); }
   // Where the figures for the front end's status line come from; set by the running program.
   void SetStatusSource(std::function<GameStatus()> source) { statusSource_ = std::move(source); }
 
@@ -54,6 +59,8 @@ class Platform {
 
   // Keyboard: a key string, or "" when none is waiting.
   std::string Inkey();
+  // Polls again and again with no pause until a key arrives, and returns it.
+  std::string WaitForKey();
   // The line editor: the prompt with "? ", then one accepted line (refused ones are answered
   // with "Redo from start"). It runs as one piece: F10 and F12 act once it has ended.
   std::string InputLine(std::string_view prompt);
@@ -87,6 +94,7 @@ class Platform {
   Keyboard keyboard_{watch_};
   Video video_;
   std::function<GameStatus()> statusSource_;
+  std::function<void()> checkPointObserver_;
 };
 
 }  // namespace ragy

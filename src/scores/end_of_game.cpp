@@ -1,7 +1,7 @@
 #include "scores/end_of_game.h"
 
+#include "game/program_control.h"
 #include "platform/code_page.h"
-#include "platform/control.h"
 #include "scores/ranking.h"
 #include "scores/score_file.h"
 
@@ -15,16 +15,8 @@ namespace {
   io.Print(CodePage("UJ JÁTÉK (I/N)"));
   for (;;) {
     const std::string answer = Platform::Upper(io.Inkey());
-    if (answer == "N") {
-      // As EndProgram does; the shell is not linked from here.
-      io.RestoreStartMode();
-      throw EndRequest{0};
-    }
-    if (answer == "I") {
-      // As RestartProgram does.
-      io.EnterTextMode();
-      throw RestartRequest{};
-    }
+    if (answer == "N") EndProgram(p);
+    if (answer == "I") RestartProgram(p);
   }
 }
 

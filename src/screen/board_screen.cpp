@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/lamp_grid.h"
 #include "platform/code_page.h"
 
 namespace ragy {
@@ -50,7 +51,10 @@ void DrawBoardScreen(Program& p) {
   for (float x = 55; x <= 262; x += 16) io.Line(x, 60, x, 170, 6);
   for (float y = 59; y <= 170; y += 16) io.Line(56, y, 264, y, 6);
   for (float c = 1; c <= 13; ++c) {
-    for (float r = 1; r <= 7; ++r) io.PlaceXor(16 * c + 43, 16 * r + 47, s.LampOffSprite);
+    for (float r = 1; r <= 7; ++r) {
+      const Anchor a = CellCorner(c, r);
+      io.PlaceXor(a.x, a.y, s.LampOffSprite);
+    }
   }
 }
 

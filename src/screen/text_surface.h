@@ -14,7 +14,6 @@ class TextSurface {
   virtual ~TextSurface() = default;
 
   int Columns() const { return columns_; }
-  int Rows() const { return rows_; }
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
 

@@ -37,8 +37,7 @@ void ShowInstructions(Program& p) {
   io.EndLine();
   io.Print(CodePage("                A folytatáshoz nyomj meg egy gombot !"));
   io.EndLine();
-  while (io.Inkey().empty()) {
-  }
+  io.WaitForKey();
   io.Clear();
 }
 

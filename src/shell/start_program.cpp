@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/play_game.h"
+#include "game/program_control.h"
 #include "platform/control.h"
 #include "screen/sprites.h"
 #include "shell/instructions.h"
@@ -35,17 +36,6 @@ void StartProgram(Program& p) {
   p.io.EnterGraphicsMode();
   BuildSprites(p);
   PlayGame(p);
-}
-
-void RestartProgram(Program& p) {
-  // Back to the 80x25 text screen; the start-up loop makes the state fresh and starts again.
-  p.io.EnterTextMode();
-  throw RestartRequest{};
-}
-
-void EndProgram(Program& p) {
-  p.io.RestoreStartMode();
-  throw EndRequest{0};
 }
 
 int RunProgram(Platform& io, const std::function<void(Program&)>& onStart) {

@@ -14,7 +14,5 @@ int RunProgram(Platform& io, const std::function<void(Program&)>& onStart = null
 // The start-up: arms F10 and F12, shows the instructions, enters the graphics mode, builds the
 // images and plays. Never returns.
 [[noreturn]] void StartProgram(Program& p);
-[[noreturn]] void RestartProgram(Program& p);
-[[noreturn]] void EndProgram(Program& p);
 
 }  // namespace ragy

@@ -127,7 +127,7 @@ TEST(BoardScreen, PanelTextsInBrown) {
   ObserveCheckPoints(game.p.io, [&] {
     if (g.Foreground() != 6) return;
     for (int row = 1; row <= 25; ++row) {
-      rows[row][0] = TextAt(g, row, 1, 8), rows[row][1] = TextAt(g, row, 34, 7);
+      rows[row][0] = BytesAt(g, row, 1, 8), rows[row][1] = BytesAt(g, row, 34, 7);
       for (int k = 0; k < 7; ++k)
         inkAt[row][0][k] = InkOf(g, row, 1 + k), inkAt[row][1][k] = InkOf(g, row, 34 + k);
     }
@@ -154,9 +154,9 @@ TEST(BoardScreen, PanelTextsInBrown) {
   // keeps its glyph left of the frame's column x = 55.
   for (const PanelRow& e : expected) {
     if (e.column == 1) {
-      EXPECT_EQ(TextAt(g, e.row, 1, 6), rows[e.row][0].substr(0, 6)) << e.row;
+      EXPECT_EQ(BytesAt(g, e.row, 1, 6), rows[e.row][0].substr(0, 6)) << e.row;
     } else {
-      EXPECT_EQ(TextAt(g, e.row, 34, 7), rows[e.row][1]) << e.row;
+      EXPECT_EQ(BytesAt(g, e.row, 34, 7), rows[e.row][1]) << e.row;
     }
   }
   const Glyph& one = GlyphOf('1');
@@ -172,7 +172,7 @@ TEST(BoardScreen, TargetFollowsTheBoard) {
     game.p.s.BoardInHalf = static_cast<float>(inHalf);
     std::string row14;
     ObserveCheckPoints(game.p.io, [&] {
-      if (game.screen().Foreground() == 6) row14 = TextAt(game.screen(), 14, 1, 8);
+      if (game.screen().Foreground() == 6) row14 = BytesAt(game.screen(), 14, 1, 8);
     });
     DrawBoardScreen(game.p);
     EXPECT_EQ(row14, "min: 8" + std::to_string(1 + inHalf) + " ");

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "game/play_game.h"
 #include "platform/font.h"
 #include "screen/board_screen.h"
 #include "screen/sprites.h"
@@ -13,13 +14,7 @@ Game::Game(const std::string& script) : sc(script), p{sc.io(), State{}} {
   BuildSprites(p);
 }
 
-void Game::StartBoard() {
-  DrawBoardScreen(p);
-  p.s.CursorX = 59;
-  p.s.CursorY = 63;
-  p.s.CursorBackground = p.io.Capture(59, 63, 66, 70);
-  p.io.PlaceXor(59, 63, p.s.CursorSprite);
-}
+void Game::StartBoard() { ragy::StartBoard(p); }
 
 std::vector<std::string> MapOf(const Image& image) {
   std::vector<std::string> rows;
@@ -52,7 +47,7 @@ int CountOf(const Image& image, std::uint8_t value) {
   return n;
 }
 
-std::string TextAt(const GraphicsScreen& g, int row, int column, int count) {
+std::string BytesAt(const GraphicsScreen& g, int row, int column, int count) {
   // Printable ASCII first, so a blank cell reads as ' ' rather than as byte 0 or 0xFF.
   std::vector<int> order;
   for (int b = 0x20; b <= 0x7E; ++b) order.push_back(b);
@@ -100,12 +95,7 @@ int InkOf(const GraphicsScreen& g, int row, int column) {
 }
 
 void ObserveCheckPoints(Platform& io, std::function<void()> look) {
-  io.Watch().Register(WatchedKey::kF10, [&io, look] {
-    look();
-    io.Keys().Type(keys::kF10);
-  });
-  io.Watch().SetWatching(WatchedKey::kF10, true);
-  io.Keys().Type(keys::kF10);
+  io.SetCheckPointObserver(std::move(look));
 }
 
 bool CellShows(const Game& game, int c, int r, bool lit) {

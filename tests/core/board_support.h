@@ -16,7 +16,7 @@ namespace ragy::test {
 struct Game {
   explicit Game(const std::string& script = "");
   const GraphicsScreen& screen() const { return sc.video().graphics; }
-  // DrawBoardScreen, then the cursor laid on cell (1, 1) as the game loop lays it.
+  // The game loop's own StartBoard: a fresh board with the cursor laid on cell (1, 1).
   void StartBoard();
 
   Scripted sc;
@@ -34,13 +34,13 @@ int CountOf(const Image& image, std::uint8_t value);
 
 // The bytes whose glyphs the text cells show from (row, column) on, read back from the
 // pixels; '\0' where a cell matches no glyph or is drawn in more than one colour.
-std::string TextAt(const GraphicsScreen& g, int row, int column, int count);
+std::string BytesAt(const GraphicsScreen& g, int row, int column, int count);
 // The colour of the ink of a text cell, 0 when the cell holds none.
 int InkOf(const GraphicsScreen& g, int row, int column);
 
 // Calls `look` at every check point of the platform from now on. Every platform call passes
 // one first (it is where a pending F10 or F12 takes over), so a test sees the work of a step
-// as it happens: the F10 handler looks and presses F10 again.
+// as it happens, and F10 and F12 keep their own handlers.
 void ObserveCheckPoints(Platform& io, std::function<void()> look);
 
 // Whether the screen shows at cell (c, r) the field 11 combined with the image of `lit`.

@@ -34,10 +34,8 @@ TEST(Keyboard, WatchedKeysBypassTheQueueAndF12Wins) {
   keyboard.Type(keys::kF12);
   EXPECT_EQ(keyboard.Take(), "x");
   EXPECT_TRUE(keyboard.Empty());
-  EXPECT_TRUE(watch.Pending());
   watch.CheckPoint();
-  EXPECT_EQ(ran, "F12 ");  // both were pending: only F12's handler runs
-  EXPECT_FALSE(watch.Pending());
+  EXPECT_EQ(ran, "F12 ");  // both were pending: only F12's handler runs, and F10 is dropped
   watch.CheckPoint();
   EXPECT_EQ(ran, "F12 ");
 
@@ -47,13 +45,18 @@ TEST(Keyboard, WatchedKeysBypassTheQueueAndF12Wins) {
 
   // Other extended keys never reach the watch.
   keyboard.Type(keys::Extended(0x43));
-  EXPECT_FALSE(watch.Pending());
+  watch.CheckPoint();
+  EXPECT_EQ(ran, "F12 F10 ");
   EXPECT_EQ(keyboard.Take(), keys::Extended(0x43));
 
+  // An unwatched F12 is an ordinary key, and a check point after it runs no handler, even
+  // once the key is watched again.
   watch.SetWatching(WatchedKey::kF12, false);
   keyboard.Type(keys::kF12);
   EXPECT_EQ(keyboard.Take(), keys::kF12);
-  EXPECT_FALSE(watch.Pending());
+  watch.SetWatching(WatchedKey::kF12, true);
+  watch.CheckPoint();
+  EXPECT_EQ(ran, "F12 F10 ");
 }
 
 }  // namespace

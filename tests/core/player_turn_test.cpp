@@ -52,8 +52,7 @@ TEST(PlayerTurn, ArrowsMoveAndClampThenSpaceSwitches) {
     game.p.io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
     s.CursorX = static_cast<float>(16 * k.startC + 43);
     s.CursorY = static_cast<float>(16 * k.startR + 47);
-    s.CursorBackground = game.p.io.Capture(s.CursorX, s.CursorY, s.CursorX + 7, s.CursorY + 7);
-    game.p.io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
+    LayCursor(game.p);
 
     ASSERT_EQ(RunStep(game.p, PlayerTurn), "returned");
     EXPECT_EQ(s.LampGrid[k.c][k.r], 1);
@@ -77,8 +76,7 @@ TEST(PlayerTurn, MovingAgainstAnEdgeLeavesTheScreenAsItWas) {
     game.p.io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
     s.CursorX = static_cast<float>(16 * e.c + 43);
     s.CursorY = static_cast<float>(16 * e.r + 47);
-    s.CursorBackground = game.p.io.Capture(s.CursorX, s.CursorY, s.CursorX + 7, s.CursorY + 7);
-    game.p.io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
+    LayCursor(game.p);
     const Image before = WholeScreen(game);
     const Image background = s.CursorBackground;
 

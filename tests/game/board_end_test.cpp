@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "game/play_game.h"
-#include "input/player_turn.h"
-#include "screen/board_screen.h"
 #include "screen/sprites.h"
 #include "support/screen_text.h"
 #include "switch_sequences.h"
@@ -67,7 +65,6 @@ TEST(BoardEnd, AKeyTypedAheadEndsTheWaitAtOnceAndTheNextBoardStartsOnCellOneOne)
   EXPECT_EQ(b.p.s.BoardInHalf, 1);
   EXPECT_EQ(b.p.s.TargetLit(), 82);
   EXPECT_EQ(TextAt(b.screen(), 14, 1, 6), "min: 8");  // the rest lies under the frame and field
-  EXPECT_EQ(b.p.s.TargetLit(), 82);
   EXPECT_EQ(TextAt(b.screen(), 23, 10, 13), "             ");
   EXPECT_EQ(b.p.s.CursorX, 59);
   EXPECT_EQ(b.p.s.CursorY, 63);
@@ -84,14 +81,8 @@ TEST(BoardEnd, ASwitchingFrom78To85ShowsMinusFourUnderKellBeforeTheBoardEnds) {
   sc.io().EnterGraphicsMode();
   BuildSprites(p);
   const std::string ended = RunStep(p, [](Program& q) {
-    DrawBoardScreen(q);
-    q.s.CursorX = 59, q.s.CursorY = 63;
-    q.s.CursorBackground = q.io.Capture(59, 63, 66, 70);
-    q.io.PlaceXor(59, 63, q.s.CursorSprite);
-    do {
-      PlayerTurn(q);
-      ShowCounters(q);
-    } while (q.s.LitCount < q.s.TargetLit());
+    StartBoard(q);
+    PlayBoard(q);
   });
   ASSERT_EQ(ended, "returned");
   EXPECT_EQ(p.s.MoveCount, 48);

@@ -62,5 +62,39 @@ TEST(Handicap, AFlipOfALitLampTurnsItOffAndTwoFlipsOfOneCellCancel) {
   EXPECT_EQ(TextAt(b.sc.video().graphics, 21, 2, 4), " 81 ");
 }
 
+TEST(Handicap, TheReseedTakesTheExclusiveOrOfTwoWordsThatShareBits) {
+  // 08:15:30.25 = 29730.25 s, as a double 0x40DD0890'00000000: the words 0x40DD and 0x0890 share
+  // bits 0x0090, so an inclusive or (0x48DD, the cell (8, 5)) would differ from the exclusive
+  // one. 0x484D into bits 8..23 gives the state 4738304; the draws 6207427 and 3031930 pick
+  // column 0.36999 x 13 = 4.81 -> 5 and row 0.18072 x 7 = 1.27 -> 2.
+  Board b("clock 08:15:30.25\n");
+  HandicapFlip(b.p);
+  for (int c = 1; c <= 13; ++c) {
+    for (int r = 1; r <= 7; ++r) EXPECT_EQ(b.p.s.LampGrid[c][r], c == 5 && r == 2 ? 1 : 0) << c << "," << r;
+  }
+  EXPECT_EQ(b.p.s.Random.state, 3031930u);
+}
+
+TEST(Handicap, AFlipThatReachesTheTargetDoesNotWinTheBoard) {
+  // 80 lamps lit, the flip's cell (6, 3) among the unlit ones; the flip is due before the turn.
+  Board b("clock 12:34:56.78\n");
+  State& s = b.p.s;
+  s.HandicapOn = 1;
+  s.SwitchesSinceFlip = 3;
+  int lit = 0;
+  for (int c = 1; c <= 13; ++c) {
+    for (int r = 1; r <= 7; ++r) {
+      if (lit < 80 && !(c == kFlippedColumn && r == kFlippedRow)) s.LampGrid[c][r] = 1, ++lit;
+    }
+  }
+  s.LitCount = 80;
+  // The board goes on: the turn waits for the player's switching when the script runs out.
+  EXPECT_EQ(RunStep(b.p, PlayBoard), "end 3");
+  EXPECT_EQ(s.LampGrid[kFlippedColumn][kFlippedRow], 1);
+  EXPECT_EQ(s.LitCount, s.TargetLit());
+  EXPECT_EQ(s.MoveCount, 0);
+  EXPECT_EQ(TextAt(b.sc.video().graphics, 18, 2, 4), " 81 ");
+}
+
 }  // namespace
 }  // namespace ragy::test

@@ -63,7 +63,7 @@ TEST(Instructions, AKeyTypedAheadEndsTheWaitAtOnceAndAnExtendedKeyIsTakenWhole) 
   Scripted sc("key up space\n");
   Program p{sc.io(), State{}};
   EXPECT_EQ(RunStep(p, ShowInstructions), "returned");
-  EXPECT_EQ(sc.io().Keys().Take(), " ");  // the arrow's two characters went together
+  EXPECT_EQ(sc.io().Inkey(), " ");  // the arrow's two characters went together
 }
 
 }  // namespace

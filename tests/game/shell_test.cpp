@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/drive.h"
+#include "platform/headless/headless_front_end.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
+#include "scores/first_table.h"
+#include "shell/start_program.h"
 #include "support/bot_run.h"
 #include "support/screen_text.h"
 #include "switch_sequences.h"
@@ -148,6 +152,38 @@ TEST(Shell, KeysTypedAheadSurviveARestart) {
   std::string first;
   std::getline(snapshot, first);
   EXPECT_EQ(first, "mode graphics");
+}
+
+// Plays a script and writes down each status line the platform gives, once per change.
+class StatusWatcher : public FrontEnd {
+ public:
+  explicit StatusWatcher(Script script) : script_(std::move(script), {}) {}
+  void Pump(Keyboard& keyboard, const Video& video) override { script_.Pump(keyboard, video); }
+  std::int32_t TimeOfDay() override { return script_.TimeOfDay(); }
+  void ShowStatus(const GameStatus& status) override {
+    if (shown.empty() || shown.back().first != status.board || shown.back().second != status.moves)
+      shown.emplace_back(status.board, status.moves);
+  }
+  std::vector<std::pair<int, int>> shown;  // (board, moves)
+
+ private:
+  HeadlessFrontEnd script_;
+};
+
+TEST(Shell, TheStatusLineShowsTheBoardFromItsDrawingOnAndTheSwitchingsOfTheRun) {
+  std::string error;
+  auto script =
+      ParseScript("key space\nkey right space\nkey down space\nkey f10\nkey space\nkey f12\n", "s", error);
+  ASSERT_TRUE(script) << error;
+  TempDir dir;
+  Drive drive(dir.Path() / "drive", {"basic"});
+  drive.CreateIfMissing(ScoreDriveSeed());
+  StatusWatcher watcher(std::move(*script));
+  Platform io(watcher, drive);
+  EXPECT_EQ(RunProgram(io), 0);
+  // The instructions show no board; F10 starts a fresh program, its instructions again none.
+  const std::vector<std::pair<int, int>> expected = {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {0, 0}, {1, 0}};
+  EXPECT_EQ(watcher.shown, expected);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/control.h"
 #include "scores/first_table.h"
 #include "scores/score_format.h"
+#include "support/drive_probe.h"
 #include "support/scripted.h"
 
 namespace ragy::test {
@@ -58,7 +59,7 @@ class DriveTest : public ::testing::Test {
   std::string Cd(std::vector<std::string> start, const std::string& path) {
     Drive d(root, std::move(start));
     const std::string result = Outcome([&] { d.ChangeDirectory(path); });
-    return result == "ok" ? Joined(d.Current()) : result;
+    return result == "ok" ? Joined(DriveProbe::Current(d)) : result;
   }
 
   TempDir dir;
@@ -393,8 +394,7 @@ TEST(DriveCreation, AFolderWithOtherThingsKeepsItsFaultsForTheEndOfTheGame) {
     }
     Drive drive(dir.Path() / "drive", {"basic"});
     drive.CreateIfMissing(ScoreDriveSeed());
-    EXPECT_EQ(drive.CheckResultCanBeKept(ScoreDriveSeed()), c.why) << c.plant;
-    EXPECT_EQ(drive.ResultProblem(), c.why) << c.plant;
+    EXPECT_EQ(drive.WhyResultCannotBeKept(ScoreDriveSeed()), c.why) << c.plant;
     EXPECT_FALSE(fs::is_regular_file(dir.Path() / "drive" / "basic" / "ragy")) << c.plant;
   }
 }

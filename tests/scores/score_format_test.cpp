@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 
 #include "fixtures.h"
@@ -45,6 +46,9 @@ struct FileCase {
   const char* file;
   ScoreRows expected;
 };
+
+// The fixture's file name stands for the case in test names and messages.
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.file; }
 
 class ReadingFixtures : public ::testing::TestWithParam<FileCase> {};
 
@@ -127,6 +131,17 @@ TEST(ScoreFormat, AnEmptyLineIsAnEmptyField) {
   ASSERT_TRUE(read);
   EXPECT_EQ((*read)[1], (ScoreEntry{"", ReadCount("Anna")}));
   EXPECT_EQ((*read)[2], (ScoreEntry{" 10", 0}));
+}
+
+TEST(ScoreFormat, AnUnquotedFieldLosesTheBlanksAtBothEndsAndKeepsThoseInside) {
+  const std::string usual = FormatScoreFile(UsualTable());
+  const std::string rest = usual.substr(usual.find('\n') + 1);
+  for (const char* first : {"  Kis  Anna   ,  57  \r\n", "Kis  Anna ,57   \r\n"}) {
+    const auto read = ParseScoreFile(first + rest);
+    ASSERT_TRUE(read) << first;
+    EXPECT_EQ((*read)[1], (ScoreEntry{"Kis  Anna", 57})) << first;
+    EXPECT_EQ((*read)[2], UsualTable()[2]) << first;
+  }
 }
 
 TEST(ScoreFormat, CountTextsGiveTheNumeralAtTheirStart) {

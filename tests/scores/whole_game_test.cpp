@@ -5,6 +5,7 @@
 #include "platform/headless/script.h"
 #include "scores/first_table.h"
 #include "scores/score_format.h"
+#include "screen/board_screen.h"
 #include "shell/start_program.h"
 #include "support/bot.h"
 #include "support/screen_text.h"
@@ -88,6 +89,25 @@ TEST(WholeGame, AScriptThatWinsSixBoardsEntersTheNameAndLeavesTheFileInTheGamesL
   const std::string snapshot = ReadBytes(run.SnapshotDir() / "table.txt");
   EXPECT_EQ(snapshot.substr(0, snapshot.find("pixels")),
             "mode graphics\nforeground 1\nbackground 3\ncursor 16 15\nclip none\n");
+}
+
+// Without \basic the end of game fails before it clears the screen, so the report shows what
+// the second half left: "Gratulálok !" and a board field cleared to the background. The
+// report's two lines scroll the screen up one row of 8 pixels.
+TEST(WholeGame, AMissingScoreDirectoryShowsTheReportOverTheHalfsClearedField) {
+  Scripted run(SixBoardsWon().script + "key space\n", {});
+  fs::create_directories(run.DriveRoot());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ragyinta: Path not found\n");
+  const GraphicsScreen& g = run.video().graphics;
+  EXPECT_EQ(TextAt(g, 23, 1, 12), "Gratulálok !");
+  EXPECT_EQ(TextAt(g, 24, 1, 15), "Path not found ");
+  int lit = 0;
+  for (int y = kBoardFieldY1 - 8; y <= kBoardFieldY2 - 8; ++y) {
+    for (int x = kBoardFieldX1; x <= kBoardFieldX2; ++x) lit += g.At(x, y) != 0;
+  }
+  EXPECT_EQ(lit, 0) << "pixels of the last board left in the field";
 }
 
 // The error report ends the run: the texts on the light grey screen, status 1 after a key.

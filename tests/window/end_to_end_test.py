@@ -2,7 +2,8 @@
 """The program in a real window on a private Xvfb server, played with xdotool: the
 instructions, any key, the board, a switching, a screenshot with PrintScreen, a resize, F10
 back to the instructions, and F12 ending the run with status 0 and the window gone. At each
-step the window must show what the scripted run of the same keys shows in its snapshot.
+step the window must show what the scripted run of the same keys shows in its snapshot; the
+run's recording, replayed headless, ends as the run did.
 
 usage: end_to_end_test.py RAGYINTA"""
 
@@ -24,9 +25,10 @@ def screen_is(display, window, snapshot, what):
           + (f", {len(bad)} differ, first {bad[:3]}" if bad else ""))
 
 
-def lamp_pixel(display, window, column, row, dx, dy):
-    """The colour the window shows at pixel (dx, dy) of the lamp in cell (column, row)."""
-    x, y = window_point(picture_box(*display.size(window)), 320, 200, 16 * column + 43 + dx, 16 * row + 47 + dy)
+def lamp_pixel(display, window, box, column, row, dx, dy):
+    """The colour the window shows at pixel (dx, dy) of the lamp in cell (column, row), the
+    board being shown in `box`."""
+    x, y = window_point(box, 320, 200, 16 * column + 43 + dx, 16 * row + 47 + dy)
     return display.shot(window, x, y, 1, 1).pixels[0]
 
 
@@ -46,7 +48,9 @@ def main():
         pictures.mkdir()
         env = dict(display.env, XDG_PICTURES_DIR=str(pictures))
         drive = tmp / "drive"
-        game = subprocess.Popen([program, "--drive", str(drive)], env=env, stdout=subprocess.PIPE, text=True)
+        recording = tmp / "recording.txt"
+        game = subprocess.Popen([program, "--drive", str(drive), "--record", str(recording)], env=env,
+                                stdout=subprocess.PIPE, text=True)
         try:
             window = display.wait_mapped(game.pid)
             title = window.get_wm_name()
@@ -56,18 +60,19 @@ def main():
 
             display.keys("space")
             screen_is(display, window, tmp / "ref/s1.png", "the board after any key")
-            field = lamp_pixel(display, window, 1, 1, -2, -2)
+            board = picture_box(display.shot(window))  # the board's field reaches the screen's edges
+            field = lamp_pixel(display, window, board, 1, 1, -2, -2)
             check(field == LIGHT_CYAN, f"the field is light cyan 55FFFF: {field:06X}")
-            ring = lamp_pixel(display, window, 5, 4, 4, 0)
+            ring = lamp_pixel(display, window, board, 5, 4, 4, 0)
             check(ring == LIGHT_MAGENTA, f"a lamp's ring is light magenta FF55FF: {ring:06X}")
-            unlit = lamp_pixel(display, window, 1, 2, 2, 6)
+            unlit = lamp_pixel(display, window, board, 1, 2, 2, 6)
             check(unlit == LIGHT_CYAN, f"inside an unlit lamp the field shows: {unlit:06X}")
 
             display.keys("Right", "space")
             screen_is(display, window, tmp / "ref/s2.png", "the board after a switching")
-            lit = [lamp_pixel(display, window, c, r, 2, 6) for c in (1, 2, 3) for r in (1, 2)]
+            lit = [lamp_pixel(display, window, board, c, r, 2, 6) for c in (1, 2, 3) for r in (1, 2)]
             check(lit == [LIGHT_MAGENTA] * 6, f"the six switched lamps are lit discs: {[f'{c:06X}' for c in lit]}")
-            still = lamp_pixel(display, window, 4, 1, 2, 6)
+            still = lamp_pixel(display, window, board, 4, 1, 2, 6)
             check(still == LIGHT_CYAN, f"the lamp beside the block stays unlit: {still:06X}")
 
             display.keys("Print")
@@ -79,8 +84,9 @@ def main():
                 check(paths[1].read_bytes() == (tmp / "ref/s2.png").read_bytes(),
                       "the screen's own 320x200 picture equals the scripted run's snapshot byte for byte")
                 shown = Picture.from_png(paths[0])
-                box = picture_box(*display.size(window))
-                check((shown.width, shown.height) == box[2:], f"the picture as shown is {shown.width}x{shown.height}")
+                box = picture_box(display.shot(window), Picture.from_png(tmp / "ref/s2.png"))
+                check(box is not None and (shown.width, shown.height) == box[2:],
+                      f"the picture as shown is {shown.width}x{shown.height}, the window shows {box}")
 
             window.configure(width=1000, height=600)
             display.x.sync()
@@ -98,6 +104,10 @@ def main():
             check(wait_until(lambda: not display.exists(window), 5), "the window is gone")
             table = (drive / "basic" / "ragy").read_bytes()
             check(table.count(b"\r\n") == 9, "the drive holds the first table, whole")
+            # The F12 that ended the run is the recording's last key, so its replay ends the same way.
+            replayed = subprocess.run([program, "--headless", "--script", str(recording),
+                                       "--drive", str(tmp / "replay-drive")])
+            check(replayed.returncode == 0, f"the recording replayed headless ends with status {replayed.returncode}")
         finally:
             if game.poll() is None:
                 game.kill()

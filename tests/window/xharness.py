@@ -1,5 +1,5 @@
 """Runs ragyinta in a real window on a private Xvfb server: the display, the program's window,
-screenshots, keys, and the picture geometry the window uses. Shared by the window tests and
+screenshots, keys, and where in its window the screen is shown. Shared by the window tests and
 the window benchmark."""
 
 import os
@@ -42,20 +42,43 @@ def require_tools():
         sys.exit("python3-xlib is missing: sh scripts/install-deps.sh (and run the system python3)")
 
 
-def picture_box(width, height, square=False):
-    """Where the window puts the picture in a drawable of this size: as the program computes it."""
-    aw, ah = (16, 10) if square else (4, 3)
-    w = width
-    h = w * ah // aw
-    if h > height:
-        h = height
-        w = h * aw // ah
-    uw, uh = (320, 200) if square else (1600, 1200)
-    k = min(width // uw, height // uh)
-    if k >= 1 and 10 * k * uh >= 9 * h:
-        w, h = k * uw, k * uh
-    w, h = max(w, 1), max(h, 1)
-    return ((width - w) // 2, (height - h) // 2, w, h)
+def lit_extent(picture):
+    """The smallest rectangle (left, top, right, bottom, inclusive) that holds every pixel of
+    `picture` that is not black, or None when all of it is black."""
+    W, H = picture.width, picture.height
+    rows = [y for y in range(H) if any(picture.pixels[y * W:(y + 1) * W])]
+    if not rows:
+        return None
+    left, right = W - 1, 0
+    for y in rows:
+        row = picture.pixels[y * W:(y + 1) * W]
+        left = min(left, next(x for x, c in enumerate(row) if c))
+        right = max(right, W - 1 - next(x for x, c in enumerate(reversed(row)) if c))
+    return left, rows[0], right, rows[-1]
+
+
+def picture_box(shot, expected=None):
+    """Where the window's screenshot `shot` shows the screen: (x, y, width, height), read from
+    the picture itself. The window is black around the screen, so the screen's pixels that are
+    not black (those of `expected`, the program's own picture, or when it is not given a
+    screen lit up to its edges) give the box's scale and place. None while nothing is shown."""
+    shown = lit_extent(shot)
+    if shown is None:
+        return None
+    if expected is None:
+        left, top, right, bottom = shown
+        return left, top, right - left + 1, bottom - top + 1
+    lit = lit_extent(expected)
+    if lit is None:
+        return None
+
+    def axis(d0, d1, s0, s1, size):
+        length = round((d1 - d0 + 1) * size / (s1 - s0 + 1))
+        return d0 - round(s0 * length / size), length
+
+    x, w = axis(shown[0], shown[2], lit[0], lit[2], expected.width)
+    y, h = axis(shown[1], shown[3], lit[1], lit[3], expected.height)
+    return x, y, w, h
 
 
 class Picture:
@@ -95,8 +118,9 @@ def mismatches(expected, shot, box):
                 continue
             checked += 1
             dx = bx + int((sx + 0.5) * bw / W)
-            if shot.at(dx, dy) != c:
-                bad.append((sx, sy, c, shot.at(dx, dy)))
+            shown = shot.at(dx, dy) if 0 <= dx < shot.width and 0 <= dy < shot.height else None
+            if shown != c:
+                bad.append((sx, sy, c, shown))
     return bad, checked
 
 
@@ -235,14 +259,15 @@ def wait_until(predicate, timeout=5.0, step=0.02):
         time.sleep(step)
 
 
-def wait_for_screen(display, window, expected, square=False, timeout=5.0):
+def wait_for_screen(display, window, expected, timeout=5.0):
     """Polls screenshots until the window shows `expected`; gives (mismatches, checked)."""
     result = ([], 0)
 
     def matches():
         nonlocal result
-        w, h = display.size(window)
-        result = mismatches(expected, display.shot(window), picture_box(w, h, square))
+        shot = display.shot(window)
+        box = picture_box(shot, expected)
+        result = mismatches(expected, shot, box) if box else (["the window shows no picture"], 0)
         return not result[0]
 
     wait_until(matches, timeout, 0.05)

@@ -8,9 +8,7 @@
 #include <memory>
 
 #include "platform/control.h"
-#include "platform/platform.h"
 #include "platform/window/key_translation.h"
-#include "shell/start_program.h"
 
 namespace ragy {
 namespace {
@@ -149,51 +147,50 @@ std::int32_t WindowFrontEnd::TimeOfDay() {
   return now;
 }
 
-int RunWindow(const Options& options, const Script* replay, Drive& drive) {
-  std::ofstream recordFile;
-  std::unique_ptr<Recorder> recorder;
-  FrontEnd* shown = nullptr;  // where the loss of the recording is shown, once there is a window
-  const std::string lostNotice =
-      options.record
-          ? options.record->string() + ": the recording is lost (it cannot be written); the game goes on"
-          : std::string();
+std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script* replay, int& status) {
+  std::unique_ptr<WindowRun> run(new WindowRun);
   if (options.record) {
-    recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
-    if (!recordFile) {
+    run->recordFile_.open(*options.record, std::ios::binary | std::ios::trunc);
+    if (!run->recordFile_) {
       std::cerr << "ragyinta: " << options.record->string() << ": cannot write the recording\n";
-      return 2;
+      status = 2;
+      return nullptr;
     }
-    recorder = std::make_unique<Recorder>(recordFile, [&] {
-      std::cerr << "ragyinta: " << lostNotice << "\n";
-      if (shown) shown->ShowNotice(lostNotice);
+    run->lostNotice_ =
+        options.record->string() + ": the recording is lost (it cannot be written); the game goes on";
+    run->recorder_ = std::make_unique<Recorder>(run->recordFile_, [r = run.get()] {
+      std::cerr << "ragyinta: " << r->lostNotice_ << "\n";
+      if (r->frontEnd_) r->frontEnd_->ShowNotice(r->lostNotice_);
     });
-    recorder->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
+    run->recorder_->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
   OfferComposeCache();
-  std::unique_ptr<ScreenWindow> window;
   try {
-    window = std::make_unique<ScreenWindow>(
+    run->window_ = std::make_unique<ScreenWindow>(
         WindowSettings{options.squarePixels, options.fullscreen, options.scale});
   } catch (const WindowError& e) {
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";
-    return 1;
+    status = 1;
+    return nullptr;
   }
-  WindowFrontEnd frontEnd(*window, options, replay, recorder.get());
-  if (const auto& problem = drive.ResultProblem()) frontEnd.ShowNotice(ResultNotice(*problem));
-  if (recorder && recorder->Lost()) frontEnd.ShowNotice(lostNotice);
-  shown = &frontEnd;
-  Platform platform(frontEnd, drive);
-  int status = RunProgram(platform);
-  shown = nullptr;
-  if (recorder) {
-    recorder->Poll();  // the last keys, such as the F12 that ended the run
-    recordFile.close();
-    if (!recordFile) recorder->Lose();
-    // A run whose recording was asked for and lost has not ended as it should.
-    if (recorder->Lost() && status == 0) status = 1;
-  }
-  return status;
+  run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay, run->recorder_.get());
+  if (run->recorder_ && run->recorder_->Lost()) run->frontEnd_->ShowNotice(run->lostNotice_);
+  return run;
+}
+
+int WindowRun::Finish(int status) {
+  finished_ = true;
+  if (!recorder_) return status;
+  recorder_->Poll();  // the keys given since the program's last poll, such as the F12 that ended it
+  recordFile_.close();
+  if (!recordFile_) recorder_->Lose();
+  // A run whose recording was asked for and lost has not ended as it should.
+  return recorder_->Lost() && status == 0 ? 1 : status;
+}
+
+WindowRun::~WindowRun() {
+  if (!finished_ && recorder_) recorder_->Poll();
 }
 
 }  // namespace ragy

@@ -1,0 +1,17 @@
+#include "game/program_control.h"
+
+#include "platform/control.h"
+
+namespace ragy {
+
+void RestartProgram(Program& p) {
+  p.io.EnterTextMode();
+  throw RestartRequest{};
+}
+
+void EndProgram(Program& p) {
+  p.io.RestoreStartMode();
+  throw EndRequest{0};
+}
+
+}  // namespace ragy
