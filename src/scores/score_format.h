@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "scores/score_table.h"
+#include "state/score_table.h"
 
 namespace ragy {
 
