@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/program.h"
+#include "state/program.h"
 #include "input/player_turn.h"
 #include "platform/drive.h"
 #include "platform/front_end.h"

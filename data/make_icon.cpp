@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "game/program.h"
+#include "state/program.h"
 #include "platform/drive.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/snapshot.h"

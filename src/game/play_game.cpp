@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/lamp_grid.h"
+#include "state/lamp_grid.h"
 #include "input/player_turn.h"
 #include "platform/code_page.h"
 #include "scores/end_of_game.h"

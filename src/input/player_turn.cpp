@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/lamp_grid.h"
+#include "state/lamp_grid.h"
 
 namespace ragy {
 namespace {

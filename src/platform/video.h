@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "screen/graphics_screen.h"
-#include "screen/text_screen.h"
+#include "platform/graphics_screen.h"
+#include "platform/text_screen.h"
 
 namespace ragy {
 

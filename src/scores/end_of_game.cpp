@@ -1,6 +1,6 @@
 #include "scores/end_of_game.h"
 
-#include "game/program_control.h"
+#include "state/program_control.h"
 #include "platform/code_page.h"
 #include "scores/ranking.h"
 #include "scores/score_file.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/drive.h"
-#include "scores/score_table.h"
+#include "state/score_table.h"
 
 namespace ragy {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scores/score_table.h"
+#include "state/score_table.h"
 
 namespace ragy {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/byte_source.h"
-#include "scores/score_table.h"
+#include "state/score_table.h"
 
 namespace ragy {
 

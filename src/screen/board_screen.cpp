@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/lamp_grid.h"
+#include "state/lamp_grid.h"
 #include "platform/code_page.h"
 
 namespace ragy {

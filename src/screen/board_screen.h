@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/program.h"
+#include "state/program.h"
 
 namespace ragy {
 

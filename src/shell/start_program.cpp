@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "game/play_game.h"
-#include "game/program_control.h"
+#include "state/program_control.h"
 #include "platform/control.h"
 #include "screen/sprites.h"
 #include "shell/instructions.h"

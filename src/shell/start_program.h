@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "game/program.h"
+#include "state/program.h"
 
 namespace ragy {
 

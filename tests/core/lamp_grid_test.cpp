@@ -1,5 +1,5 @@
 // The switching rule: the state table, the lamps on the screen and the count of lit lamps.
-#include "game/lamp_grid.h"
+#include "state/lamp_grid.h"
 
 #include <gtest/gtest.h>
 

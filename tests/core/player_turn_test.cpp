@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board_support.h"
-#include "game/lamp_grid.h"
+#include "state/lamp_grid.h"
 
 namespace ragy::test {
 namespace {

@@ -1,5 +1,5 @@
 // The random generator: its start, its reseeding from the clock and its draws.
-#include "game/random.h"
+#include "state/random.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "screen/graphics_screen.h"
+#include "platform/graphics_screen.h"
 
 namespace ragy {
 namespace {

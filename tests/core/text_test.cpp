@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/font.h"
-#include "screen/graphics_screen.h"
-#include "screen/text_screen.h"
+#include "platform/graphics_screen.h"
+#include "platform/text_screen.h"
 
 namespace ragy {
 namespace {

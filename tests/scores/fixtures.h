@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "scores/score_table.h"
+#include "state/score_table.h"
 
 namespace ragy {
 inline void PrintTo(const ScoreEntry& e, std::ostream* os) {

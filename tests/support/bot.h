@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/program.h"
+#include "state/program.h"
 #include "platform/front_end.h"
 
 namespace ragy::test {

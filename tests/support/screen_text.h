@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "screen/graphics_screen.h"
+#include "platform/graphics_screen.h"
 
 namespace ragy::test {
 

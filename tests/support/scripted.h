@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/program.h"
+#include "state/program.h"
 #include "platform/drive.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/platform.h"

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "game/random.h"
+#include "state/random.h"
 #include "platform/platform.h"
-#include "scores/score_table.h"
-#include "screen/image.h"
+#include "state/score_table.h"
+#include "platform/image.h"
 
 namespace ragy {
 

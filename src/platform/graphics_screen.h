@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "screen/image.h"
-#include "screen/text_surface.h"
+#include "platform/image.h"
+#include "platform/text_surface.h"
 
 namespace ragy {
 

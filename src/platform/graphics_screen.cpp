@@ -1,4 +1,4 @@
-#include "screen/graphics_screen.h"
+#include "platform/graphics_screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/lamp_grid.h"
+#include "state/lamp_grid.h"
 
 #include <cmath>
 

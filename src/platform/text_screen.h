@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/text_surface.h"
+#include "platform/text_surface.h"
 
 namespace ragy {
 

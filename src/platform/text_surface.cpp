@@ -1,4 +1,4 @@
-#include "screen/text_surface.h"
+#include "platform/text_surface.h"
 
 #include <algorithm>
 

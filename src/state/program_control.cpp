@@ -1,4 +1,4 @@
-#include "game/program_control.h"
+#include "state/program_control.h"
 
 #include "platform/control.h"
 
