@@ -8,13 +8,12 @@
 #include "platform/headless/headless_front_end.h"
 #include "platform/platform.h"
 #include "shell/start_program.h"
+#include "version.h"
 #ifdef RAGY_HAVE_WINDOW
 #include "platform/window/window_front_end.h"
 #endif
 
 namespace {
-
-constexpr const char* kVersion = "ragyinta 1.0.0\n";
 
 bool ReadScript(const std::filesystem::path& path, ragy::Script& script, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -48,7 +47,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->version) {
-    std::cout << kVersion;
+    std::cout << "ragyinta " << ragy::kProgramVersion << "\n";
     return 0;
   }
   ragy::Script script;

@@ -1,0 +1,94 @@
+#!/bin/sh
+# Builds a release of this checkout in a clean tree, with the release build type, and writes
+# into dist/: the Debian package ragyinta_VERSION_ARCH.deb, the web edition's static site as
+# ragyinta-web-VERSION.tar.gz, and SHA256SUMS. Two runs from one commit give the same bytes:
+# every time stamp is SOURCE_DATE_EPOCH (by default the commit's date), archives list their
+# files in name order, owned by root, and the binaries hold no build folder.
+#
+# The source is the checkout's files as git sees them (committed, changed and new, but not
+# ignored), copied into the clean tree. Settings, for the test command's double build:
+#   RAGY_RELEASE_TREE  the clean tree, emptied first (default build-release)
+#   RAGY_DIST_DIR      where the artefacts go (default dist)
+#   RAGY_RELEASE_JOBS  parallel build jobs (default: the processors, at most 6)
+# Both folders must lie inside the checkout.
+set -eu
+cd "$(dirname "$0")/.."
+top=$(pwd -P)
+
+fail() {
+  echo "release.sh: $*" >&2
+  exit 1
+}
+
+# A folder inside the checkout, as an absolute path; nothing else is ever emptied.
+inside() {
+  case $1 in
+    /*) path=$1 ;;
+    *) path=$top/$1 ;;
+  esac
+  mkdir -p "$path" || fail "cannot make the folder $1"
+  path=$(cd "$path" && pwd -P)
+  case $path in
+    "$top"/?*) printf '%s\n' "$path" ;;
+    *) fail "$1 is not a folder inside the checkout $top" ;;
+  esac
+}
+
+command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1 || fail "this is not a git checkout"
+tree=$(inside "${RAGY_RELEASE_TREE:-build-release}")
+dist=$(inside "${RAGY_DIST_DIR:-dist}")
+case $dist/ in "$tree"/*) fail "the dist folder must not lie inside the release tree" ;; esac
+case $tree/ in "$dist"/*) fail "the release tree must not lie inside the dist folder" ;; esac
+jobs=${RAGY_RELEASE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+case $jobs in '' | *[!0-9]*) fail "RAGY_RELEASE_JOBS must be a number" ;; esac
+[ "$jobs" -ge 1 ] || jobs=1
+[ "$jobs" -le 6 ] || jobs=6
+
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+case $SOURCE_DATE_EPOCH in '' | *[!0-9]*) fail "SOURCE_DATE_EPOCH must be a number of seconds" ;; esac
+export SOURCE_DATE_EPOCH
+export TZ=UTC LC_ALL=C.UTF-8
+umask 022
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "release.sh: note: the checkout has changes that are not committed; they are built too" >&2
+fi
+
+# A failed release leaves no dist folder at all, never a part of one.
+rm -rf "$tree" "$dist"
+mkdir -p "$tree/src" "$tree/out"
+git ls-files -z --cached --others --exclude-standard |
+  tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$tree/src"
+[ -f "$tree/src/CMakeLists.txt" ] || fail "could not copy the source into $tree/src"
+
+# The program and its package, with Debian's hardening flags (no -g: the package is stripped).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS | sed 's/ -g / /; s/^-g //; s/ -g$//')"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+CXXFLAGS="$cxxflags" LDFLAGS="$ldflags" cmake -S "$tree/src" -B "$tree/native" -DCMAKE_BUILD_TYPE=Release \
+  -DRAGY_TESTS=OFF -DRAGY_BENCH=OFF -DRAGY_DEBIAN_LAYOUT=ON >"$tree/native.log" 2>&1 ||
+  { cat "$tree/native.log"; fail "configuring the release build failed"; }
+cmake --build "$tree/native" -j "$jobs" >>"$tree/native.log" 2>&1 ||
+  { tail -n 40 "$tree/native.log"; fail "the release build failed; its log is $tree/native.log"; }
+(cd "$tree/native" && cpack -G DEB) >>"$tree/native.log" 2>&1 ||
+  { tail -n 40 "$tree/native.log"; fail "cpack failed; its log is $tree/native.log"; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$tree/native/CMakeCache.txt")
+[ -n "$version" ] || fail "the version is not in $tree/native/CMakeCache.txt"
+set -- "$tree"/native/package/ragyinta_"$version"_*.deb
+[ -f "$1" ] && [ $# -eq 1 ] || fail "cpack made no single ragyinta_${version}_ARCH.deb"
+cp "$1" "$tree/out/"
+
+# The web edition: its own script builds the static site, which goes into a tar.gz.
+[ -f "$tree/src/scripts/build-web.sh" ] || fail "scripts/build-web.sh is missing: the web edition cannot be built"
+env -u CXXFLAGS -u LDFLAGS RAGY_WEB_BUILD_DIR="$tree/web" RAGY_WEB_BUILD_TYPE=Release \
+  sh "$tree/src/scripts/build-web.sh" >"$tree/web.log" 2>&1 ||
+  { tail -n 40 "$tree/web.log"; fail "scripts/build-web.sh failed; its log is $tree/web.log"; }
+[ -f "$tree/web/site/index.html" ] || fail "scripts/build-web.sh made no site/index.html"
+web=ragyinta-web-$version
+tar --format=gnu --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+  --mode=u+rwX,go+rX,go-w --transform="s,^site,$web," -C "$tree/web" -cf - site |
+  gzip -9n >"$tree/out/$web.tar.gz"
+
+(cd "$tree/out" && sha256sum -- *.deb "$web.tar.gz" >SHA256SUMS)
+mv "$tree/out" "$dist"
+echo "release $version (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $dist:"
+(cd "$dist" && ls -l -- *)
