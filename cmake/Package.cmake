@@ -7,6 +7,8 @@ set(RAGY_HOMEPAGE_URL "https://ragyinta.example/" CACHE STRING
     "Where the game is published; the software centres' screenshot is screenshot.png there")
 set(RAGY_PACKAGE_MAINTAINER "ragyinta developers <ragyinta@ragyinta.example>" CACHE STRING
     "The package's Maintainer field and changelog signature")
+# The software centres' name of the game, and of its metainfo file.
+set(RAGY_APPSTREAM_ID io.github.ragyinta)
 if(RAGY_DEBIAN_LAYOUT)
   set(CMAKE_INSTALL_BINDIR games)
 endif()

@@ -20,18 +20,28 @@ fail() {
   exit 1
 }
 
-# A folder inside the checkout, as an absolute path; nothing else is ever emptied.
+# A folder inside the checkout that holds none of its files, as an absolute path: the script
+# empties it, so nothing else is ever accepted.
 inside() {
   case $1 in
     /*) path=$1 ;;
     *) path=$top/$1 ;;
   esac
-  mkdir -p "$path" || fail "cannot make the folder $1"
-  path=$(cd "$path" && pwd -P)
-  case $path in
-    "$top"/?*) printf '%s\n' "$path" ;;
+  case $path/ in
+    */../*) fail "name the folder $1 without .." ;;
+    "$top"/?*) ;;
     *) fail "$1 is not a folder inside the checkout $top" ;;
   esac
+  mkdir -p "$path" || fail "cannot make the folder $1"
+  path=$(cd "$path" && pwd -P)
+  case $path/ in
+    */.git/*) fail "$1 is git's own folder" ;;
+    "$top"/?*) ;;
+    *) fail "$1 is not a folder inside the checkout $top" ;;
+  esac
+  known=$(git ls-files -- "$path" | head -n 1)
+  [ -z "$known" ] || fail "$1 holds files of the checkout (such as $known); name a folder of its own"
+  printf '%s\n' "$path"
 }
 
 command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1 || fail "this is not a git checkout"
@@ -49,15 +59,16 @@ case $SOURCE_DATE_EPOCH in '' | *[!0-9]*) fail "SOURCE_DATE_EPOCH must be a numb
 export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
-  echo "release.sh: note: the checkout has changes that are not committed; they are built too" >&2
+if [ -n "$(git status --porcelain)" ]; then
+  echo "release.sh: note: the checkout has changes or new files that are not committed; they are built too" >&2
 fi
 
 # A failed release leaves no dist folder at all, never a part of one.
 rm -rf "$tree" "$dist"
 mkdir -p "$tree/src" "$tree/out"
+# Files that git still lists but that were deleted are left out (tar names them).
 git ls-files -z --cached --others --exclude-standard |
-  tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$tree/src"
+  tar --null -T - --ignore-failed-read -cf - | tar -xf - -C "$tree/src"
 [ -f "$tree/src/CMakeLists.txt" ] || fail "could not copy the source into $tree/src"
 
 # The program and its package, with Debian's hardening flags (no -g: the package is stripped).
