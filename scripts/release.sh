@@ -44,6 +44,7 @@ inside() {
   printf '%s\n' "$path"
 }
 
+sh scripts/install-deps.sh release
 command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1 || fail "this is not a git checkout"
 tree=$(inside "${RAGY_RELEASE_TREE:-build-release}")
 dist=$(inside "${RAGY_DIST_DIR:-dist}")

@@ -55,9 +55,10 @@ esac
 # Where a Debian game puts its files, all owned by root.
 dpkg-deb -c "$deb" >"$work/deb.list"
 placed=1
+icons=
+for size in 16 32 48 64 128 256; do icons="$icons usr/share/icons/hicolor/${size}x$size/apps/ragyinta.png"; done
 for path in usr/games/ragyinta usr/share/applications/ragyinta.desktop \
-  usr/share/metainfo/io.github.ragyinta.metainfo.xml usr/share/icons/hicolor/64x64/apps/ragyinta.png \
-  usr/share/icons/hicolor/128x128/apps/ragyinta.png usr/share/man/man6/ragyinta.6.gz \
+  usr/share/metainfo/io.github.ragyinta.metainfo.xml $icons usr/share/man/man6/ragyinta.6.gz \
   usr/share/doc/ragyinta/copyright usr/share/doc/ragyinta/changelog.gz; do
   grep -q " \./$path$" "$work/deb.list" || { bad "the package has no /$path"; placed=0; }
 done
