@@ -89,12 +89,20 @@ set -- "$tree"/native/package/ragyinta_"$version"_*.deb
 [ -f "$1" ] && [ $# -eq 1 ] || fail "cpack made no single ragyinta_${version}_ARCH.deb"
 cp "$1" "$tree/out/"
 
+# The software centres' screenshot, which the metainfo finds on the home page: the game's own
+# snapshot of a board being played, published with the web site.
+"$tree/native/src/ragyinta" --headless --script "$tree/src/data/screenshot.script" --drive "$tree/shot/drive" \
+  --snapshots "$tree/shot" >"$tree/shot.log" 2>&1 && [ -f "$tree/shot/screenshot.png" ] ||
+  { cat "$tree/shot.log"; fail "the screenshot's script did not play to its end"; }
+
 # The web edition: its own script builds the static site, which goes into a tar.gz.
 [ -f "$tree/src/scripts/build-web.sh" ] || fail "scripts/build-web.sh is missing: the web edition cannot be built"
 env -u CXXFLAGS -u LDFLAGS RAGY_WEB_BUILD_DIR="$tree/web" RAGY_WEB_BUILD_TYPE=Release \
   sh "$tree/src/scripts/build-web.sh" >"$tree/web.log" 2>&1 ||
   { tail -n 40 "$tree/web.log"; fail "scripts/build-web.sh failed; its log is $tree/web.log"; }
 [ -f "$tree/web/site/index.html" ] || fail "scripts/build-web.sh made no site/index.html"
+[ ! -e "$tree/web/site/screenshot.png" ] || fail "the web site has a screenshot.png of its own"
+cp "$tree/shot/screenshot.png" "$tree/web/site/screenshot.png"
 web=ragyinta-web-$version
 tar --format=gnu --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
   --mode=u+rwX,go+rX,go-w --transform="s,^site,$web," -C "$tree/web" -cf - site |

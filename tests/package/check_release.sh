@@ -36,7 +36,8 @@ if tar -tvzf "$dist/$web" --numeric-owner >"$work/web.list"; then
     $2 != "0/0" { print "owned by " $2 ": " $6; bad = 1 }
     index($6, top) != 1 || $6 ~ /(^|\/)\.\.(\/|$)/ { print "outside " top ": " $6; bad = 1 }
     END { exit bad }' "$work/web.list" >"$work/web.bad" && grep -q " ragyinta-web-$version/index.html$" "$work/web.list" &&
-    ok "$web: one folder, owned by root, with index.html" || bad "$web: $(cat "$work/web.bad")"
+    grep -q " ragyinta-web-$version/screenshot.png$" "$work/web.list" &&
+    ok "$web: one folder, owned by root, with index.html and the metainfo's screenshot.png" || bad "$web: $(cat "$work/web.bad")"
 else
   bad "$web is not a tar.gz"
 fi
