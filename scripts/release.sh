@@ -67,9 +67,12 @@ fi
 # A failed release leaves no dist folder at all, never a part of one.
 rm -rf "$tree" "$dist"
 mkdir -p "$tree/src" "$tree/out"
-# Files that git still lists but that were deleted are left out (tar names them).
-git ls-files -z --cached --others --exclude-standard |
-  tar --null -T - --ignore-failed-read -cf - | tar -xf - -C "$tree/src"
+# Files that git still lists but that were deleted are left out (tar names them). Each step
+# writes a file, so that a failure of any of them stops the release.
+git ls-files -z --cached --others --exclude-standard >"$tree/files" || fail "git could not list the files"
+tar --null -T "$tree/files" --ignore-failed-read -cf "$tree/src.tar" || fail "could not pack the source"
+tar -xf "$tree/src.tar" -C "$tree/src" || fail "could not copy the source into $tree/src"
+rm -f "$tree/files" "$tree/src.tar"
 [ -f "$tree/src/CMakeLists.txt" ] || fail "could not copy the source into $tree/src"
 
 # The program and its package, with Debian's hardening flags (no -g: the package is stripped).
@@ -105,8 +108,9 @@ env -u CXXFLAGS -u LDFLAGS RAGY_WEB_BUILD_DIR="$tree/web" RAGY_WEB_BUILD_TYPE=Re
 cp "$tree/shot/screenshot.png" "$tree/web/site/screenshot.png"
 web=ragyinta-web-$version
 tar --format=gnu --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
-  --mode=u+rwX,go+rX,go-w --transform="s,^site,$web," -C "$tree/web" -cf - site |
-  gzip -9n >"$tree/out/$web.tar.gz"
+  --mode=u+rwX,go+rX,go-w --transform="s,^site,$web," -C "$tree/web" -cf "$tree/$web.tar" site ||
+  fail "could not pack the web site"
+gzip -9n <"$tree/$web.tar" >"$tree/out/$web.tar.gz" || fail "could not compress the web site's archive"
 
 (cd "$tree/out" && sha256sum -- *.deb "$web.tar.gz" >SHA256SUMS)
 mv "$tree/out" "$dist"
