@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer), fuzzes the score-file reader for a short while and runs every
 # test of both builds. Then it makes the release twice, in two trees, compares the two byte for
 # byte, and checks the first: lintian, the desktop entry and metainfo, and an install test that
-# installs the package (so run it as root, on a machine that is the test's own) and removes it.
+# installs the package (with sudo unless this is root: run it on a machine of its own) and
+# removes it.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh test

@@ -2,7 +2,7 @@
 # Checks a release folder as scripts/release.sh writes it: the checksums, the web edition's
 # archive, the Debian package's fields and files, lintian (no errors, no warnings), the desktop
 # entry and the metainfo as they are packaged, and then the install test (install_test.sh).
-# usage: check_release.sh DIST     (as root, for the install test)
+# usage: check_release.sh DIST     (the install test runs dpkg with sudo unless this is root)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 dist=$(cd "$1" && pwd)

@@ -2,7 +2,8 @@
 # Installs the package with dpkg, checks that the installed /usr/games/ragyinta tells its version
 # and plays the golden scripts as stored, then removes the package: the removal happens
 # however the run went, also when the test is interrupted.
-# usage: install_test.sh PACKAGE.deb     (as root, on a machine that is the test's own)
+# usage: install_test.sh PACKAGE.deb     (on a machine that is the test's own; dpkg runs with
+#        sudo unless this is root)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -11,7 +12,8 @@ fail() {
   echo "FAIL install: $*"
   exit 1
 }
-[ "$(id -u)" -eq 0 ] || fail "installing a package needs root"
+SUDO=
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
 # An installed ragyinta is somebody's: the test would replace it and then remove it.
 status=$(dpkg-query -W -f='${db:Status-Status}' ragyinta 2>/dev/null || true)
 case $status in
@@ -22,7 +24,7 @@ version=$(dpkg-deb -f "$deb" Version)
 
 remove() {
   trap - EXIT
-  if dpkg -r ragyinta >"$log" 2>&1; then echo "ok   install: dpkg -r"; else cat "$log"; echo "FAIL install: dpkg -r"; result=1; fi
+  if $SUDO dpkg -r ragyinta >"$log" 2>&1; then echo "ok   install: dpkg -r"; else cat "$log"; echo "FAIL install: dpkg -r"; result=1; fi
   status=$(dpkg-query -W -f='${db:Status-Status}' ragyinta 2>/dev/null || true)
   case $status in
     '' | not-installed) ;;
@@ -37,7 +39,7 @@ result=1
 trap remove EXIT
 trap 'result=1; exit 1' INT TERM HUP
 
-if DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >"$log" 2>&1; then
+if $SUDO env DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >"$log" 2>&1; then
   echo "ok   install: dpkg -i $(basename "$deb")"
 else
   cat "$log"
