@@ -23,6 +23,11 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/News.cmake)
 ragy_read_news(${PROJECT_SOURCE_DIR}/NEWS.md "${RAGY_PACKAGE_MAINTAINER}")
 
+# Only the Debian layout makes a package: one made from the /usr/local layout would lack the
+# copyright file and put a game in /usr/bin.
+if(NOT RAGY_DEBIAN_LAYOUT)
+  return()
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ragyinta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
