@@ -44,7 +44,6 @@ inside() {
   printf '%s\n' "$path"
 }
 
-sh scripts/install-deps.sh release
 command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1 || fail "this is not a git checkout"
 tree=$(inside "${RAGY_RELEASE_TREE:-build-release}")
 dist=$(inside "${RAGY_DIST_DIR:-dist}")
@@ -54,6 +53,7 @@ jobs=${RAGY_RELEASE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 case $jobs in '' | *[!0-9]*) fail "RAGY_RELEASE_JOBS must be a number" ;; esac
 [ "$jobs" -ge 1 ] || jobs=1
 [ "$jobs" -le 6 ] || jobs=6
+sh scripts/install-deps.sh release
 
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 case $SOURCE_DATE_EPOCH in '' | *[!0-9]*) fail "SOURCE_DATE_EPOCH must be a number of seconds" ;; esac
