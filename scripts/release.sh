@@ -107,9 +107,12 @@ cp "$1" "$tree/out/"
 [ -f "$tree/web/site/index.html" ] || fail "scripts/build-web.sh made no site/index.html"
 [ ! -e "$tree/web/site/screenshot.png" ] || fail "the web site has a screenshot.png of its own"
 cp "$tree/shot/screenshot.png" "$tree/web/site/screenshot.png"
+# A static host serves files and runs none (the toolchain marks the .wasm executable).
+find "$tree/web/site" -type d -exec chmod 0755 {} + && find "$tree/web/site" -type f -exec chmod 0644 {} + ||
+  fail "could not set the modes of the web site's files"
 web=ragyinta-web-$version
 tar --format=gnu --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
-  --mode=u+rwX,go+rX,go-w --transform="s,^site,$web," -C "$tree/web" -cf "$tree/$web.tar" site ||
+  --transform="s,^site,$web," -C "$tree/web" -cf "$tree/$web.tar" site ||
   fail "could not pack the web site"
 gzip -9n <"$tree/$web.tar" >"$tree/out/$web.tar.gz" || fail "could not compress the web site's archive"
 

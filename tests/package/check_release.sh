@@ -30,10 +30,12 @@ want=$(printf '%s\n' SHA256SUMS "ragyinta_${version}_${arch}.deb" "$web" | sort)
   (cd "$dist" && sha256sum --quiet --strict -c SHA256SUMS) && ok "SHA256SUMS" ||
   bad "SHA256SUMS does not sum up the package and the archive"
 
-# The web edition: one folder named for the version, owned by root, with the page in it.
+# The web edition: one folder named for the version, owned by root, files readable by all and
+# executable by none, with the page in it.
 if tar -tvzf "$dist/$web" --numeric-owner >"$work/web.list"; then
   awk -v top="ragyinta-web-$version/" '
     $2 != "0/0" { print "owned by " $2 ": " $6; bad = 1 }
+    $1 !~ /^(drwxr-xr-x|-rw-r--r--)$/ { print "mode " $1 ": " $6; bad = 1 }
     index($6, top) != 1 || $6 ~ /(^|\/)\.\.(\/|$)/ { print "outside " top ": " $6; bad = 1 }
     END { exit bad }' "$work/web.list" >"$work/web.bad" && grep -q " ragyinta-web-$version/index.html$" "$work/web.list" &&
     grep -q " ragyinta-web-$version/screenshot.png$" "$work/web.list" &&
