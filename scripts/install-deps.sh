@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building and playing ragyinta need; with the argument
-# "test", also those that its tests, benchmarks, web edition and packaging need.
+# "test", also those that its tests, benchmarks, web edition and packaging need; with "release",
+# those that scripts/release.sh needs for the Debian package and the web edition.
 set -e
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -10,6 +11,9 @@ if [ "$1" = test ]; then
     xvfb xdotool x11-utils imagemagick python3 python3-xlib openbox desktop-file-utils groff-base \
     emscripten nodejs chromium chromium-driver python3-selenium \
     lintian dpkg-dev appstream fakeroot file"
+fi
+if [ "$1" = release ]; then
+  PACKAGES="$PACKAGES dpkg-dev file emscripten nodejs"
 fi
 missing=
 for p in $PACKAGES; do

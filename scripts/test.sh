@@ -1,7 +1,10 @@
 #!/bin/sh
 # Installs what is needed, builds the program twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer), fuzzes the score-file reader for a short while and runs every
-# test of both builds.
+# test of both builds. Then it makes the release twice, in two trees, compares the two byte for
+# byte, and checks the first: lintian, the desktop entry and metainfo, and an install test that
+# installs the package (with sudo unless this is root: run it on a machine of its own) and
+# removes it.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh test
@@ -19,3 +22,10 @@ fi
 grep -E '^(Done|stat::number_of_executed_units)' build/fuzz.log || true
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The release: made twice from this checkout, in two trees, so that a build folder that reached
+# the binaries shows up as a difference.
+for n in 1 2; do
+  RAGY_RELEASE_TREE=build-repro/tree-$n RAGY_DIST_DIR=build-repro/dist-$n sh scripts/release.sh >/dev/null
+done
+sh tests/package/compare_releases.sh build-repro/dist-1 build-repro/dist-2
+sh tests/package/check_release.sh build-repro/dist-1

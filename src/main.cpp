@@ -12,13 +12,12 @@
 #include "platform/platform.h"
 #include "scores/first_table.h"
 #include "shell/start_program.h"
+#include "version.h"
 #ifdef RAGY_HAVE_WINDOW
 #include "platform/window/window_front_end.h"
 #endif
 
 namespace {
-
-constexpr const char* kVersion = "ragyinta 1.0.0\n";
 
 bool ReadScript(const std::filesystem::path& path, ragy::Script& script, std::string& error) {
   auto source = ragy::ScriptFile::Open(path, error);
@@ -67,7 +66,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (options->version) {
-    std::cout << kVersion;
+    std::cout << "ragyinta " << ragy::kProgramVersion << "\n";
     return 0;
   }
   ragy::Script script;

@@ -129,7 +129,7 @@ TEST(HeadlessRun, ExitStatuses) {
 
   run = RunExecutable(dir, "--version");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("ragyinta"), std::string::npos);
+  EXPECT_EQ(run.out, "ragyinta " RAGY_PROJECT_VERSION "\n");  // the version of project(VERSION ...)
 }
 
 TEST(HeadlessRun, ADriveOrStartDirectoryThatCannotBeUsedIsABadCommandLine) {

@@ -1,0 +1,122 @@
+#!/bin/sh
+# Builds a release of this checkout in a clean tree, with the release build type, and writes
+# into dist/: the Debian package ragyinta_VERSION_ARCH.deb, the web edition's static site as
+# ragyinta-web-VERSION.tar.gz, and SHA256SUMS. Two runs from one commit give the same bytes:
+# every time stamp is SOURCE_DATE_EPOCH (by default the commit's date), archives list their
+# files in name order, owned by root, and the binaries hold no build folder.
+#
+# The source is the checkout's files as git sees them (committed, changed and new, but not
+# ignored), copied into the clean tree. Settings, for the test command's double build:
+#   RAGY_RELEASE_TREE  the clean tree, emptied first (default build-release)
+#   RAGY_DIST_DIR      where the artefacts go (default dist)
+#   RAGY_RELEASE_JOBS  parallel build jobs (default: the processors, at most 6)
+# Both folders must lie inside the checkout.
+set -eu
+cd "$(dirname "$0")/.."
+top=$(pwd -P)
+
+fail() {
+  echo "release.sh: $*" >&2
+  exit 1
+}
+
+# A folder inside the checkout that holds none of its files, as an absolute path: the script
+# empties it, so nothing else is ever accepted.
+inside() {
+  case $1 in
+    /*) path=$1 ;;
+    *) path=$top/$1 ;;
+  esac
+  case $path/ in
+    */../*) fail "name the folder $1 without .." ;;
+    "$top"/?*) ;;
+    *) fail "$1 is not a folder inside the checkout $top" ;;
+  esac
+  mkdir -p "$path" || fail "cannot make the folder $1"
+  path=$(cd "$path" && pwd -P)
+  case $path/ in
+    */.git/*) fail "$1 is git's own folder" ;;
+    "$top"/?*) ;;
+    *) fail "$1 is not a folder inside the checkout $top" ;;
+  esac
+  known=$(git ls-files -- "$path" | head -n 1)
+  [ -z "$known" ] || fail "$1 holds files of the checkout (such as $known); name a folder of its own"
+  printf '%s\n' "$path"
+}
+
+command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1 || fail "this is not a git checkout"
+tree=$(inside "${RAGY_RELEASE_TREE:-build-release}")
+dist=$(inside "${RAGY_DIST_DIR:-dist}")
+case $dist/ in "$tree"/*) fail "the dist folder must not lie inside the release tree" ;; esac
+case $tree/ in "$dist"/*) fail "the release tree must not lie inside the dist folder" ;; esac
+jobs=${RAGY_RELEASE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+case $jobs in '' | *[!0-9]*) fail "RAGY_RELEASE_JOBS must be a number" ;; esac
+[ "$jobs" -ge 1 ] || jobs=1
+[ "$jobs" -le 6 ] || jobs=6
+sh scripts/install-deps.sh release
+
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+case $SOURCE_DATE_EPOCH in '' | *[!0-9]*) fail "SOURCE_DATE_EPOCH must be a number of seconds" ;; esac
+export SOURCE_DATE_EPOCH
+export TZ=UTC LC_ALL=C.UTF-8
+umask 022
+if [ -n "$(git status --porcelain)" ]; then
+  echo "release.sh: note: the checkout has changes or new files that are not committed; they are built too" >&2
+fi
+
+# A failed release leaves no dist folder at all, never a part of one.
+rm -rf "$tree" "$dist"
+mkdir -p "$tree/src" "$tree/out"
+# Files that git still lists but that were deleted are left out (tar names them). Each step
+# writes a file, so that a failure of any of them stops the release.
+git ls-files -z --cached --others --exclude-standard >"$tree/files" || fail "git could not list the files"
+tar --null -T "$tree/files" --ignore-failed-read -cf "$tree/src.tar" || fail "could not pack the source"
+tar -xf "$tree/src.tar" -C "$tree/src" || fail "could not copy the source into $tree/src"
+rm -f "$tree/files" "$tree/src.tar"
+[ -f "$tree/src/CMakeLists.txt" ] || fail "could not copy the source into $tree/src"
+
+# The program and its package, with Debian's hardening flags (no -g: the package is stripped).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS | sed 's/ -g / /; s/^-g //; s/ -g$//')"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+CXXFLAGS="$cxxflags" LDFLAGS="$ldflags" cmake -S "$tree/src" -B "$tree/native" -DCMAKE_BUILD_TYPE=Release \
+  -DRAGY_TESTS=OFF -DRAGY_BENCH=OFF -DRAGY_DEBIAN_LAYOUT=ON >"$tree/native.log" 2>&1 ||
+  { cat "$tree/native.log"; fail "configuring the release build failed"; }
+cmake --build "$tree/native" -j "$jobs" >>"$tree/native.log" 2>&1 ||
+  { tail -n 40 "$tree/native.log"; fail "the release build failed; its log is $tree/native.log"; }
+(cd "$tree/native" && cpack -G DEB) >>"$tree/native.log" 2>&1 ||
+  { tail -n 40 "$tree/native.log"; fail "cpack failed; its log is $tree/native.log"; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$tree/native/CMakeCache.txt")
+[ -n "$version" ] || fail "the version is not in $tree/native/CMakeCache.txt"
+set -- "$tree"/native/package/ragyinta_"$version"_*.deb
+[ -f "$1" ] && [ $# -eq 1 ] || fail "cpack made no single ragyinta_${version}_ARCH.deb"
+cp "$1" "$tree/out/"
+
+# The software centres' screenshot, which the metainfo finds on the home page: the game's own
+# snapshot of a board being played, published with the web site.
+"$tree/native/src/ragyinta" --headless --script "$tree/src/data/screenshot.script" --drive "$tree/shot/drive" \
+  --snapshots "$tree/shot" >"$tree/shot.log" 2>&1 && [ -f "$tree/shot/screenshot.png" ] ||
+  { cat "$tree/shot.log"; fail "the screenshot's script did not play to its end"; }
+
+# The web edition: its own script builds the static site, which goes into a tar.gz.
+[ -f "$tree/src/scripts/build-web.sh" ] || fail "scripts/build-web.sh is missing: the web edition cannot be built"
+# It runs at the top of the clean tree, so that it builds that tree whatever folder it starts in.
+(cd "$tree/src" && env -u CXXFLAGS -u LDFLAGS RAGY_WEB_BUILD_DIR="$tree/web" RAGY_WEB_BUILD_TYPE=Release \
+  sh scripts/build-web.sh) >"$tree/web.log" 2>&1 ||
+  { tail -n 40 "$tree/web.log"; fail "scripts/build-web.sh failed; its log is $tree/web.log"; }
+[ -f "$tree/web/site/index.html" ] || fail "scripts/build-web.sh made no site/index.html"
+[ ! -e "$tree/web/site/screenshot.png" ] || fail "the web site has a screenshot.png of its own"
+cp "$tree/shot/screenshot.png" "$tree/web/site/screenshot.png"
+# A static host serves files and runs none (the toolchain marks the .wasm executable).
+find "$tree/web/site" -type d -exec chmod 0755 {} + && find "$tree/web/site" -type f -exec chmod 0644 {} + ||
+  fail "could not set the modes of the web site's files"
+web=ragyinta-web-$version
+tar --format=gnu --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+  --transform="s,^site,$web," -C "$tree/web" -cf "$tree/$web.tar" site ||
+  fail "could not pack the web site"
+gzip -9n <"$tree/$web.tar" >"$tree/out/$web.tar.gz" || fail "could not compress the web site's archive"
+
+(cd "$tree/out" && sha256sum -- *.deb "$web.tar.gz" >SHA256SUMS)
+mv "$tree/out" "$dist"
+echo "release $version (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $dist:"
+(cd "$dist" && ls -l -- *)

@@ -1,0 +1,53 @@
+#!/bin/sh
+# release.sh empties its two folders before it builds, so it must refuse every folder that is
+# not its own: a copy of it in a small scratch checkout is given such folders, and each time it
+# has to stop with its reason and leave the checkout's files alone.
+# usage: release_refusals.sh RELEASE.sh
+set -eu
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+top=$work/checkout
+mkdir -p "$top/scripts" "$top/src" "$work/outside"
+cp "$1" "$top/scripts/release.sh"
+echo 'int main() {}' >"$top/src/main.cpp"
+echo kept >"$top/notes.txt"
+echo kept >"$work/outside/notes.txt"
+ln -s src "$top/source-link"
+ln -s "$work/outside" "$top/outside-link"
+git -C "$top" init -q
+git -C "$top" add scripts src
+failed=0
+# RAGY_RELEASE_TREE | RAGY_DIST_DIR | what the refusal says
+while IFS='|' read -r tree dist says; do
+  status=0
+  RAGY_RELEASE_TREE=$tree RAGY_DIST_DIR=$dist sh "$top/scripts/release.sh" >"$work/out" 2>&1 || status=$?
+  if [ "$status" -eq 0 ] || ! grep -q -- "$says" "$work/out"; then
+    echo "FAIL tree \"$tree\", dist \"$dist\": status $status, wanted a refusal \"$says\":"
+    cat "$work/out"
+    failed=1
+  elif [ ! -f "$top/src/main.cpp" ] || [ ! -f "$top/notes.txt" ] || [ ! -f "$work/outside/notes.txt" ] ||
+    [ ! -f "$top/scripts/release.sh" ] || [ ! -d "$top/.git" ]; then
+    echo "FAIL tree \"$tree\", dist \"$dist\": it refused, but a file of the checkout is gone"
+    failed=1
+  else
+    echo "ok   tree \"$tree\", dist \"$dist\": $says"
+  fi
+done <<CASES
+build-release|src|holds files of the checkout
+src|dist|holds files of the checkout
+build-release|source-link|holds files of the checkout
+build-release|scripts/..|without ..
+build-release|dist/../src|without ..
+build-release|.|is not a folder inside the checkout
+.|dist|is not a folder inside the checkout
+build-release|$top|is not a folder inside the checkout
+build-release|$work/outside|is not a folder inside the checkout
+build-release|$work/elsewhere/dist|is not a folder inside the checkout
+build-release|outside-link|is not a folder inside the checkout
+build-release|.git|git's own folder
+build-release|.git/hooks|git's own folder
+build-release|build-release/dist|must not lie inside the release tree
+dist/tree|dist|must not lie inside the dist folder
+CASES
+[ ! -e "$work/elsewhere" ] || { echo "FAIL a folder was made outside the checkout"; failed=1; }
+exit $failed
