@@ -77,6 +77,14 @@ class Platform {
   // Polls once without a check point: a waiting key, or what the front end brings in.
   std::string PollKey();
   void PumpFrontEnd();
+  // Marks the polls of the line editor or the error report for the front end while it lasts.
+  struct OwnPoll {
+    OwnPoll(Platform& p, Awaiting what) : platform(p) { platform.ownPoll_ = what; }
+    ~OwnPoll() { platform.ownPoll_ = Awaiting::kNothing; }
+    OwnPoll(const OwnPoll&) = delete;
+    OwnPoll& operator=(const OwnPoll&) = delete;
+    Platform& platform;
+  };
 
   FrontEnd& frontEnd_;
   Drive& drive_;
@@ -84,6 +92,7 @@ class Platform {
   Keyboard keyboard_{watch_};
   Video video_;
   std::function<GameStatus()> statusSource_;
+  Awaiting ownPoll_ = Awaiting::kNothing;
 };
 
 }  // namespace ragy
