@@ -50,8 +50,8 @@ PointerKeys::Result PointerKeys::Press(const GameStatus& status, int x, int y) {
           quitAsked_ = true;
           result.confirmQuit = true;
         }
-      } else if (int column = 0, row = 0; CellAt(x, y, column, row) && status.cursorColumn >= 1 &&
-                                          status.cursorRow >= 1) {
+      } else if (int column = 0, row = 0;
+                 CellAt(x, y, column, row) && status.cursorColumn >= 1 && status.cursorRow >= 1) {
         for (int c = status.cursorColumn; c < column; ++c) result.keys.push_back(keys::kRight);
         for (int c = status.cursorColumn; c > column; --c) result.keys.push_back(keys::kLeft);
         for (int r = status.cursorRow; r < row; ++r) result.keys.push_back(keys::kDown);

@@ -57,7 +57,8 @@ int RunProgram(Platform& io, const std::function<void(Program&)>& onStart) {
   } reset{io};
   for (;;) {
     auto program = std::make_unique<Program>(Program{io, State{}});
-    io.SetStatusSource([&s = program->s, &io] { return GameStatusOf(s, io.Screen().graphics.Clip().has_value()); });
+    io.SetStatusSource(
+        [&s = program->s, &io] { return GameStatusOf(s, io.Screen().graphics.Clip().has_value()); });
     if (onStart) onStart(*program);
     try {
       StartProgram(*program);

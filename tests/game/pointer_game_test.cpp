@@ -87,7 +87,8 @@ TEST(PointerGame, AWholeGameByPressesEntersTheTableAndEndsWithN) {
   std::vector<A> expected{A::kAnyKey};
   for (int board = 1; board <= 6; ++board) {
     expected.push_back(A::kBoardKeys);
-    expected.push_back(A::kAnyKey);  // the board-end message, and at the end of a half also the congratulation
+    expected.push_back(
+        A::kAnyKey);  // the board-end message, and at the end of a half also the congratulation
   }
   expected.push_back(A::kLine);
   expected.push_back(A::kNewGame);

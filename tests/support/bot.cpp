@@ -87,7 +87,8 @@ std::pair<int, int> BotFrontEnd::NextSwitching(const bool lit[14][8], int cc, in
     for (int i = 0; i < kCells; ++i) {
       if (toggles[i]) plan ^= toggleSolution_[i];
     }
-    return Bits(static_cast<unsigned long long>(plan)) | (Bits(static_cast<unsigned long long>(plan >> 64)) << 64);
+    return Bits(static_cast<unsigned long long>(plan)) |
+           (Bits(static_cast<unsigned long long>(plan >> 64)) << 64);
   };
   Bits toggles = off;
   Bits plan = planFor(toggles);
@@ -137,11 +138,7 @@ void BotFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     offBoard.pop_front();
   } else {
     const auto [tc, tr] = NextSwitching(lit, cc, cr);
-    key = tc < cc   ? keys::kLeft
-          : tc > cc ? keys::kRight
-          : tr < cr ? keys::kUp
-          : tr > cr ? keys::kDown
-                    : key;
+    key = tc < cc ? keys::kLeft : tc > cc ? keys::kRight : tr < cr ? keys::kUp : tr > cr ? keys::kDown : key;
   }
   ++keysTyped;
   keyboard.Type(key);

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/video.h"
 #include "platform/window/presenter.h"
+#include "platform/window/x_error_guard.h"
 
 namespace ragy {
 
@@ -41,18 +44,45 @@ class ScreenWindow {
   // files in `dir`; gives their paths. Throws WindowError when they cannot be written.
   std::vector<std::filesystem::path> SaveScreenshot(const Video& video, const std::filesystem::path& dir);
 
+  // Where a point of the window (in window units, as mouse events give it) lies: on a pixel
+  // of the screen's picture, on one of the answer buttons, or elsewhere.
+  struct Hit {
+    enum class On { kNothing, kPicture, kYes, kNo };
+    On on = On::kNothing;
+    int x = 0, y = 0;  // the screen's pixel, for kPicture
+  };
+  Hit HitAt(int x, int y) const;
+  // The buttons for I and N under the picture, shown or taken away.
+  void ShowAnswers(bool shown);
+  void SetTitle(const std::string& title);
+  // A hand over what a press acts on, else the ordinary pointer.
+  void SetHand(bool hand);
+  // Whether the window was destroyed from outside (a window manager's kill): the run ends.
+  bool Lost() const { return guard_ && guard_->Lost(); }
+  // A raw event of the window system, for the window's destruction.
+  void Look(const SDL_SysWMmsg* message) {
+    if (guard_) guard_->Look(message);
+  }
+
  private:
   bool Target();
   void Draw(const Box& region);
+  void DrawAnswers(SDL_Surface* target);
 
   bool squarePixels_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, valid until the size changes
   SDL_Surface* staging_ = nullptr;  // a 32-bit copy, only when the window's surface is not
+  std::unique_ptr<XErrorGuard> guard_;
+  SDL_Cursor* hand_ = nullptr;
+  bool handShown_ = false;
+  bool answers_ = false;
+  std::string title_;
   bool redraw_ = true;
   std::uint64_t shownVersion_ = 0;
   PackedPicture shown_;
-  Box box_;
+  WindowLayout layout_;
+  Box& box_ = layout_.picture;
   std::vector<Tap> xs_, ys_;
 };
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/command_line.h"
 #include "platform/drive.h"
 #include "platform/front_end.h"
 #include "platform/headless/script.h"
+#include "platform/pointer_keys.h"
 #include "platform/window/recorder.h"
 #include "platform/window/replay.h"
 #include "platform/window/screen_window.h"
@@ -22,15 +25,30 @@ class WindowFrontEnd : public FrontEnd {
 
   void Pump(Keyboard& keyboard, const Video& video) override;
   std::int32_t TimeOfDay() override;
+  void ShowStatus(const GameStatus& status) override;
+  void ShowNotice(const std::string& notice) override;
 
  private:
-  void Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video);
+  using Clock = std::chrono::steady_clock;
+
+  // False when the event must wait for the next poll: a press is judged only by the screen
+  // as it stands, with no key of an earlier press still waiting.
+  bool Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video);
+  bool Press(const SDL_MouseButtonEvent& button, Keyboard& keyboard);
+  void Screenshot(const Video& video);
   void Give(Keyboard& keyboard, const std::string& key);
   bool Replaying() const { return replay_ && !replay_->Over(); }
+  void UpdateTitle();
 
   ScreenWindow& window_;
+  std::filesystem::path drive_;
   std::optional<Replay> replay_;
   Recorder* recorder_;
+  PointerKeys pointer_;
+  GameStatus status_;
+  std::string notice_;
+  Clock::time_point noticeEnds_{};
+  std::optional<SDL_Event> held_;  // an event that waits for the next poll
 };
 
 // Runs the program in a window until it ends; the exit status. `replay` is the script of
