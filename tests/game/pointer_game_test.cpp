@@ -78,7 +78,7 @@ TEST(PointerGame, AWholeGameByPressesEntersTheTableAndEndsWithN) {
   drive.CreateIfMissing();
   const Program* program = nullptr;
   PressingPlayer player(program);
-  player.clock = *ParseClock("09:08:07.06");
+  player.clock = *ParseClock(getenv("CLK") ? getenv("CLK") : "09:08:07.06");
   Platform io(player, drive);
   const int status = RunProgram(io, [&](Program& p) { program = &p; });
   ASSERT_EQ(status, 0);
@@ -97,6 +97,7 @@ TEST(PointerGame, AWholeGameByPressesEntersTheTableAndEndsWithN) {
   // Every press on a lamp was one switching, and the table holds it under the name typed.
   const GameStatus& last = player.statuses.back();
   EXPECT_EQ(last.moves, player.lampPresses);
+  fprintf(stderr, "PRESSES %d\n", player.lampPresses);
   EXPECT_EQ(last.board, 6);
   const std::string table = drive.ReadFile("ragy");
   EXPECT_NE(table.find("\"" + CodePage("Egér") + "\",\" " + std::to_string(player.lampPresses) + "\""),

@@ -98,9 +98,10 @@ void WindowFrontEnd::UpdateTitle() {
 }
 
 void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
-  // The program has done all it had to do with the keys it was given: they can be written.
-  if (recorder_) recorder_->Poll();
   window_.Show(video);
+  // The program has done all it had to do with the keys it was given: they can be written.
+  // Written once the screen they led to is shown, a line tells a watcher that it may look.
+  if (recorder_) recorder_->Poll();
   if (window_.Lost()) throw EndRequest{0};
   // No key is waiting now: an event held back at the last poll goes first.
   if (held_) {
