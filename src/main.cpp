@@ -19,13 +19,13 @@ constexpr const char* kVersion = "ragyinta 1.0.0\n";
 bool ReadScript(const std::filesystem::path& path, ragy::Script& script, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in || std::filesystem::is_directory(path)) {
-    error = path.string() + ": cannot read the script";
+    error = "--script " + path.string() + ": cannot read the script";
     return false;
   }
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) {
-    error = path.string() + ": cannot read the script";
+    error = "--script " + path.string() + ": cannot read the script";
     return false;
   }
   auto parsed = ragy::ParseScript(text.str(), path.string(), error);

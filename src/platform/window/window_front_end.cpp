@@ -236,7 +236,7 @@ int RunWindow(const Options& options, const Script* replay, Drive& drive) {
   if (options.record) {
     recordFile.open(*options.record, std::ios::binary | std::ios::trunc);
     if (!recordFile) {
-      std::cerr << "ragyinta: " << options.record->string() << ": cannot write the recording\n";
+      std::cerr << "ragyinta: --record " << options.record->string() << ": cannot write the recording\n";
       return 2;
     }
     recorder = std::make_unique<Recorder>(recordFile);
