@@ -9,22 +9,23 @@
 #include "platform/font.h"
 #include "platform/headless/snapshot.h"
 #include "platform/window/lamp_icon.h"
+#include "platform/window/x_desktop.h"
 
 namespace ragy {
 namespace {
 
 SDL_Surface* Drawn(SDL_Surface* surface, SDL_Surface* staging) { return staging ? staging : surface; }
 
-// Room kept for a window manager's title bar and frame, whose size is known only once the
+// Room kept for a window manager's title bar and frame until their size is known, once the
 // window is shown.
-constexpr int kDecorations = 48;
+constexpr int kTitleBarGuess = 48;
 
-// The window's size at a whole scale that fits the usable area of the desktop with its title
-// bar; without --scale, the largest that leaves a margin. Never less than 640 pixels across:
-// the 80-column text screen needs one screen pixel per font pixel.
-SDL_Point StartSize(const WindowSettings& s, const SDL_Rect& desk) {
+// The window's size at a whole scale that fits the usable area of the desktop with its frame
+// of `frameW` x `frameH` pixels; without --scale, the largest that leaves a margin. Never less
+// than 640 pixels across: the 80-column text screen needs one screen pixel per font pixel.
+SDL_Point StartSize(const WindowSettings& s, const SDL_Rect& desk, int frameW, int frameH) {
   const int unitH = s.squarePixels ? 200 : 240;
-  const int fitting = std::min(desk.w / 320, (desk.h - kDecorations) / unitH);
+  const int fitting = std::min((desk.w - frameW) / 320, (desk.h - frameH) / unitH);
   int scale = s.scale;
   if (scale == 0) scale = std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / unitH);
   scale = std::max(2, std::min(scale, fitting));
@@ -37,14 +38,15 @@ SDL_Rect UsableBounds() {
   return desk;
 }
 
-// Puts the window whole on the desktop's usable area, its frame and title bar included,
-// centred where there is room.
-void PlaceOnDesk(SDL_Window* window, const SDL_Rect& desk) {
+// Sizes the window for the desktop's usable area with the frame that the window manager has
+// put around it, and puts it whole on that area, frame and title bar included, centred where
+// there is room.
+void FitOnDesk(SDL_Window* window, const WindowSettings& settings, const SDL_Rect& desk) {
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  const int outerW = w + left + right, outerH = h + top + bottom;
+  const SDL_Point size = StartSize(settings, desk, left + right, top + bottom);
+  SDL_SetWindowSize(window, size.x, size.y);
+  const int outerW = size.x + left + right, outerH = size.y + top + bottom;
   const int x = desk.x + std::max(0, (desk.w - outerW) / 2) + left;
   const int y = desk.y + std::max(0, (desk.h - outerH) / 2) + top;
   SDL_SetWindowPosition(window, x, y);
@@ -84,7 +86,8 @@ std::filesystem::path FreeName(const std::filesystem::path& dir, const std::vect
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(const WindowSettings& settings) : squarePixels_(settings.squarePixels) {
+ScreenWindow::ScreenWindow(const WindowSettings& settings)
+    : squarePixels_(settings.squarePixels), settings_(settings) {
   // The window's own surface, drawn by the processor: under X11 no OpenGL stack is loaded
   // (it costs ~100 MiB and tens of milliseconds at start). SDL_FRAMEBUFFER_ACCELERATION=1
   // in the environment still selects a GPU-presented one. A puzzle waiting for a key has no
@@ -94,13 +97,13 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings) : squarePixels_(setti
   SDL_SetHintWithPriority(SDL_HINT_APP_NAME, "Ragyinta", SDL_HINT_DEFAULT);
   guard_ = std::make_unique<XErrorGuard>();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(SDL_GetError());
-  const SDL_Rect desk = UsableBounds();
-  const SDL_Point size = StartSize(settings, desk);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  desk_ = UsableBounds();
+  const SDL_Rect& desk = desk_;
+  const SDL_Point size = StartSize(settings, desk, 0, kTitleBarGuess);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   title_ = "ragyinta";
   window_ = SDL_CreateWindow(title_.c_str(), desk.x + std::max(0, (desk.w - size.x) / 2),
-                             desk.y + std::max(kDecorations, (desk.h - size.y) / 2), size.x, size.y, flags);
+                             desk.y + std::max(kTitleBarGuess, (desk.h - size.y) / 2), size.x, size.y, flags);
   if (!window_) {
     const WindowError error(SDL_GetError());
     SDL_Quit();
@@ -123,7 +126,9 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings) : squarePixels_(setti
     SDL_FreeSurface(s);
   }
   SDL_ShowWindow(window_);
-  if (!settings.fullscreen) PlaceOnDesk(window_, desk);
+  FitOnDesk(window_, settings, desk);
+  // Fullscreen once shown, as Alt+Enter makes it, so that it works with or without a manager.
+  if (settings.fullscreen) ToggleFullscreen();
 }
 
 ScreenWindow::~ScreenWindow() {
@@ -136,6 +141,21 @@ ScreenWindow::~ScreenWindow() {
   if (guard_) guard_->Settle();
   SDL_Quit();
   guard_.reset();
+}
+
+void ScreenWindow::KeepOnDesk() {
+  if (frameSeen_ || ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+      top + left + bottom + right == 0)
+    return;
+  frameSeen_ = true;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  const bool fits = x - left >= desk_.x && y - top >= desk_.y && x + w + right <= desk_.x + desk_.w &&
+                    y + h + bottom <= desk_.y + desk_.h;
+  if (!fits) FitOnDesk(window_, settings_, desk_);
 }
 
 void ScreenWindow::SetTitle(const std::string& title) {
@@ -194,6 +214,24 @@ void ScreenWindow::Resized() {
 }
 
 void ScreenWindow::ToggleFullscreen() {
+  if (!HasWindowManager(window_)) {
+    // Nothing would change on the screen: the window covers the display itself, and gives
+    // back its place and size after.
+    if (ownFullscreen_) {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect display{0, 0, 0, 0};
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+    ownFullscreen_ = !ownFullscreen_;
+    Resized();
+    return;
+  }
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Resized();
@@ -232,6 +270,7 @@ void ScreenWindow::Draw(const Box& region) {
 }
 
 void ScreenWindow::Show(const Video& video) {
+  KeepOnDesk();
   // A change of size that came with no event of its own (leaving fullscreen with no window
   // manager) still gets the picture drawn at the new size.
   if (surface_) {

@@ -65,11 +65,17 @@ class ScreenWindow {
   }
 
  private:
+  // Once the window manager has told the size of its frame: the window is moved and made
+  // smaller where, with the frame, it does not lie whole on the desktop.
+  void KeepOnDesk();
   bool Target();
   void Draw(const Box& region);
   void DrawAnswers(SDL_Surface* target);
 
   bool squarePixels_;
+  WindowSettings settings_;
+  SDL_Rect desk_{0, 0, 0, 0};  // the desktop's usable area
+  bool frameSeen_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, valid until the size changes
   SDL_Surface* staging_ = nullptr;  // a 32-bit copy, only when the window's surface is not
@@ -77,6 +83,8 @@ class ScreenWindow {
   SDL_Cursor* hand_ = nullptr;
   bool handShown_ = false;
   bool answers_ = false;
+  bool ownFullscreen_ = false;  // covering the display by itself, with no window manager
+  SDL_Rect windowed_{0, 0, 0, 0};
   std::string title_;
   bool redraw_ = true;
   std::uint64_t shownVersion_ = 0;
