@@ -97,12 +97,18 @@ void WindowFrontEnd::UpdateTitle() {
   window_.SetTitle(WindowTitle(status_, notice_));
 }
 
+void WindowFrontEnd::EndIfLost() {
+  if (!window_.Lost()) return;
+  if (recorder_) recorder_->Note("the window was destroyed");
+  throw EndRequest{0};
+}
+
 void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   window_.Show(video);
   // The program has done all it had to do with the keys it was given: they can be written.
   // Written once the screen they led to is shown, a line tells a watcher that it may look.
   if (recorder_) recorder_->Poll();
-  if (window_.Lost()) throw EndRequest{0};
+  EndIfLost();
   // No key is waiting now: an event held back at the last poll goes first.
   if (held_) {
     const SDL_Event event = *held_;
@@ -124,13 +130,13 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   if (wait > 0) {
     if (!SDL_WaitEventTimeout(&event, wait)) {
       UpdateTitle();  // a notice may have had its time
-      if (window_.Lost()) throw EndRequest{0};
+      EndIfLost();
       return;
     }
     more = Handle(event, keyboard, video);
   }
   while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
-  if (window_.Lost()) throw EndRequest{0};
+  EndIfLost();
 }
 
 bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboard) {

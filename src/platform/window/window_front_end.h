@@ -39,6 +39,8 @@ class WindowFrontEnd : public FrontEnd {
   void Give(Keyboard& keyboard, const std::string& key);
   bool Replaying() const { return replay_ && !replay_->Over(); }
   void UpdateTitle();
+  // A window destroyed from outside ends the run as the close button does.
+  void EndIfLost();
 
   ScreenWindow& window_;
   std::filesystem::path drive_;
