@@ -32,6 +32,8 @@ class PointerKeys {
   // Whether a press at (x, y) would act on the game's screen (a lamp or a key box); the window
   // shows a hand there.
   static bool Pressable(const GameStatus& status, int x, int y);
+  // The question to quit is dropped, as when the front end has stopped showing it.
+  void ForgetQuit() { quitAsked_ = false; }
   // Whether the buttons beside the picture are to be shown.
   static bool ShowsAnswers(const GameStatus& status) { return status.awaiting == Awaiting::kNewGame; }
 

@@ -98,6 +98,8 @@ TEST(PointerKeys, AnyOtherPressTakesBackTheQuestion) {
   ASSERT_TRUE(pointer.Press(Board(2, 2), 270, 12).confirmQuit);
   pointer.Press(Waiting(Awaiting::kNewGame), PointerKeys::Answer::kNo);
   EXPECT_TRUE(pointer.Press(Board(2, 2), 270, 12).confirmQuit) << "an answer button";
+  pointer.ForgetQuit();
+  EXPECT_TRUE(pointer.Press(Board(2, 2), 270, 12).confirmQuit) << "a question no longer shown";
 }
 
 TEST(PointerKeys, AnswerButtonsTypeIOrNOnlyAtTheQuestion) {

@@ -93,7 +93,11 @@ void WindowFrontEnd::ShowNotice(const std::string& notice) {
 }
 
 void WindowFrontEnd::UpdateTitle() {
-  if (!notice_.empty() && Clock::now() >= noticeEnds_) notice_.clear();
+  if (!notice_.empty() && Clock::now() >= noticeEnds_) {
+    notice_.clear();
+    // A question no longer shown is not asked: a press on Kilép much later asks again.
+    pointer_.ForgetQuit();
+  }
   window_.SetTitle(WindowTitle(status_, notice_));
 }
 
