@@ -204,6 +204,9 @@ class Game:
                 cells.append(nxt)
                 lit ^= block(*nxt)
             cells = cells[:max(1, room)]
+            if not cells:
+                # A flip brought the board to its target, which only a switching can win.
+                cells = [self.cursor]
             won_at = None
             lit = set(self.lit)
             for i, cell in enumerate(cells):
