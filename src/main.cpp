@@ -11,6 +11,7 @@
 #include "platform/headless/script_file.h"
 #include "platform/platform.h"
 #include "scores/first_table.h"
+#include "screen/lamp_icon.h"
 #include "shell/start_program.h"
 #include "version.h"
 #ifdef RAGY_HAVE_WINDOW
@@ -38,7 +39,7 @@ int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed) {
   try {
     drive.CreateIfMissing(seed);
   } catch (const ragy::PlatformError& e) {
-    std::cerr << "ragyinta: " << root << ": " << e.text << "\n";
+    std::cerr << "ragyinta: --drive " << root << ": " << e.text << "\n";
     return 1;
   }
   if (const auto problem = drive.StartDirProblem(seed)) {
@@ -87,7 +88,8 @@ int Run(int argc, char** argv) {
   const auto problem = drive.WhyResultCannotBeKept(seed);
   if (problem) std::cerr << "ragyinta: " << ragy::ResultNotice(*problem) << "\n";
   int status = 0;
-  const auto window = ragy::WindowRun::Open(*options, options->script ? &script : nullptr, status);
+  const auto window =
+      ragy::WindowRun::Open(*options, options->script ? &script : nullptr, ragy::LampIcon(64), status);
   if (!window) return status;
   if (problem) window->frontEnd().ShowNotice(ragy::ResultNotice(*problem));
   return window->Finish(RunOn(window->frontEnd(), drive));

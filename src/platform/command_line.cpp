@@ -1,7 +1,9 @@
 #include "platform/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/drive.h"
 
@@ -20,26 +22,104 @@ const char* RealEnvironment(const char* name) { return std::getenv(name); }
 
 }  // namespace
 
+namespace {
+
+// One option of the command line: its names, the name of its value ("" for a switch), the
+// lines of its help, and what it does with the value. `apply` gives an error, or "" when done.
+struct OptionSpec {
+  std::string_view name;
+  std::string_view alias;
+  std::string_view value;
+  std::string_view help;
+  std::string (*apply)(Options&, const std::string& value);
+};
+
+constexpr int kHelpColumn = 24;
+
+std::string WholeScale(Options& o, const std::string& v) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc{} || end != v.data() + v.size() || n < 1 || n > 16) {
+    return "--scale takes a whole number from 1 to 16";
+  }
+  o.scale = n;
+  return "";
+}
+
+std::string ReplaySpeed(Options& o, const std::string& v) {
+  char* end = nullptr;
+  const double x = std::strtod(v.c_str(), &end);
+  if (end != v.c_str() + v.size() || !(x > 0) || x > 1000) return "--replay-speed takes a number above 0";
+  o.replaySpeed = x;
+  return "";
+}
+
+std::string StartDir(Options& o, const std::string& v) {
+  const auto folders = Drive::ParseStartDir(v);
+  if (!folders) return "--start-dir " + v + " lies above the drive's root";
+  o.startDir = *folders;
+  return "";
+}
+
+// The options, in the order the usage lists them.
+const OptionSpec kOptions[] = {
+    {"--headless", "", "", "no window: keys and the clock come from --script",
+     [](Options& o, const std::string&) { return o.headless = true, std::string(); }},
+    {"--script", "", "FILE", "play the keys and clock readings of FILE",
+     [](Options& o, const std::string& v) { return o.script = v, std::string(); }},
+    {"--record", "", "FILE", "(window) write every key and clock reading to FILE",
+     [](Options& o, const std::string& v) { return o.record = v, std::string(); }},
+    {"--drive", "", "DIR",
+     "the directory that stands for the game's drive\n"
+     "(default $XDG_DATA_HOME/ragyinta or ~/.local/share/ragyinta)",
+     [](Options& o, const std::string& v) { return o.drive = v, std::string(); }},
+    {"--start-dir", "", "PATH", "the current directory at start, as a drive path (default \\basic)",
+     &StartDir},
+    {"--snapshots", "", "DIR", "where snapshot lines of a script write (default .)",
+     [](Options& o, const std::string& v) { return o.snapshots = v, std::string(); }},
+    {"--scale", "", "N", "(window) start at N times 320x240 (at least 2), as far as the desktop has room",
+     &WholeScale},
+    {"--fullscreen", "", "", "(window) start in desktop fullscreen",
+     [](Options& o, const std::string&) { return o.fullscreen = true, std::string(); }},
+    {"--square-pixels", "", "", "(window) show pixels 1:1 instead of the old monitor's 1:1.2",
+     [](Options& o, const std::string&) { return o.squarePixels = true, std::string(); }},
+    {"--replay-speed", "", "X", "(window) keys of --script at X times the normal pace", &ReplaySpeed},
+    {"--help", "-h", "", "print this and exit",
+     [](Options& o, const std::string&) { return o.help = true, std::string(); }},
+    {"--version", "", "", "print the version and exit",
+     [](Options& o, const std::string&) { return o.version = true, std::string(); }},
+};
+
+const OptionSpec* Find(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (name == spec.name || (!spec.alias.empty() && name == spec.alias)) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::string UsageText() {
-  return "usage: ragyinta [options]\n"
-         "  --headless            no window: keys and the clock come from --script\n"
-         "  --script FILE         play the keys and clock readings of FILE\n"
-         "  --record FILE         (window) write every key and clock reading to FILE\n"
-         "  --drive DIR           the directory that stands for the game's drive\n"
-         "                        (default $XDG_DATA_HOME/ragyinta or ~/.local/share/ragyinta)\n"
-         "  --start-dir PATH      the current directory at start, as a drive path (default \\basic)\n"
-         "  --snapshots DIR       where snapshot lines of a script write (default .)\n"
-         "  --scale N             (window) start at N times 320x240\n"
-         "  --fullscreen          (window) start in desktop fullscreen\n"
-         "  --square-pixels       (window) show pixels 1:1 instead of the old monitor's 1:1.2\n"
-         "  --replay-speed X      (window) keys of --script at X times the normal pace\n"
-         "  --help, --version     print and exit\n";
+  std::string text = "usage: ragyinta [options]\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string left = "  ";
+    if (!spec.alias.empty()) left += std::string(spec.alias) + ", ";
+    left += spec.name;
+    if (!spec.value.empty()) left += " " + std::string(spec.value);
+    left.resize(std::max<std::size_t>(left.size() + 1, kHelpColumn), ' ');
+    std::string_view help = spec.help;
+    for (bool first = true; !help.empty(); first = false) {
+      const std::size_t end = std::min(help.find('\n'), help.size());
+      text += (first ? left : std::string(kHelpColumn, ' ')) + std::string(help.substr(0, end)) + "\n";
+      help.remove_prefix(std::min(end + 1, help.size()));
+    }
+  }
+  return text;
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error,
                                         const char* (*environment)(const char*)) {
   Options o;
-  bool driveGiven = false;
   const auto fail = [&](std::string what) {
     error = std::move(what);
     return std::nullopt;
@@ -51,62 +131,27 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       inlineValue = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    const auto value = [&]() -> std::optional<std::string> {
-      if (inlineValue) return inlineValue;
-      if (i + 1 < args.size()) return args[++i];
-      return std::nullopt;
-    };
-    const bool takesValue = name == "--script" || name == "--record" || name == "--drive" ||
-                            name == "--start-dir" || name == "--snapshots" || name == "--scale" ||
-                            name == "--replay-speed";
-    if (!takesValue && inlineValue) return fail("option " + name + " takes no value");
-    if (name == "--headless") {
-      o.headless = true;
-    } else if (name == "--help") {
-      o.help = true;
-    } else if (name == "--version") {
-      o.version = true;
-    } else if (name == "--square-pixels") {
-      o.squarePixels = true;
-    } else if (name == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (takesValue) {
-      const auto v = value();
-      if (!v || v->empty()) return fail("option " + name + " needs a value");
-      if (name == "--script") {
-        o.script = *v;
-      } else if (name == "--record") {
-        o.record = *v;
-      } else if (name == "--drive") {
-        o.drive = *v, driveGiven = true;
-      } else if (name == "--snapshots") {
-        o.snapshots = *v;
-      } else if (name == "--start-dir") {
-        const auto folders = Drive::ParseStartDir(*v);
-        if (!folders) return fail("--start-dir " + *v + " lies above the drive's root");
-        o.startDir = *folders;
-      } else if (name == "--scale") {
-        int n = 0;
-        const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-        if (ec != std::errc{} || end != v->data() + v->size() || n < 1 || n > 16) {
-          return fail("--scale takes a whole number from 1 to 16");
-        }
-        o.scale = n;
-      } else {
-        char* end = nullptr;
-        const double x = std::strtod(v->c_str(), &end);
-        if (end != v->c_str() + v->size() || !(x > 0) || x > 1000) {
-          return fail("--replay-speed takes a number above 0");
-        }
-        o.replaySpeed = x;
-      }
+    const OptionSpec* spec = Find(name);
+    if (!spec) return fail("unknown option " + args[i]);
+    std::string value;
+    if (spec->value.empty()) {
+      if (inlineValue) return fail("option " + name + " takes no value");
     } else {
-      return fail("unknown option " + args[i]);
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty()) return fail("option " + name + " needs a value");
+      // An option where its value should be is a value left out, not a file of that name.
+      if (value.rfind("--", 0) == 0)
+        return fail("option " + name + " needs a value, not the option " + value);
     }
+    if (std::string problem = spec->apply(o, value); !problem.empty()) return fail(problem);
   }
   if (o.headless && !o.script) return fail("--headless needs --script FILE");
   if (o.headless && o.record) return fail("--record needs a window, not --headless");
-  if (!driveGiven) o.drive = DefaultDrive(environment ? environment : &RealEnvironment);
+  if (o.drive.empty()) o.drive = DefaultDrive(environment ? environment : &RealEnvironment);
   return o;
 }
 

@@ -24,9 +24,9 @@ class FrontEnd {
 
   // The game's figures, given before every Pump; a front end may show them outside the picture.
   virtual void ShowStatus(const GameStatus&) {}
+
   // A warning for the player that has no place in the picture; a window shows it in its title.
   virtual void ShowNotice(const std::string&) {}
-
 
   // Whether the keyboard has F11 and F12; watching F12 needs them.
   virtual bool HasEnhancedKeyboard() const { return true; }

@@ -2,12 +2,26 @@
 
 namespace ragy {
 
-// What a front end may show outside the picture (a window's title, a web page's status line):
-// the game's figures as they stand. The program that runs supplies them through the platform,
-// so the game's own code never hears of them. Board 0 means no board has been drawn yet.
+// What the program waits for at a poll of the keyboard, as a pointer's press needs to know it.
+enum class Awaiting {
+  kNothing,    // no poll, or one that no press can answer
+  kAnyKey,     // the instructions, a won board or half, the error report: any key goes on
+  kBoardKeys,  // a turn of a board: the arrow keys and Space
+  kLine,       // the line editor (the player's name)
+  kNewGame,    // the new-game question, I or N
+};
+
+// What a front end may show outside the picture (a window's title, a web page's status line)
+// and what a press on the picture means: the game's figures as they stand. The program that
+// runs supplies them through the platform, so the game's own code never hears of them.
+// Board 0 means no board has been drawn yet.
 struct GameStatus {
   int board = 0;
   int moves = 0;
+  Awaiting awaiting = Awaiting::kNothing;
+  // The cursor's cell (column 1..13, row 1..7) while a board is played.
+  int cursorColumn = 0;
+  int cursorRow = 0;
 };
 
 }  // namespace ragy

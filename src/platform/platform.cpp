@@ -14,7 +14,15 @@ std::optional<int> Whole(std::optional<float> v) { return v ? std::optional<int>
 Platform::Platform(FrontEnd& frontEnd, Drive& drive) : frontEnd_(frontEnd), drive_(drive) {}
 
 void Platform::PumpFrontEnd() {
-  frontEnd_.ShowStatus(statusSource_ ? statusSource_() : GameStatus{});
+  GameStatus status = statusSource_ ? statusSource_() : GameStatus{};
+  // The polls that the platform itself makes, and every poll of the text screen, are known
+  // here better than the program's state can tell them.
+  if (ownPoll_ != Awaiting::kNothing) {
+    status.awaiting = ownPoll_;
+  } else if (video_.mode == Video::Mode::kText) {
+    status.awaiting = Awaiting::kAnyKey;
+  }
+  frontEnd_.ShowStatus(status);
   frontEnd_.Pump(keyboard_, video_);
 }
 
@@ -197,6 +205,7 @@ void Platform::ShowErrorReport(std::string_view text) {
   surface.EndLine();
   surface.Write("Hit any key to return to system");
   Changed();
+  const OwnPoll poll(*this, Awaiting::kAnyKey);
   while (PollKey().empty()) {
   }
 }

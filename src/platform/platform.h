@@ -87,6 +87,14 @@ class Platform {
   // Polls once without a check point: a waiting key, or what the front end brings in.
   std::string PollKey();
   void PumpFrontEnd();
+  // Marks the polls of the line editor or the error report for the front end while it lasts.
+  struct OwnPoll {
+    OwnPoll(Platform& p, Awaiting what) : platform(p) { platform.ownPoll_ = what; }
+    ~OwnPoll() { platform.ownPoll_ = Awaiting::kNothing; }
+    OwnPoll(const OwnPoll&) = delete;
+    OwnPoll& operator=(const OwnPoll&) = delete;
+    Platform& platform;
+  };
 
   FrontEnd& frontEnd_;
   Drive& drive_;
@@ -95,6 +103,7 @@ class Platform {
   Video video_;
   std::function<GameStatus()> statusSource_;
   std::function<void()> checkPointObserver_;
+  Awaiting ownPoll_ = Awaiting::kNothing;
 };
 
 }  // namespace ragy

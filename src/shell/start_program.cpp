@@ -7,6 +7,7 @@
 #include "state/program_control.h"
 #include "platform/control.h"
 #include "screen/sprites.h"
+#include "shell/game_status_of.h"
 #include "shell/instructions.h"
 
 namespace ragy {
@@ -46,11 +47,8 @@ int RunProgram(Platform& io, const std::function<void(Program&)>& onStart) {
   } reset{io};
   for (;;) {
     auto program = std::make_unique<Program>(Program{io, State{}});
-    io.SetStatusSource([&s = program->s] {
-      // The board number counts from the first drawn board; before it the lamps are all zero.
-      const bool started = s.CursorX != 0;
-      return GameStatus{started ? static_cast<int>(s.BoardNumber()) : 0, static_cast<int>(s.MoveCount)};
-    });
+    io.SetStatusSource(
+        [&s = program->s, &io] { return GameStatusOf(s, io.Screen().graphics.Clip().has_value()); });
     if (onStart) onStart(*program);
     try {
       StartProgram(*program);

@@ -62,7 +62,12 @@ TEST(CommandLine, BadOnes) {
   const Case cases[] = {
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"game.txt"}, "unknown option game.txt"},
-      {{"-h"}, "unknown option -h"},
+      {{"-x"}, "unknown option -x"},
+      {{"--drive", "--scale", "2"}, "option --drive needs a value, not the option --scale"},
+      {{"--script=--headless"}, "option --script needs a value, not the option --headless"},
+      {{"--scale", "--fullscreen"}, "option --scale needs a value, not the option --fullscreen"},
+      {{"--record"}, "option --record needs a value"},
+      {{"--help=yes"}, "option --help takes no value"},
       {{"--headless"}, "--headless needs --script FILE"},
       {{"--headless", "--script", "s", "--record", "r"}, "--record needs a window, not --headless"},
       {{"--script"}, "option --script needs a value"},
@@ -118,10 +123,20 @@ TEST(CommandLine, DefaultDriveFromTheEnvironment) {
   EXPECT_EQ(ParseCommandLine({"--drive", "mine"}, error, &DataAndHome)->drive, "mine");
 }
 
+TEST(CommandLine, DashHIsHelpAndAValueMayStartWithOneDash) {
+  std::string error;
+  const auto o = Parse({"-h", "--drive", "-d", "--snapshots", "-"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->help);
+  EXPECT_EQ(o->drive, "-d");
+  EXPECT_EQ(o->snapshots, "-");
+}
+
 TEST(CommandLine, UsageNamesTheOptions) {
   const std::string usage = UsageText();
-  for (const char* option : {"--headless", "--script", "--record", "--drive", "--start-dir", "--snapshots",
-                             "--help", "--version"}) {
+  for (const char* option :
+       {"--headless", "--script", "--record", "--drive", "--start-dir", "--snapshots", "--scale",
+        "--fullscreen", "--square-pixels", "--replay-speed", "-h, --help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

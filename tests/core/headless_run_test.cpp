@@ -218,5 +218,27 @@ TEST(HeadlessRun, AScriptFromAPipeIsPlayedAsItComes) {
   }
 }
 
+TEST(HeadlessRun, CommandLineErrorsNameTheOption) {
+  TempDir dir;
+  struct Case {
+    const char* args;
+    int status;
+    const char* said;  // on standard error, or on standard output for status 0
+  };
+  const Case cases[] = {
+      {"-h", 0, "usage:"},
+      {"--drive --scale 2", 2, "--drive needs a value, not the option --scale"},
+      {"--headless --script --drive d", 2, "--script needs a value, not the option --drive"},
+      {"--headless --script missing.txt --drive drive", 2, "--script missing.txt: cannot read the script"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunExecutable(dir, c.args);
+    EXPECT_EQ(run.status, c.status) << c.args << ": " << run.err;
+    EXPECT_NE((c.status == 0 ? run.out : run.err).find(c.said), std::string::npos)
+        << c.args << ": " << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "--scale")) << "no drive is made of an option";
+}
+
 }  // namespace
 }  // namespace ragy::test

@@ -76,6 +76,49 @@ bool BotFrontEnd::ReadBoard(const Video& video, bool lit[14][8], int& cursorColu
   return cursorColumn != 0;
 }
 
+std::pair<int, int> BotFrontEnd::NextSwitching(const bool lit[14][8], int cc, int cr) const {
+  // Plan towards all lamps lit, leaving up to 8 lamps dark where that shortens the plan.
+  Bits off;
+  for (int c = 1; c <= 13; ++c) {
+    for (int r = 1; r <= 7; ++r) off[IndexOf(c, r)] = !lit[c][r];
+  }
+  const auto planFor = [&](const Bits& toggles) {
+    Plan plan = 0;
+    for (int i = 0; i < kCells; ++i) {
+      if (toggles[i]) plan ^= toggleSolution_[i];
+    }
+    return Bits(static_cast<unsigned long long>(plan)) |
+           (Bits(static_cast<unsigned long long>(plan >> 64)) << 64);
+  };
+  Bits toggles = off;
+  Bits plan = planFor(toggles);
+  for (int kept = 0; kept < 8; ++kept) {
+    int best = -1;
+    std::size_t bestSize = plan.count();
+    for (int i = 0; i < kCells; ++i) {
+      if (!toggles[i]) continue;
+      Bits t = toggles;
+      t.reset(i);
+      const std::size_t size = planFor(t).count();
+      if (size < bestSize) best = i, bestSize = size;
+    }
+    if (best < 0) break;
+    toggles.reset(best);
+    plan = planFor(toggles);
+  }
+  // The planned switching nearest to the cursor.
+  int target = -1, bestDistance = 1000;
+  for (int j = 0; j < kCells; ++j) {
+    if (!plan[j]) continue;
+    const int c = j / 7 + 1, r = j % 7 + 1;
+    const int d = std::abs(c - cc) + std::abs(r - cr);
+    if (d < bestDistance) target = j, bestDistance = d;
+  }
+  // With nothing left to plan the board is lit enough: switch where the cursor is.
+  if (target < 0) return {cc, cr};
+  return {target / 7 + 1, target % 7 + 1};
+}
+
 void BotFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   if (observer) observer(video);
   if (keysTyped >= keyLimit) throw EndRequest{3};
@@ -94,51 +137,8 @@ void BotFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     key = offBoard.front();
     offBoard.pop_front();
   } else {
-    // Plan towards all lamps lit, leaving up to 8 lamps dark where that shortens the plan.
-    Bits off;
-    for (int c = 1; c <= 13; ++c) {
-      for (int r = 1; r <= 7; ++r) off[IndexOf(c, r)] = !lit[c][r];
-    }
-    const auto planFor = [&](const Bits& toggles) {
-      Plan plan = 0;
-      for (int i = 0; i < kCells; ++i) {
-        if (toggles[i]) plan ^= toggleSolution_[i];
-      }
-      return Bits(static_cast<unsigned long long>(plan)) |
-             (Bits(static_cast<unsigned long long>(plan >> 64)) << 64);
-    };
-    Bits toggles = off;
-    Bits plan = planFor(toggles);
-    for (int kept = 0; kept < 8; ++kept) {
-      int best = -1;
-      std::size_t bestSize = plan.count();
-      for (int i = 0; i < kCells; ++i) {
-        if (!toggles[i]) continue;
-        Bits t = toggles;
-        t.reset(i);
-        const std::size_t size = planFor(t).count();
-        if (size < bestSize) best = i, bestSize = size;
-      }
-      if (best < 0) break;
-      toggles.reset(best);
-      plan = planFor(toggles);
-    }
-    // The planned switching nearest to the cursor.
-    int target = -1, bestDistance = 1000;
-    for (int j = 0; j < kCells; ++j) {
-      if (!plan[j]) continue;
-      const int c = j / 7 + 1, r = j % 7 + 1;
-      const int d = std::abs(c - cc) + std::abs(r - cr);
-      if (d < bestDistance) target = j, bestDistance = d;
-    }
-    if (target >= 0) {  // else nothing is left to plan: the board is lit enough, switch anywhere
-      const int tc = target / 7 + 1, tr = target % 7 + 1;
-      key = tc < cc   ? keys::kLeft
-            : tc > cc ? keys::kRight
-            : tr < cr ? keys::kUp
-            : tr > cr ? keys::kDown
-                      : key;
-    }
+    const auto [tc, tr] = NextSwitching(lit, cc, cr);
+    key = tc < cc ? keys::kLeft : tc > cc ? keys::kRight : tr < cr ? keys::kUp : tr > cr ? keys::kDown : key;
   }
   ++keysTyped;
   keyboard.Type(key);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/program.h"
@@ -38,6 +39,8 @@ class BotFrontEnd : public FrontEnd {
 
   // Which lamps the screen shows lit, by column 1..13 and row 1..7; false when no board is shown.
   static bool ReadBoard(const Video& video, bool lit[14][8], int& cursorColumn, int& cursorRow);
+  // The cell of the next switching that the bot plans on this board, from the cursor's cell.
+  std::pair<int, int> NextSwitching(const bool lit[14][8], int cursorColumn, int cursorRow) const;
 
  private:
   using Plan = unsigned __int128;     // a set of the 91 cells to switch

@@ -44,17 +44,25 @@ def main():
                                     "--drive", str(tmp / "reference-drive"), "--snapshots", str(tmp / "ref")])
         check(reference.returncode == 0, "the scripted run of the same keys ends with status 0")
 
-        pictures = tmp / "pictures"
-        pictures.mkdir()
-        env = dict(display.env, XDG_PICTURES_DIR=str(pictures))
+        # The pictures folder as the desktop's user folders name it; started from another
+        # folder, which must stay clean.
+        home = tmp / "home"
+        pictures = home / "Bilder"
+        pictures.mkdir(parents=True)
+        (home / ".config").mkdir()
+        (home / ".config/user-dirs.dirs").write_text('XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Bilder"\n')
+        env = dict(display.env, HOME=str(home), XDG_PICTURES_DIR=str(tmp))
+        env.pop("XDG_CONFIG_HOME", None)
         drive = tmp / "drive"
         recording = tmp / "recording.txt"
+        workdir = tmp / "work"
+        workdir.mkdir()
         game = subprocess.Popen([program, "--drive", str(drive), "--record", str(recording)], env=env,
-                                stdout=subprocess.PIPE, text=True)
+                                stdout=subprocess.PIPE, text=True, cwd=workdir)
         try:
             window = display.wait_mapped(game.pid)
-            title = window.get_wm_name()
-            check(title == "Ragyinta", f"the window's title is {title!r}")
+            title = display.title(window)
+            check(title == "ragyinta", f"the window's title is {title!r}")
             display.focus(window)
             screen_is(display, window, tmp / "ref/s0.png", "the instructions")
 
@@ -75,11 +83,18 @@ def main():
             still = lamp_pixel(display, window, board, 4, 1, 2, 6)
             check(still == LIGHT_CYAN, f"the lamp beside the block stays unlit: {still:06X}")
 
+            title = wait_until(lambda: display.title(window) == "ragyinta \u00b7 1/6 \u00b7 1")
+            check(title, f"the title shows board 1 and one switching: {display.title(window)!r}")
+
             display.keys("Print")
             ready = select.select([game.stdout], [], [], 5)[0]
             paths = [Path(game.stdout.readline().strip()) for _ in range(2)] if ready else []
-            check(len(paths) == 2 and all(p.parent == pictures and p.exists() for p in paths),
-                  f"PrintScreen writes two pictures in XDG_PICTURES_DIR: {paths}")
+            check(len(paths) == 2 and all(p.is_absolute() and p.parent == pictures and p.exists() for p in paths),
+                  f"PrintScreen writes two pictures in the user folders' pictures folder: {paths}")
+            check(not any(workdir.iterdir()), "nothing is written in the working folder")
+            if paths:
+                shown_title = wait_until(lambda: str(paths[0]) in display.title(window))
+                check(shown_title, f"the title shows the path saved: {display.title(window)!r}")
             if len(paths) == 2:
                 check(paths[1].read_bytes() == (tmp / "ref/s2.png").read_bytes(),
                       "the screen's own 320x200 picture equals the scripted run's snapshot byte for byte")

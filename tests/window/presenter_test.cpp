@@ -113,3 +113,34 @@ TEST(ChangedBoxes, OneBoxPerRunOfChangedBands) {
 
 }  // namespace
 }  // namespace ragy
+
+namespace ragy {
+namespace {
+
+TEST(LayOut, AnswerButtonsLieUnderThePictureAndNeverOverIt) {
+  struct Size {
+    int w, h;
+    bool square;
+  };
+  for (const Size s : {Size{960, 720, false}, Size{640, 480, false}, Size{1920, 1080, false},
+                       Size{640, 400, true}, Size{700, 2000, false}}) {
+    const WindowLayout plain = LayOut(s.w, s.h, s.square, false);
+    EXPECT_EQ(plain.picture, PictureBox(s.w, s.h, s.square));
+    EXPECT_EQ(plain.yes, Box{});
+    const WindowLayout asked = LayOut(s.w, s.h, s.square, true);
+    const Box& p = asked.picture;
+    for (const Box& b : {asked.yes, asked.no}) {
+      EXPECT_GE(b.h, 24) << s.w << "x" << s.h;
+      EXPECT_GE(b.w, 24) << s.w << "x" << s.h;
+      EXPECT_GE(b.y, p.y + p.h) << "below the picture, " << s.w << "x" << s.h;
+      EXPECT_LE(b.y + b.h, s.h);
+      EXPECT_GE(b.x, 0);
+      EXPECT_LE(b.x + b.w, s.w);
+    }
+    EXPECT_LE(asked.yes.x + asked.yes.w, asked.no.x) << "I left of N, apart";
+    EXPECT_GT(p.w, 0);
+  }
+}
+
+}  // namespace
+}  // namespace ragy

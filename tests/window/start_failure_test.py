@@ -24,7 +24,7 @@ def main():
         cases = [
             ([], 1, ["ragyinta: cannot open a window: ", "play a script with --headless --script FILE"]),
             (["--record", str(tmp / "missing" / "run.txt")], 2,
-             [f"ragyinta: {tmp / 'missing' / 'run.txt'}: cannot write the recording\n"]),
+             [f"ragyinta: --record {tmp / 'missing' / 'run.txt'}: cannot write the recording\n"]),
         ]
         for args, status, texts in cases:
             run = subprocess.run([program, "--drive", str(tmp / "drive"), *args], env=env,

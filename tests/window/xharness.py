@@ -219,6 +219,17 @@ class Display:
                 raise RuntimeError("the program's window was not mapped")
             select.select([self.x.fileno()], [], [], min(remaining, 0.05))
 
+    def title(self, window):
+        """The window's title as its UTF-8 _NET_WM_NAME gives it ("" when it has none)."""
+        try:
+            prop = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"), self.x.intern_atom("UTF8_STRING"))
+        except Exception:
+            return ""
+        if not prop:
+            return ""
+        value = prop.value
+        return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+
     def size(self, window):
         g = window.get_geometry()
         return g.width, g.height

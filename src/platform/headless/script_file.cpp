@@ -13,7 +13,7 @@ std::shared_ptr<ScriptFile> ScriptFile::Open(const std::filesystem::path& path, 
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) {
-    error = path.string() + ": cannot read the script";
+    error = "--script " + path.string() + ": cannot read the script";
     return nullptr;
   }
   std::shared_ptr<ScriptFile> script(new ScriptFile(std::move(fd), path.string()));
@@ -27,7 +27,7 @@ std::shared_ptr<ScriptFile> ScriptFile::Open(const std::filesystem::path& path, 
     if (r == Result::kEnd) break;
   }
   if (!script->Rewind()) {
-    error = path.string() + ": cannot read the script";
+    error = "--script " + path.string() + ": cannot read the script";
     return nullptr;
   }
   return script;

@@ -42,6 +42,21 @@ Box PictureBox(int drawableWidth, int drawableHeight, bool squarePixels) {
   return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
 }
 
+WindowLayout LayOut(int drawableWidth, int drawableHeight, bool squarePixels, bool answers) {
+  if (!answers) return {PictureBox(drawableWidth, drawableHeight, squarePixels), {}, {}};
+  // A sixth of the height, and at least enough for a legible letter.
+  const int strip = std::min(drawableHeight / 2, std::max(drawableHeight / 6, 40));
+  WindowLayout layout;
+  layout.picture = PictureBox(drawableWidth, std::max(drawableHeight - strip, 1), squarePixels);
+  const int gap = std::max(strip / 8, 2);
+  const int h = strip - 2 * gap;
+  const int w = std::min(3 * h, drawableWidth / 2 - 2 * gap);
+  const int y = drawableHeight - strip + gap;
+  layout.yes = {drawableWidth / 2 - gap - w, y, w, h};
+  layout.no = {drawableWidth / 2 + gap, y, w, h};
+  return layout;
+}
+
 int PreScale(int source, int dest) { return std::max(1, (dest + source - 1) / source); }
 
 std::vector<Tap> AxisTaps(int source, int dest) {

@@ -6,23 +6,78 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/font.h"
 #include "platform/headless/snapshot.h"
+#include "platform/window/x_desktop.h"
 
 namespace ragy {
 namespace {
 
 SDL_Surface* Drawn(SDL_Surface* surface, SDL_Surface* staging) { return staging ? staging : surface; }
 
-// The window's size at a whole scale: the largest that leaves a margin on the desktop.
-SDL_Point StartSize(const WindowSettings& s) {
+// Room kept for a window manager's title bar and frame until their size is known, once the
+// window is shown.
+constexpr int kTitleBarGuess = 48;
+
+// The window's size at a whole scale that fits the usable area of the desktop with its frame
+// of `frameW` x `frameH` pixels; without --scale, the largest that leaves a margin. Never less
+// than 640 pixels across: the 80-column text screen needs one screen pixel per font pixel.
+SDL_Point StartSize(const WindowSettings& s, const SDL_Rect& desk, int frameW, int frameH) {
   const int unitH = s.squarePixels ? 200 : 240;
+  const int fitting = std::min((desk.w - frameW) / 320, (desk.h - frameH) / unitH);
   int scale = s.scale;
-  if (scale == 0) {
-    SDL_Rect desk{0, 0, 1024, 768};
-    SDL_GetDisplayUsableBounds(0, &desk);
-    scale = std::max(1, std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / unitH));
-  }
+  if (scale == 0) scale = std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / unitH);
+  scale = std::max(2, std::min(scale, fitting));
   return {320 * scale, unitH * scale};
+}
+
+SDL_Rect UsableBounds() {
+  SDL_Rect desk{0, 0, 1024, 768};
+  if (SDL_GetDisplayUsableBounds(0, &desk) != 0 || desk.w < 1 || desk.h < 1) desk = {0, 0, 1024, 768};
+  return desk;
+}
+
+void SetIcon(SDL_Window* window, const IndexedPicture& icon) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  auto* px = static_cast<std::uint32_t*>(s->pixels);
+  for (int y = 0; y < icon.height; ++y) {
+    for (int x = 0; x < icon.width; ++x) {
+      px[y * (s->pitch / 4) + x] =
+          0xFF000000u | icon.palette[icon.indices[static_cast<std::size_t>(y * icon.width + x)]];
+    }
+  }
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
+}
+
+// Sizes the window for the desktop's usable area with the frame that the window manager has
+// put around it, and puts it whole on that area, frame and title bar included, centred where
+// there is room.
+void FitOnDesk(SDL_Window* window, const WindowSettings& settings, const SDL_Rect& desk) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  const SDL_Point size = StartSize(settings, desk, left + right, top + bottom);
+  SDL_SetWindowSize(window, size.x, size.y);
+  const int outerW = size.x + left + right, outerH = size.y + top + bottom;
+  const int x = desk.x + std::max(0, (desk.w - outerW) / 2) + left;
+  const int y = desk.y + std::max(0, (desk.h - outerH) / 2) + top;
+  SDL_SetWindowPosition(window, x, y);
+}
+
+// Draws the glyphs of `text` (code page bytes) scaled by `scale`, from (x, y) of `target`.
+void DrawText(SDL_Surface* target, const std::string& text, int x, int y, int scale, Uint32 colour) {
+  for (const char ch : text) {
+    const Glyph& glyph = GlyphOf(static_cast<std::uint8_t>(ch));
+    for (int row = 0; row < 8; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        if (!(glyph[static_cast<std::size_t>(row)] & (0x80 >> col))) continue;
+        const SDL_Rect dot{x + col * scale, y + row * scale, scale, scale};
+        SDL_FillRect(target, &dot, colour);
+      }
+    }
+    x += 8 * scale;
+  }
 }
 
 // A name that no file has yet with any of the suffixes: ragyinta-YYYYMMDD-HHMMSS[-N].
@@ -44,7 +99,8 @@ std::filesystem::path FreeName(const std::filesystem::path& dir, const std::vect
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(const WindowSettings& settings) : squarePixels_(settings.squarePixels) {
+ScreenWindow::ScreenWindow(const WindowSettings& settings)
+    : squarePixels_(settings.squarePixels), settings_(settings) {
   // The window's own surface, drawn by the processor: under X11 no OpenGL stack is loaded
   // (it costs ~100 MiB and tens of milliseconds at start). SDL_FRAMEBUFFER_ACCELERATION=1
   // in the environment still selects a GPU-presented one. A puzzle waiting for a key has no
@@ -52,24 +108,105 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings) : squarePixels_(setti
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_APP_NAME, "Ragyinta", SDL_HINT_DEFAULT);
+  guard_ = std::make_unique<XErrorGuard>();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(SDL_GetError());
-  const SDL_Point size = StartSize(settings);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ =
-      SDL_CreateWindow("Ragyinta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+  desk_ = UsableBounds();
+  const SDL_Rect& desk = desk_;
+  const SDL_Point size = StartSize(settings, desk, 0, kTitleBarGuess);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  title_ = "ragyinta";
+  window_ = SDL_CreateWindow(title_.c_str(), desk.x + std::max(0, (desk.w - size.x) / 2),
+                             desk.y + std::max(kTitleBarGuess, (desk.h - size.y) / 2), size.x, size.y, flags);
   if (!window_) {
     const WindowError error(SDL_GetError());
     SDL_Quit();
     throw error;
   }
-  SDL_SetWindowMinimumSize(window_, 320, settings.squarePixels ? 200 : 240);
+  guard_->Watch(window_);
+  SDL_SetWindowMinimumSize(window_, 640, settings.squarePixels ? 400 : 480);
+  // The game's own lit lamp, whether or not the icon theme has it installed.
+  if (settings.icon.width > 0) SetIcon(window_, settings.icon);
+  SDL_ShowWindow(window_);
+  FitOnDesk(window_, settings, desk);
+  // Fullscreen once shown, as Alt+Enter makes it, so that it works with or without a manager.
+  if (settings.fullscreen) ToggleFullscreen();
 }
 
 ScreenWindow::~ScreenWindow() {
   SDL_FreeSurface(staging_);
+  if (hand_) SDL_FreeCursor(hand_);
   SDL_DestroyWindow(window_);
+  // A window destroyed from outside answers its destruction with an error, and SDL's second
+  // connection its wake-up messages to the window: they must come in while the guard still
+  // drops them, up to the closing of both connections.
+  if (guard_) guard_->Settle();
   SDL_Quit();
+  guard_.reset();
+}
+
+void ScreenWindow::KeepOnDesk() {
+  if (frameSeen_ || ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+      top + left + bottom + right == 0)
+    return;
+  frameSeen_ = true;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  const bool fits = x - left >= desk_.x && y - top >= desk_.y && x + w + right <= desk_.x + desk_.w &&
+                    y + h + bottom <= desk_.y + desk_.h;
+  if (!fits) FitOnDesk(window_, settings_, desk_);
+}
+
+void ScreenWindow::SetTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void ScreenWindow::SetHand(bool hand) {
+  if (hand == handShown_) return;
+  if (hand && !hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  handShown_ = hand;
+  SDL_SetCursor(hand && hand_ ? hand_ : SDL_GetDefaultCursor());
+}
+
+void ScreenWindow::ShowAnswers(bool shown) {
+  if (shown == answers_) return;
+  answers_ = shown;
+  Resized();
+}
+
+ScreenWindow::Hit ScreenWindow::HitAt(int x, int y) const {
+  if (!surface_ || shown_.width < 1) return {};
+  // Window units to the drawable's pixels, which differ on a HiDPI display.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const long long px = w > 0 ? static_cast<long long>(x) * surface_->w / w : x;
+  const long long py = h > 0 ? static_cast<long long>(y) * surface_->h / h : y;
+  const auto inside = [&](const Box& b) {
+    return px >= b.x && px < b.x + b.w && py >= b.y && py < b.y + b.h;
+  };
+  if (answers_ && inside(layout_.yes)) return {Hit::On::kYes};
+  if (answers_ && inside(layout_.no)) return {Hit::On::kNo};
+  if (!inside(box_)) return {};
+  return {Hit::On::kPicture, static_cast<int>((px - box_.x) * shown_.width / box_.w),
+          static_cast<int>((py - box_.y) * shown_.height / box_.h)};
+}
+
+void ScreenWindow::DrawAnswers(SDL_Surface* target) {
+  const Uint32 face = SDL_MapRGB(target->format, 0xAA, 0xAA, 0xAA);
+  const Uint32 edge = SDL_MapRGB(target->format, 0xFF, 0xFF, 0xFF);
+  const Uint32 ink = SDL_MapRGB(target->format, 0, 0, 0xAA);
+  for (const auto& [box, letter] : {std::pair{layout_.yes, "I"}, std::pair{layout_.no, "N"}}) {
+    const SDL_Rect outer{box.x, box.y, box.w, box.h};
+    const SDL_Rect inner{box.x + 2, box.y + 2, box.w - 4, box.h - 4};
+    SDL_FillRect(target, &outer, edge);
+    SDL_FillRect(target, &inner, face);
+    const int scale = std::max(1, std::min(box.w, box.h) * 6 / 10 / 8);
+    DrawText(target, letter, box.x + (box.w - 8 * scale) / 2, box.y + (box.h - 8 * scale) / 2, scale, ink);
+  }
 }
 
 void ScreenWindow::Resized() {
@@ -78,6 +215,24 @@ void ScreenWindow::Resized() {
 }
 
 void ScreenWindow::ToggleFullscreen() {
+  if (!HasWindowManager(window_)) {
+    // Nothing would change on the screen: the window covers the display itself, and gives
+    // back its place and size after.
+    if (ownFullscreen_) {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect display{0, 0, 0, 0};
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+    ownFullscreen_ = !ownFullscreen_;
+    Resized();
+    return;
+  }
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Resized();
@@ -98,7 +253,7 @@ bool ScreenWindow::Target() {
     surface_ = nullptr;
     return false;
   }
-  box_ = PictureBox(surface_->w, surface_->h, squarePixels_);
+  layout_ = LayOut(surface_->w, surface_->h, squarePixels_, answers_);
   xs_.clear();
   redraw_ = true;
   return true;
@@ -116,6 +271,14 @@ void ScreenWindow::Draw(const Box& region) {
 }
 
 void ScreenWindow::Show(const Video& video) {
+  KeepOnDesk();
+  // A change of size that came with no event of its own (leaving fullscreen with no window
+  // manager) still gets the picture drawn at the new size.
+  if (surface_) {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (w != surface_->w || h != surface_->h) Resized();
+  }
   if (!redraw_ && video.version == shownVersion_ && !shown_.pixels.empty()) return;
   if (!Target()) return;
   SDL_Surface* target = Drawn(surface_, staging_);
@@ -150,6 +313,7 @@ void ScreenWindow::Show(const Video& video) {
                                 {0, box_.y, box_.x, box_.h},
                                 {box_.x + box_.w, box_.y, target->w - box_.x - box_.w, box_.h}};
     SDL_FillRects(target, borders, 4, black);
+    if (answers_) DrawAnswers(target);
     Draw({0, 0, box_.w, box_.h});
     if (staging_) SDL_BlitSurface(staging_, nullptr, surface_, nullptr);
   }

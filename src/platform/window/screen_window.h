@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "platform/indexed_picture.h"
 #include "platform/video.h"
 #include "platform/window/presenter.h"
+#include "platform/window/x_error_guard.h"
 
 namespace ragy {
 
@@ -20,6 +24,7 @@ struct WindowSettings {
   bool squarePixels = false;
   bool fullscreen = false;
   int scale = 0;  // the window is scale x 320x240 (320x200 with square pixels); 0: fit the desktop
+  IndexedPicture icon;  // set on the window when it has pixels
 };
 
 // The window that shows the screen. It draws into the window's own surface (shared memory
@@ -41,18 +46,53 @@ class ScreenWindow {
   // files in `dir`; gives their paths. Throws WindowError when they cannot be written.
   std::vector<std::filesystem::path> SaveScreenshot(const Video& video, const std::filesystem::path& dir);
 
+  // Where a point of the window (in window units, as mouse events give it) lies: on a pixel
+  // of the screen's picture, on one of the answer buttons, or elsewhere.
+  struct Hit {
+    enum class On { kNothing, kPicture, kYes, kNo };
+    On on = On::kNothing;
+    int x = 0, y = 0;  // the screen's pixel, for kPicture
+  };
+  Hit HitAt(int x, int y) const;
+  // The buttons for I and N under the picture, shown or taken away.
+  void ShowAnswers(bool shown);
+  void SetTitle(const std::string& title);
+  // A hand over what a press acts on, else the ordinary pointer.
+  void SetHand(bool hand);
+  // Whether the window was destroyed from outside (a window manager's kill): the run ends.
+  bool Lost() const { return guard_ && guard_->Lost(); }
+  // A raw event of the window system, for the window's destruction.
+  void Look(const SDL_SysWMmsg* message) {
+    if (guard_) guard_->Look(message);
+  }
+
  private:
+  // Once the window manager has told the size of its frame: the window is moved and made
+  // smaller where, with the frame, it does not lie whole on the desktop.
+  void KeepOnDesk();
   bool Target();
   void Draw(const Box& region);
+  void DrawAnswers(SDL_Surface* target);
 
   bool squarePixels_;
+  WindowSettings settings_;
+  SDL_Rect desk_{0, 0, 0, 0};  // the desktop's usable area
+  bool frameSeen_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, valid until the size changes
   SDL_Surface* staging_ = nullptr;  // a 32-bit copy, only when the window's surface is not
+  std::unique_ptr<XErrorGuard> guard_;
+  SDL_Cursor* hand_ = nullptr;
+  bool handShown_ = false;
+  bool answers_ = false;
+  bool ownFullscreen_ = false;  // covering the display by itself, with no window manager
+  SDL_Rect windowed_{0, 0, 0, 0};
+  std::string title_;
   bool redraw_ = true;
   std::uint64_t shownVersion_ = 0;
   PackedPicture shown_;
-  Box box_;
+  WindowLayout layout_;
+  Box& box_ = layout_.picture;
   std::vector<Tap> xs_, ys_;
 };
 

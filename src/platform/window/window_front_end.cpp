@@ -9,6 +9,8 @@
 
 #include "platform/control.h"
 #include "platform/window/key_translation.h"
+#include "platform/window/pictures_dir.h"
+#include "platform/window/window_title.h"
 
 namespace ragy {
 namespace {
@@ -20,12 +22,8 @@ constexpr auto kReplayKeyInterval = std::chrono::milliseconds(125);
 // about 60 microseconds, so waking ten times a second keeps a waiting program near 0 %.
 constexpr int kWaitMs = 100;
 
-std::filesystem::path PicturesDir() {
-  const char* dir = std::getenv("XDG_PICTURES_DIR");
-  std::error_code ec;
-  if (dir && *dir && std::filesystem::is_directory(dir, ec)) return dir;
-  return ".";
-}
+// How long a notice stays in the title.
+constexpr auto kNoticeTime = std::chrono::seconds(6);
 
 // The input method makes libX11 parse the locale's whole Compose table at every start, some
 // 15 ms, unless it may keep a compiled copy: it does so in $XCOMPOSECACHE, or in
@@ -67,7 +65,7 @@ std::int32_t LocalTimeOfDay() {
 
 WindowFrontEnd::WindowFrontEnd(ScreenWindow& window, const Options& options, const Script* replay,
                                Recorder* recorder)
-    : window_(window), recorder_(recorder) {
+    : window_(window), drive_(options.drive), recorder_(recorder) {
   if (replay) {
     const auto interval =
         std::chrono::duration_cast<Replay::Clock::duration>(kReplayKeyInterval / options.replaySpeed);
@@ -80,10 +78,46 @@ void WindowFrontEnd::Give(Keyboard& keyboard, const std::string& key) {
   keyboard.Type(key);
 }
 
+void WindowFrontEnd::ShowStatus(const GameStatus& status) {
+  status_ = status;
+  window_.ShowAnswers(PointerKeys::ShowsAnswers(status));
+  UpdateTitle();
+}
+
+void WindowFrontEnd::ShowNotice(const std::string& notice) {
+  notice_ = notice;
+  noticeEnds_ = Clock::now() + kNoticeTime;
+  UpdateTitle();
+}
+
+void WindowFrontEnd::UpdateTitle() {
+  if (!notice_.empty() && Clock::now() >= noticeEnds_) {
+    notice_.clear();
+    // A question no longer shown is not asked: a press on Kilép much later asks again.
+    pointer_.ForgetQuit();
+  }
+  window_.SetTitle(WindowTitle(status_, notice_));
+}
+
+void WindowFrontEnd::EndIfLost() {
+  if (!window_.Lost()) return;
+  if (recorder_) recorder_->Note("the window was destroyed");
+  throw EndRequest{0};
+}
+
 void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
-  // The program has done all it had to do with the keys it was given: they can be written.
-  if (recorder_) recorder_->Poll();
   window_.Show(video);
+  // The program has done all it had to do with the keys it was given: they can be written.
+  // Written once the screen they led to is shown, a line tells a watcher that it may look.
+  if (recorder_) recorder_->Poll();
+  EndIfLost();
+  // No key is waiting now: an event held back at the last poll goes first.
+  if (held_) {
+    const SDL_Event event = *held_;
+    held_.reset();
+    Handle(event, keyboard, video);
+    if (!keyboard.Empty() || held_) return;
+  }
   int wait = kWaitMs;
   if (Replaying()) {
     const auto now = Replay::Clock::now();
@@ -94,22 +128,70 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     }
   }
   SDL_Event event;
+  bool more = true;
   if (wait > 0) {
-    if (!SDL_WaitEventTimeout(&event, wait)) return;  // nothing came: no second look
-    Handle(event, keyboard, video);
+    if (!SDL_WaitEventTimeout(&event, wait)) {
+      UpdateTitle();  // a notice may have had its time
+      EndIfLost();
+      return;
+    }
+    more = Handle(event, keyboard, video);
   }
-  while (SDL_PollEvent(&event)) Handle(event, keyboard, video);
+  while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+  EndIfLost();
 }
 
-void WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
+bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboard) {
+  const ScreenWindow::Hit hit = window_.HitAt(button.x, button.y);
+  PointerKeys::Result result;
+  switch (hit.on) {
+    case ScreenWindow::Hit::On::kPicture:
+      result = pointer_.Press(status_, hit.x, hit.y);
+      break;
+    case ScreenWindow::Hit::On::kYes:
+      result = pointer_.Press(status_, PointerKeys::Answer::kYes);
+      break;
+    case ScreenWindow::Hit::On::kNo:
+      result = pointer_.Press(status_, PointerKeys::Answer::kNo);
+      break;
+    case ScreenWindow::Hit::On::kNothing:
+      // Beside the picture: on no lamp, box or button, but a wait for any key ends there too.
+      result = pointer_.Press(status_, -1, -1);
+      break;
+  }
+  if (result.confirmQuit) ShowNotice("press Kil\u00e9p:F12 again to quit");
+  for (const std::string& key : result.keys) Give(keyboard, key);
+  return true;
+}
+
+bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
   switch (event.type) {
     case SDL_QUIT:  // the close button, SIGINT or SIGTERM: the end, as by F12
       if (recorder_) recorder_->Note("the window was closed");
       throw EndRequest{0};
+    case SDL_SYSWMEVENT:
+      window_.Look(event.syswm.msg);
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.Resized();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_.Exposed();
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button != SDL_BUTTON_LEFT || Replaying()) break;
+      // Keys of an earlier press (or typed) still wait: the cursor and the screen they lead
+      // to are not known yet. The press, and every event after it, waits for the next poll.
+      if (!keyboard.Empty()) {
+        held_ = event;
+        return false;
+      }
+      return Press(event.button, keyboard);
+    case SDL_MOUSEMOTION: {
+      const ScreenWindow::Hit hit = window_.HitAt(event.motion.x, event.motion.y);
+      window_.SetHand(
+          (hit.on == ScreenWindow::Hit::On::kPicture && PointerKeys::Pressable(status_, hit.x, hit.y)) ||
+          hit.on == ScreenWindow::Hit::On::kYes || hit.on == ScreenWindow::Hit::On::kNo);
+      break;
+    }
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
       const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
@@ -117,15 +199,10 @@ void WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
         if (!event.key.repeat) window_.ToggleFullscreen();
         break;
       }
-      if (k.scancode == SDL_SCANCODE_PRINTSCREEN) {
-        if (event.key.repeat) break;
-        try {
-          for (const auto& path : window_.SaveScreenshot(video, PicturesDir()))
-            std::cout << path.string() << "\n";
-          std::cout.flush();
-        } catch (const WindowError& e) {
-          std::cerr << "ragyinta: screenshot: " << e.what() << "\n";
-        }
+      // Many desktops keep Print for themselves; F11 is the window's second screenshot key,
+      // and the game never hears it.
+      if (k.scancode == SDL_SCANCODE_PRINTSCREEN || k.scancode == SDL_SCANCODE_F11) {
+        if (!event.key.repeat) Screenshot(video);
         break;
       }
       if (Replaying()) break;  // live keys wait until the replay is over
@@ -139,6 +216,20 @@ void WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
     default:
       break;
   }
+  return true;
+}
+
+void WindowFrontEnd::Screenshot(const Video& video) {
+  try {
+    const auto paths = window_.SaveScreenshot(
+        video, PicturesDir(drive_, [](const char* name) { return std::getenv(name); }));
+    for (const auto& path : paths) std::cout << std::filesystem::absolute(path).string() << "\n";
+    std::cout.flush();
+    if (!paths.empty()) ShowNotice("saved " + std::filesystem::absolute(paths.front()).string());
+  } catch (const WindowError& e) {
+    std::cerr << "ragyinta: screenshot: " << e.what() << "\n";
+    ShowNotice(std::string("screenshot failed: ") + e.what());
+  }
 }
 
 std::int32_t WindowFrontEnd::TimeOfDay() {
@@ -147,12 +238,13 @@ std::int32_t WindowFrontEnd::TimeOfDay() {
   return now;
 }
 
-std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script* replay, int& status) {
+std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script* replay, const IndexedPicture& icon,
+                                           int& status) {
   std::unique_ptr<WindowRun> run(new WindowRun);
   if (options.record) {
     run->recordFile_.open(*options.record, std::ios::binary | std::ios::trunc);
     if (!run->recordFile_) {
-      std::cerr << "ragyinta: " << options.record->string() << ": cannot write the recording\n";
+      std::cerr << "ragyinta: --record " << options.record->string() << ": cannot write the recording\n";
       status = 2;
       return nullptr;
     }
@@ -167,7 +259,7 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
   OfferComposeCache();
   try {
     run->window_ = std::make_unique<ScreenWindow>(
-        WindowSettings{options.squarePixels, options.fullscreen, options.scale});
+        WindowSettings{options.squarePixels, options.fullscreen, options.scale, icon});
   } catch (const WindowError& e) {
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";

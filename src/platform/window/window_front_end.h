@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/command_line.h"
 #include "platform/front_end.h"
 #include "platform/headless/script.h"
+#include "platform/pointer_keys.h"
 #include "platform/window/recorder.h"
 #include "platform/window/replay.h"
 #include "platform/window/screen_window.h"
@@ -24,15 +26,32 @@ class WindowFrontEnd : public FrontEnd {
 
   void Pump(Keyboard& keyboard, const Video& video) override;
   std::int32_t TimeOfDay() override;
+  void ShowStatus(const GameStatus& status) override;
+  void ShowNotice(const std::string& notice) override;
 
  private:
-  void Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video);
+  using Clock = std::chrono::steady_clock;
+
+  // False when the event must wait for the next poll: a press is judged only by the screen
+  // as it stands, with no key of an earlier press still waiting.
+  bool Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video);
+  bool Press(const SDL_MouseButtonEvent& button, Keyboard& keyboard);
+  void Screenshot(const Video& video);
   void Give(Keyboard& keyboard, const std::string& key);
   bool Replaying() const { return replay_ && !replay_->Over(); }
+  void UpdateTitle();
+  // A window destroyed from outside ends the run as the close button does.
+  void EndIfLost();
 
   ScreenWindow& window_;
+  std::filesystem::path drive_;
   std::optional<Replay> replay_;
   Recorder* recorder_;
+  PointerKeys pointer_;
+  GameStatus status_;
+  std::string notice_;
+  Clock::time_point noticeEnds_{};
+  std::optional<SDL_Event> held_;  // an event that waits for the next poll
 };
 
 // A run in a window, built from the command line: the recording of --record, the window, and
@@ -43,7 +62,9 @@ class WindowRun {
  public:
   // Null, the reason told on standard error and `status` set, when the recording cannot be
   // written (status 2) or no window opens (status 1).
-  static std::unique_ptr<WindowRun> Open(const Options& options, const Script* replay, int& status);
+  // `icon` is set on the window.
+  static std::unique_ptr<WindowRun> Open(const Options& options, const Script* replay, const IndexedPicture& icon,
+                                         int& status);
   ~WindowRun();
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;

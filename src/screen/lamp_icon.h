@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/indexed_picture.h"
+
+namespace ragy {
+
+// The program's icon, SIZE x SIZE pixels: the game's own lit lamp, built as at every start,
+// on the light cyan field as it sits in its cell, enlarged by a whole factor to stay crisp.
+// The window sets it on itself (main hands it over); the installation ships it for the desktop.
+IndexedPicture LampIcon(int size);
+
+}  // namespace ragy

@@ -1,0 +1,33 @@
+#include "shell/game_status_of.h"
+
+#include <cmath>
+
+namespace ragy {
+namespace {
+int Whole(float v) { return static_cast<int>(std::lround(v)); }
+}  // namespace
+
+GameStatus GameStatusOf(const State& s, bool clipped) {
+  GameStatus status;
+  status.moves = Whole(s.MoveCount);
+  // The board number counts from the first drawn board; before it the cursor is all zero.
+  if (s.CursorX == 0) return status;
+  // At the end of a half BoardInHalf is 3 for a moment: the board just won is still the third.
+  const bool halfOver = s.BoardInHalf >= 3;
+  status.board = Whole(3 * s.HandicapOn + (halfOver ? 2 : s.BoardInHalf) + 1);
+  if (halfOver) {
+    // The congratulation waits with the board's clip still set; the question comes after it.
+    status.awaiting = s.HandicapOn == 1 && !clipped ? Awaiting::kNewGame : Awaiting::kAnyKey;
+    return status;
+  }
+  // A turn is played until a switching reaches the target; then the board-end message waits.
+  // A handicap flip may reach the target before the turn (it never wins the board): it has
+  // just set SwitchesSinceFlip to 0, which the end of every turn raises again.
+  const bool turn = s.LitCount < s.TargetLit() || (s.HandicapOn == 1 && s.SwitchesSinceFlip == 0);
+  status.awaiting = turn ? Awaiting::kBoardKeys : Awaiting::kAnyKey;
+  status.cursorColumn = Whole((s.CursorX - 43) / 16);
+  status.cursorRow = Whole((s.CursorY - 47) / 16);
+  return status;
+}
+
+}  // namespace ragy

@@ -1,0 +1,163 @@
+// A whole game played by presses alone, through the translator of presses into keys, and the
+// figures and waits that the platform reports to the front end at every poll.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "platform/control.h"
+#include "platform/headless/script.h"
+#include "platform/pointer_keys.h"
+#include "scores/first_table.h"
+#include "shell/game_status_of.h"
+#include "support/bot_run.h"
+
+namespace ragy::test {
+namespace {
+
+// Presses at the middle of the planned lamp, and on a lamp at every other wait; types the name
+// on the keyboard, as a phone's keyboard would; answers the question with its N button.
+class PressingPlayer : public FrontEnd {
+ public:
+  explicit PressingPlayer(const Program* const& program) : program_(program) {}
+
+  void ShowStatus(const GameStatus& status) override { status_ = status; }
+  std::int32_t TimeOfDay() override { return clock; }
+
+  void Pump(Keyboard& keyboard, const Video&) override {
+    if (++polls_ > 20000) throw EndRequest{3};
+    if (waits.empty() || waits.back() != status_.awaiting) waits.push_back(status_.awaiting);
+    statuses.push_back(status_);
+    PointerKeys::Result pressed;
+    switch (status_.awaiting) {
+      case Awaiting::kBoardKeys: {
+        const State& s = program_->s;
+        bool lit[14][8] = {};
+        for (int c = 1; c <= 13; ++c) {
+          for (int r = 1; r <= 7; ++r) lit[c][r] = s.LampGrid[c][r] == 1;
+        }
+        const auto [c, r] = planner_.NextSwitching(lit, status_.cursorColumn, status_.cursorRow);
+        pressed = pointer_.Press(status_, 16 * c + 47, 16 * r + 51);
+        ++lampPresses;
+        break;
+      }
+      case Awaiting::kLine:
+        EXPECT_TRUE(pointer_.Press(status_, 59, 63).keys.empty()) << "a press during the name entry";
+        for (char ch : CodePage("Egér")) pressed.keys.push_back(std::string(1, ch));
+        pressed.keys.push_back("\r");
+        break;
+      case Awaiting::kNewGame:
+        EXPECT_TRUE(pointer_.Press(status_, 59, 63).keys.empty()) << "a press on the picture at the question";
+        pressed = pointer_.Press(status_, PointerKeys::Answer::kNo);
+        break;
+      case Awaiting::kAnyKey:
+      case Awaiting::kNothing:
+        pressed = pointer_.Press(status_, 59, 63);
+        break;
+    }
+    if (pressed.keys.empty()) throw EndRequest{3};  // stuck: a press that the game could not use
+    for (const std::string& key : pressed.keys) keyboard.Type(key);
+  }
+
+  std::int32_t clock = 0;
+  std::vector<Awaiting> waits;  // as they changed
+  std::vector<GameStatus> statuses;
+  int lampPresses = 0;
+
+ private:
+  const Program* const& program_;
+  GameStatus status_;
+  BotFrontEnd planner_;
+  PointerKeys pointer_;
+  int polls_ = 0;
+};
+
+TEST(PointerGame, AWholeGameByPressesEntersTheTableAndEndsWithN) {
+  TempDir dir;
+  Drive drive{dir.Path() / "drive", {"basic"}};
+  drive.CreateIfMissing(ScoreDriveSeed());
+  const Program* program = nullptr;
+  PressingPlayer player(program);
+  player.clock = *ParseClock(getenv("CLK") ? getenv("CLK") : "09:08:07.06");
+  Platform io(player, drive);
+  const int status = RunProgram(io, [&](Program& p) { program = &p; });
+  ASSERT_EQ(status, 0);
+
+  using A = Awaiting;
+  std::vector<A> expected{A::kAnyKey};
+  for (int board = 1; board <= 6; ++board) {
+    expected.push_back(A::kBoardKeys);
+    expected.push_back(
+        A::kAnyKey);  // the board-end message, and at the end of a half also the congratulation
+  }
+  expected.push_back(A::kLine);
+  expected.push_back(A::kNewGame);
+  EXPECT_EQ(player.waits, expected);
+
+  // Every press on a lamp was one switching, and the table holds it under the name typed.
+  const GameStatus& last = player.statuses.back();
+  EXPECT_EQ(last.moves, player.lampPresses);
+  fprintf(stderr, "PRESSES %d\n", player.lampPresses);
+  EXPECT_EQ(last.board, 6);
+  const std::string table = drive.ReadFile("ragy");
+  EXPECT_NE(table.find("\"" + CodePage("Egér") + "\",\" " + std::to_string(player.lampPresses) + "\""),
+            std::string::npos)
+      << table;
+
+  // The board figure counts up one at a time and never passes 6; the switchings never go back.
+  int board = 0, moves = 0;
+  for (const GameStatus& s : player.statuses) {
+    EXPECT_TRUE(s.board == board || s.board == board + 1) << s.board << " after " << board;
+    EXPECT_LE(s.board, 6);
+    EXPECT_GE(s.moves, moves);
+    board = s.board, moves = s.moves;
+  }
+}
+
+// The waits of the graphics screen as the program's state tells them.
+TEST(GameStatusOf, WaitsAndFiguresByTheState) {
+  struct Case {
+    const char* what;
+    float boardInHalf, handicapOn, litCount, sinceFlip;
+    bool clipped;
+    Awaiting awaiting;
+    int board;
+  };
+  const Case cases[] = {
+      {"a turn of board 1", 0, 0, 0, 0, true, Awaiting::kBoardKeys, 1},
+      {"board 2 with lamps lit", 1, 0, 81, 40, true, Awaiting::kBoardKeys, 2},
+      {"board 1 won", 0, 0, 81, 12, true, Awaiting::kAnyKey, 1},
+      {"board 3 won: 83 lit", 2, 0, 83, 12, true, Awaiting::kAnyKey, 3},
+      {"the first half's congratulation", 3, 0, 85, 12, true, Awaiting::kAnyKey, 3},
+      {"a turn of board 5", 1, 1, 30, 1, true, Awaiting::kBoardKeys, 5},
+      {"board 5 won", 1, 1, 82, 2, true, Awaiting::kAnyKey, 5},
+      {"a flip reached the target before the turn", 1, 1, 82, 0, true, Awaiting::kBoardKeys, 5},
+      {"the second half's congratulation", 3, 1, 83, 1, true, Awaiting::kAnyKey, 6},
+      {"the new-game question", 3, 1, 83, 1, false, Awaiting::kNewGame, 6},
+  };
+  for (const Case& c : cases) {
+    State s;
+    s.CursorX = 75;
+    s.CursorY = 159;
+    s.MoveCount = 57;
+    s.BoardInHalf = c.boardInHalf;
+    s.HandicapOn = c.handicapOn;
+    s.LitCount = c.litCount;
+    s.SwitchesSinceFlip = c.sinceFlip;
+    const GameStatus status = GameStatusOf(s, c.clipped);
+    EXPECT_EQ(status.awaiting, c.awaiting) << c.what;
+    EXPECT_EQ(status.board, c.board) << c.what;
+    EXPECT_EQ(status.moves, 57) << c.what;
+    if (status.awaiting == Awaiting::kBoardKeys) {
+      EXPECT_EQ(status.cursorColumn, 2) << c.what;
+      EXPECT_EQ(status.cursorRow, 7) << c.what;
+    }
+  }
+  const GameStatus fresh = GameStatusOf(State{}, false);
+  EXPECT_EQ(fresh.board, 0) << "no board drawn yet";
+  EXPECT_EQ(fresh.awaiting, Awaiting::kNothing);
+}
+
+}  // namespace
+}  // namespace ragy::test
