@@ -151,9 +151,13 @@ std::vector<float> Floats(int randomCount) {
 std::string DescribeRead(const std::string& text) {
   float value = -7.0f;  // stays when the reading fails
   const auto r = FloatFromChars(text.data(), text.data() + text.size(), value);
+  // Error numbers differ between the C libraries: the name is what must match.
+  const char* ec = r.ec == std::errc{}                      ? "ok"
+                   : r.ec == std::errc::invalid_argument    ? "invalid_argument"
+                   : r.ec == std::errc::result_out_of_range ? "result_out_of_range"
+                                                            : "other";
   char line[96];
-  std::snprintf(line, sizeof line, "ec=%d read=%d bits=%08x", static_cast<int>(r.ec),
-                static_cast<int>(r.ptr - text.data()),
+  std::snprintf(line, sizeof line, "ec=%s read=%d bits=%08x", ec, static_cast<int>(r.ptr - text.data()),
                 std::isnan(value) ? (std::signbit(value) ? 1u : 0u) : BitCast<std::uint32_t>(value));
   return line;
 }

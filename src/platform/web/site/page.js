@@ -1,0 +1,183 @@
+// The page around the game: the picture, the status line, the keys, the table's files and the
+// end. The program (ragyinta.js) calls the Module.ragy* functions defined here.
+'use strict';
+
+(function() {
+  const screen = document.getElementById('ragy-screen');  // the game's picture at 1:1
+  const view = document.getElementById('ragy-view');      // the picture as the player sees it
+  const statusLine = document.getElementById('ragy-status');
+  const notice = document.getElementById('ragy-notice');
+  const ended = document.getElementById('ragy-ended');
+  const screenContext = screen.getContext('2d');
+  const viewContext = view.getContext('2d');
+  const stepCanvas = document.createElement('canvas');  // the whole-multiple step of the scaling
+  const stepContext = stepCanvas.getContext('2d');
+
+  const presses = [];         // key presses not yet taken by the program
+  const kMostPresses = 64;    // typed ahead beyond this, presses are dropped
+  let wake = null;            // the sleeping program's wake-up, while it waits for a press
+  let running = true;
+
+  // The keys whose browser default (scrolling, focus moves, the menu bar, going back, developer
+  // tools) would take the page away from the game.
+  const kPrevented = new Set(['F10', 'F12', 'Space', 'Tab', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+                              'ArrowRight']);
+
+  function showNotice(text) {
+    notice.textContent = text;
+  }
+
+  // Scales the 1:1 picture to the view: by whole multiples (sharp blocks) as far as they reach
+  // the view's size, then smoothly down for the last, fractional step.
+  function present() {
+    const width = view.width;
+    const height = view.height;
+    if (!width || !height) return;
+    const fx = Math.max(1, Math.ceil(width / screen.width));
+    const fy = Math.max(1, Math.ceil(height / screen.height));
+    if (screen.width * fx === width && screen.height * fy === height) {
+      viewContext.imageSmoothingEnabled = false;
+      viewContext.drawImage(screen, 0, 0, width, height);
+      return;
+    }
+    if (stepCanvas.width !== screen.width * fx || stepCanvas.height !== screen.height * fy) {
+      stepCanvas.width = screen.width * fx;
+      stepCanvas.height = screen.height * fy;
+    }
+    stepContext.imageSmoothingEnabled = false;
+    stepContext.drawImage(screen, 0, 0, stepCanvas.width, stepCanvas.height);
+    viewContext.imageSmoothingEnabled = true;
+    viewContext.imageSmoothingQuality = 'high';
+    viewContext.drawImage(stepCanvas, 0, 0, width, height);
+  }
+
+  function fitView() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(view.clientWidth * ratio);
+    const height = Math.round(view.clientHeight * ratio);
+    if (width === view.width && height === view.height) return;
+    view.width = width;
+    view.height = height;
+    present();
+  }
+  new ResizeObserver(fitView).observe(view);
+
+  window.Module = {
+    ragyShowPicture(indices, width, height, palette) {
+      if (screen.width !== width || screen.height !== height) {
+        screen.width = width;
+        screen.height = height;
+      }
+      const image = screenContext.createImageData(width, height);
+      const rgba = new Uint32Array(image.data.buffer);
+      const colours = Array.from(palette, (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+      for (let i = 0; i < indices.length; i++) rgba[i] = colours[indices[i]];
+      screenContext.putImageData(image, 0, 0);
+      present();
+      window.ragyFrames = (window.ragyFrames || 0) + 1;  // read by the tests and the benchmark
+    },
+    ragyShowStatus(board, moves) {
+      statusLine.textContent = board === 0 ? 'No board yet (még nincs tábla)'
+                                           : `Board ${board} (tábla) · switchings ${moves} (kapcsolás)`;
+    },
+    ragyTakePress() {
+      return presses.shift() || null;
+    },
+    ragyWaitForPress(wakeUp) {
+      if (presses.length) {
+        wakeUp();
+      } else {
+        wake = wakeUp;
+      }
+    },
+    ragyNotice: showNotice,
+    ragyProgramEnded(status) {
+      running = false;
+      Module.ragySaveNow().then(() => {
+        ended.hidden = false;
+        document.getElementById('ragy-restart').focus();
+      });
+      window.ragyEnded = status;
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+
+  document.addEventListener('keydown', (event) => {
+    if (!running || event.isComposing) return;
+    const target = event.target;
+    // A focused control keeps its own keys.
+    if (target instanceof HTMLButtonElement || target instanceof HTMLInputElement) {
+      if (event.code === 'Space' || event.code === 'Enter' || event.code === 'Tab') return;
+    }
+    if (kPrevented.has(event.code)) event.preventDefault();
+    // With Ctrl (not AltGr) or Cmd a key is the browser's shortcut, not typing.
+    const shortcut = (event.ctrlKey && !event.altKey) || event.metaKey;
+    if (presses.length < kMostPresses) presses.push({code: event.code, key: shortcut ? '' : event.key});
+    if (wake) {
+      const wakeUp = wake;
+      wake = null;
+      wakeUp();
+    }
+  });
+
+  document.getElementById('ragy-restart').addEventListener('click', () => location.reload());
+
+  function saveDrive() {
+    if (Module.ragySaveNow) Module.ragySaveNow();
+  }
+  window.addEventListener('pagehide', saveDrive);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') saveDrive();
+  });
+
+  // The table's files: a score file from the desktop game or an old disk, or this browser's one.
+  const kLargestTable = 1 << 20;
+  const loadFile = document.getElementById('ragy-load-file');
+  document.getElementById('ragy-load').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    loadFile.click();
+  });
+  loadFile.addEventListener('change', async () => {
+    const file = loadFile.files[0];
+    loadFile.value = '';
+    if (!file) return;
+    if (file.size > kLargestTable) {
+      showNotice(`${file.name} was refused: it is too large for a table.`);
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const data = Module._malloc(bytes.length + 1);
+    const error = Module._malloc(256);
+    Module.HEAPU8.set(bytes, data);
+    const ok = Module._ragy_load_table(data, bytes.length, error, 256);
+    const text = Module.UTF8ToString(error);
+    Module._free(data);
+    Module._free(error);
+    if (!ok) {
+      showNotice(`${file.name} was refused: ${text}`);
+      return;
+    }
+    showNotice(await Module.ragySaveNow() ? `${file.name} is the table now.`
+                                          : `${file.name} is the table now, but it could not be saved in this browser.`);
+  });
+  document.getElementById('ragy-save').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    let bytes;
+    try {
+      bytes = Module.FS.readFile('/drive/basic/ragy');
+    } catch (e) {
+      showNotice('There is no table to save yet.');
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = 'ragy';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  });
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  }
+})();

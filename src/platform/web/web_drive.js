@@ -1,0 +1,46 @@
+// The game's drive in the browser: /drive is kept in IndexedDB. It is read before the program
+// starts, and saved after every rename (the last step of every rewrite of a file) and when the
+// page is hidden. A save that fails is told to the page (Module.ragyNotice), never dropped.
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function() {
+  FS.mkdir('/drive');
+  FS.mount(IDBFS, {}, '/drive');
+  let saving = false;  // a save is under way
+  let again = false;   // and the files changed after it began
+  let waiting = [];    // the callers of ragySaveNow, told when the drive is saved
+  const save = function() {
+    if (saving) {
+      again = true;
+      return;
+    }
+    saving = true;
+    again = false;
+    const told = waiting;
+    waiting = [];
+    FS.syncfs(false, function(err) {
+      saving = false;
+      if (err) Module['ragyNotice']('The table of best results could not be saved in this browser (' + err + ').');
+      told.forEach(function(tell) { tell(!err); });
+      if (again || waiting.length) save();
+    });
+  };
+  Module['ragyDriveChanged'] = save;
+  // Resolves true once everything written so far is saved, false when the save failed.
+  Module['ragySaveNow'] = function() {
+    return new Promise(function(resolve) {
+      waiting.push(resolve);
+      save();
+    });
+  };
+  const rename = FS.rename;
+  FS.rename = function(from, to) {
+    const result = rename.apply(FS, arguments);
+    if (to.startsWith('/drive/')) save();
+    return result;
+  };
+  addRunDependency('ragy-drive');
+  FS.syncfs(true, function(err) {
+    if (err) Module['ragyNotice']('The table of best results could not be read from this browser (' + err + ').');
+    removeRunDependency('ragy-drive');
+  });
+});

@@ -1,0 +1,68 @@
+// The web page's program: the game on the drive that the page keeps in the browser's storage.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "platform/control.h"
+#include "platform/drive.h"
+#include "platform/platform.h"
+#include "platform/web/web_front_end.h"
+#include "scores/score_format.h"
+#include "shell/start_program.h"
+
+namespace {
+
+// Where the page mounts the browser's storage (web_drive.js).
+constexpr const char* kDriveRoot = "/drive";
+
+// clang-format off
+EM_JS(void, ragy_program_ended, (int status), { Module['ragyProgramEnded'](status); });
+// clang-format on
+
+void CopyError(std::string_view text, char* error, int errorSize) {
+  if (errorSize <= 0) return;
+  const auto n = std::min(text.size(), static_cast<std::size_t>(errorSize - 1));
+  std::copy_n(text.data(), n, error);
+  error[n] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+// Puts a score file given by the player on the drive as \basic\ragy, if the game can read it:
+// 1, or 0 with the game's own error text in `error`.
+EMSCRIPTEN_KEEPALIVE int ragy_load_table(const char* bytes, int size, char* error, int errorSize) {
+  const std::string_view data(bytes, static_cast<std::size_t>(std::max(size, 0)));
+  if (!ragy::ParseScoreFile(data)) {
+    CopyError("Input past end of file", error, errorSize);
+    return 0;
+  }
+  try {
+    ragy::Drive drive(kDriveRoot, {"basic"});
+    drive.ReplaceFile("ragy", data);
+  } catch (const ragy::PlatformError& e) {
+    CopyError(e.text, error, errorSize);
+    return 0;
+  }
+  return 1;
+}
+
+}  // extern "C"
+
+int main() {
+  ragy::Drive drive(kDriveRoot, {"basic"});
+  int status = 1;
+  try {
+    drive.CreateIfMissing();
+    ragy::WebFrontEnd frontEnd;
+    ragy::Platform platform(frontEnd, drive);
+    status = ragy::RunProgram(platform);
+  } catch (const ragy::PlatformError& e) {
+    EM_ASM({ console.error('ragyinta: ' + UTF8ToString($0)); }, e.text.c_str());
+  }
+  ragy_program_ended(status);
+  return status;
+}
