@@ -48,11 +48,11 @@ TEST(WebKeys, PressesGiveTheGamesKeys) {
       // Nothing for the game.
       {"ShiftLeft", "Shift", std::nullopt},
       {"BracketRight", "Dead", std::nullopt},
-      {"KeyA", "", std::nullopt},           // a shortcut: the page sends no character
+      {"KeyA", "", std::nullopt},              // a shortcut: the page sends no character
       {"KeyE", "\xE2\x82\xAC", std::nullopt},  // € is not in the code page
       {"KeyX", "ab", std::nullopt},
       {"Numpad5", "Clear", std::nullopt},
-      {"ArrowUpX", "\xff", std::nullopt},   // not UTF-8
+      {"ArrowUpX", "\xff", std::nullopt},  // not UTF-8
   };
   for (const Press& p : presses) {
     EXPECT_EQ(KeyOfPress(p.code, p.key), p.expected) << p.code << " / " << p.key;

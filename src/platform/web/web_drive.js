@@ -1,10 +1,10 @@
-// The game's drive in the browser: /drive is kept in IndexedDB. It is read before the program
+// The game's drive in the browser: /store (the drive is /store/drive) is kept in IndexedDB. It is read before the program
 // starts, and saved after every rename (the last step of every rewrite of a file) and when the
 // page is hidden. A save that fails is told to the page (Module.ragyNotice), never dropped.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
-  FS.mkdir('/drive');
-  FS.mount(IDBFS, {}, '/drive');
+  FS.mkdir('/store');
+  FS.mount(IDBFS, {}, '/store');
   let saving = false;  // a save is under way
   let again = false;   // and the files changed after it began
   let waiting = [];    // the callers of ragySaveNow, told when the drive is saved
@@ -35,7 +35,7 @@ Module['preRun'].push(function() {
   const rename = FS.rename;
   FS.rename = function(from, to) {
     const result = rename.apply(FS, arguments);
-    if (to.startsWith('/drive/')) save();
+    if (to.startsWith('/store/')) save();
     return result;
   };
   addRunDependency('ragy-drive');

@@ -14,8 +14,9 @@
 
 namespace {
 
-// Where the page mounts the browser's storage (web_drive.js).
-constexpr const char* kDriveRoot = "/drive";
+// The drive, in the folder that the page keeps in the browser's storage (web_drive.js). The
+// drive is made there when it is missing, whole, by the drive's own code.
+constexpr const char* kDriveRoot = "/store/drive";
 
 // clang-format off
 EM_JS(void, ragy_program_ended, (int status), { Module['ragyProgramEnded'](status); });
@@ -32,22 +33,14 @@ void CopyError(std::string_view text, char* error, int errorSize) {
 
 extern "C" {
 
-// Puts a score file given by the player on the drive as \basic\ragy, if the game can read it:
-// 1, or 0 with the game's own error text in `error`.
-EMSCRIPTEN_KEEPALIVE int ragy_load_table(const char* bytes, int size, char* error, int errorSize) {
+// Whether the game can read a score file given by the player: 1, or 0 with the game's own error
+// text in `error`. The page puts a file that passes on the drive itself: the drive's rewrite
+// waits for the browser's storage, and a second wait cannot begin while the game waits for a key.
+EMSCRIPTEN_KEEPALIVE int ragy_check_table(const char* bytes, int size, char* error, int errorSize) {
   const std::string_view data(bytes, static_cast<std::size_t>(std::max(size, 0)));
-  if (!ragy::ParseScoreFile(data)) {
-    CopyError("Input past end of file", error, errorSize);
-    return 0;
-  }
-  try {
-    ragy::Drive drive(kDriveRoot, {"basic"});
-    drive.ReplaceFile("ragy", data);
-  } catch (const ragy::PlatformError& e) {
-    CopyError(e.text, error, errorSize);
-    return 0;
-  }
-  return 1;
+  if (ragy::ParseScoreFile(data)) return 1;
+  CopyError("Input past end of file", error, errorSize);
+  return 0;
 }
 
 }  // extern "C"

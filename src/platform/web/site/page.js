@@ -88,6 +88,9 @@
         wakeUp();
       } else {
         wake = wakeUp;
+        window.ragyWaiting = true;
+        // Tests and the benchmark learn here that every press has been taken in.
+        document.dispatchEvent(new Event('ragy-waiting'));
       }
     },
     ragyNotice: showNotice,
@@ -98,6 +101,7 @@
         document.getElementById('ragy-restart').focus();
       });
       window.ragyEnded = status;
+      document.dispatchEvent(new Event('ragy-ended'));
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -117,6 +121,7 @@
     if (wake) {
       const wakeUp = wake;
       wake = null;
+      window.ragyWaiting = false;
       wakeUp();
     }
   });
@@ -133,6 +138,8 @@
 
   // The table's files: a score file from the desktop game or an old disk, or this browser's one.
   const kLargestTable = 1 << 20;
+  const kTableFolder = '/store/drive/basic';
+  const kTable = `${kTableFolder}/ragy`;
   const loadFile = document.getElementById('ragy-load-file');
   document.getElementById('ragy-load').addEventListener('click', (event) => {
     event.currentTarget.blur();
@@ -150,12 +157,21 @@
     const data = Module._malloc(bytes.length + 1);
     const error = Module._malloc(256);
     Module.HEAPU8.set(bytes, data);
-    const ok = Module._ragy_load_table(data, bytes.length, error, 256);
+    const ok = Module._ragy_check_table(data, bytes.length, error, 256);
     const text = Module.UTF8ToString(error);
     Module._free(data);
     Module._free(error);
     if (!ok) {
       showNotice(`${file.name} was refused: ${text}`);
+      return;
+    }
+    // Written beside the table and renamed over it, so the table is whole or untouched.
+    try {
+      Module.FS.mkdirTree(kTableFolder);
+      Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
+      Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
+    } catch (e) {
+      showNotice(`${file.name} could not be put on the drive (${e}).`);
       return;
     }
     showNotice(await Module.ragySaveNow() ? `${file.name} is the table now.`
@@ -165,7 +181,7 @@
     event.currentTarget.blur();
     let bytes;
     try {
-      bytes = Module.FS.readFile('/drive/basic/ragy');
+      bytes = Module.FS.readFile(kTable);
     } catch (e) {
       showNotice('There is no table to save yet.');
       return;
