@@ -6,7 +6,8 @@ usage: browser_test.py SITE_DIR NATIVE_RAGYINTA
 The page's 1:1 canvas (ragy-screen) is compared pixel for pixel with the native snapshots:
 the instructions, the board with moves and switchings, F10 (the instructions again) and F12
 (the ended page); a whole game to the table with a Hungarian name, and the table after a
-reload; a score file loaded from disk in the next table, and a damaged one refused.
+reload; a score file loaded from disk in the next table, and a damaged one refused; and the
+page started again offline.
 """
 import base64
 import functools
@@ -326,11 +327,29 @@ def load_files(site, profile):
         page.close()
 
 
+def offline(site, profile):
+    """Once loaded, the page starts again with its server gone."""
+    own = Site()
+    native = native_snapshots(['snapshot instructions'])
+    page = Page(own, profile)
+    try:
+        page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          navigator.serviceWorker.ready.then(() => done(true));""")
+        own.close()
+        page.open()
+        page.same_as(native['instructions'], 'offline, the page starts from its service worker')
+        check(page.driver.execute_script('return navigator.serviceWorker.controller !== null'),
+              'offline, the service worker serves the page')
+    finally:
+        page.close()
+
+
 def main():
     site = Site()
     profiles = tempfile.mkdtemp(prefix='ragy-web-profiles-')
     try:
-        for test in (first_board, whole_game, load_files):
+        for test in (first_board, whole_game, load_files, offline):
             print('--', test.__name__, flush=True)
             try:
                 test(site, os.path.join(profiles, test.__name__))
