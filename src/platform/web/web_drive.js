@@ -1,8 +1,9 @@
-// The game's drive in the browser: /store (the drive is /store/drive) is kept in IndexedDB. It is read before the program
-// starts, and saved after every rename (the last step of every rewrite of a file) and when the
-// page is hidden. A save that fails is told to the page (Module.ragyNotice), never dropped.
-Module['preRun'] = Module['preRun'] || [];
-Module['preRun'].push(function() {
+// The game's drive in the browser: /store (the drive is /store/drive) is kept in IndexedDB.
+// It is read before the program starts, while the wasm still loads, and saved after every
+// rename (the last step of every rewrite of a file) and when the page is hidden. A save that
+// fails is told to the page (Module.ragyNotice), never dropped.
+Module['preInit'] = Module['preInit'] || [];
+Module['preInit'].push(function() {
   FS.mkdir('/store');
   FS.mount(IDBFS, {}, '/store');
   let saving = false;  // a save is under way

@@ -34,8 +34,9 @@ void CopyError(std::string_view text, char* error, int errorSize) {
 extern "C" {
 
 // Whether the game can read a score file given by the player: 1, or 0 with the game's own error
-// text in `error`. The page puts a file that passes on the drive itself: the drive's rewrite
-// waits for the browser's storage, and a second wait cannot begin while the game waits for a key.
+// text in `error`. The page puts a file that passes on the drive itself, written beside the
+// table and renamed over it: this call is made while the program sleeps in its wait for a key,
+// so nothing reached from here may ever wait.
 EMSCRIPTEN_KEEPALIVE int ragy_check_table(const char* bytes, int size, char* error, int errorSize) {
   const std::string_view data(bytes, static_cast<std::size_t>(std::max(size, 0)));
   if (ragy::ParseScoreFile(data)) return 1;

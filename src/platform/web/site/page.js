@@ -74,7 +74,10 @@
       for (let i = 0; i < indices.length; i++) rgba[i] = colours[indices[i]];
       screenContext.putImageData(image, 0, 0);
       present();
-      window.ragyFrames = (window.ragyFrames || 0) + 1;  // read by the tests and the benchmark
+      // Read by the tests and the benchmark: how many frames, and when the first and the last.
+      window.ragyFrames = (window.ragyFrames || 0) + 1;
+      window.ragyLastFrame = performance.now();
+      if (window.ragyFrames === 1) window.ragyFirstFrame = window.ragyLastFrame;
     },
     ragyShowStatus(board, moves) {
       statusLine.textContent = board === 0 ? 'No board yet (még nincs tábla)'
