@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is needed, builds the program twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer), fuzzes the score-file reader for a short while and runs every
-# test of both builds.
+# test of both builds; the plain build's tests build the web edition (into build/web) and play
+# it under node and in headless Chromium.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh test
