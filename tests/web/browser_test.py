@@ -241,6 +241,7 @@ def first_board(site, profile):
         page.keys(Keys.ARROW_LEFT, Keys.ARROW_UP, Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN,
                   Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN, Keys.SPACE)
         page.same_as(native['switched'], 'moves and switchings')
+        check(page.text('ragy-notice') == '', 'no notice on a new drive: ' + page.text('ragy-notice'))
         status = page.text('ragy-status')
         check('Board 1' in status and 'switchings 3' in status, 'the status line shows board 1 and 3: ' + status)
         page.keys(Keys.F10)
@@ -271,6 +272,8 @@ def whole_game(site, profile):
             page.keys(*lines[name][5:])
             page.replay(lines[name + 1:])
             page.same_as(first['table'], 'a whole game: the table with the name Kővári Ádám')
+            check(page.text('ragy-notice') == '', 'the rewritten table is saved without a notice: ' +
+                  page.text('ragy-notice'))
             page.replay(['key n'])
             WebDriverWait(page.driver, 30).until(lambda d: d.find_element(By.ID, 'ragy-ended').is_displayed())
             # After a reload the table still holds the name: the next game's table shows it.

@@ -20,12 +20,28 @@ Module['preInit'].push(function() {
     waiting = [];
     FS.syncfs(false, function(err) {
       saving = false;
-      if (err) Module['ragyNotice']('The table of best results could not be saved in this browser (' + err + ').');
-      told.forEach(function(tell) { tell(!err); });
+      if (err && again) {
+        // The files changed while they were being saved (a file renamed away under the save):
+        // the next save, which follows at once, stores them as they stand now.
+        waiting = told.concat(waiting);
+      } else {
+        if (err) Module['ragyNotice']('The table of best results could not be saved in this browser (' + err + ').');
+        told.forEach(function(tell) { tell(!err); });
+      }
       if (again || waiting.length) save();
     });
   };
-  Module['ragyDriveChanged'] = save;
+  // A rewrite renames more than once; the save starts once the program has done its step.
+  let planned = false;
+  const changed = function() {
+    if (planned) return;
+    planned = true;
+    Promise.resolve().then(function() {
+      planned = false;
+      save();
+    });
+  };
+  Module['ragyDriveChanged'] = changed;
   // Resolves true once everything written so far is saved, false when the save failed.
   Module['ragySaveNow'] = function() {
     return new Promise(function(resolve) {
@@ -36,7 +52,7 @@ Module['preInit'].push(function() {
   const rename = FS.rename;
   FS.rename = function(from, to) {
     const result = rename.apply(FS, arguments);
-    if (to.startsWith('/store/')) save();
+    if (to.startsWith('/store/')) changed();
     return result;
   };
   addRunDependency('ragy-drive');

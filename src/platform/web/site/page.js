@@ -10,9 +10,9 @@
   const ended = document.getElementById('ragy-ended');
   const screenContext = screen.getContext('2d');
   const viewContext = view.getContext('2d');
-  const stepCanvas = document.createElement('canvas');  // the whole-multiple step of the scaling
-  const stepContext = stepCanvas.getContext('2d');
 
+  let image = null;  // the picture's pixels, kept from frame to frame
+  let rgba = null;
   const presses = [];         // key presses not yet taken by the program
   const kMostPresses = 64;    // typed ahead beyond this, presses are dropped
   let wake = null;            // the sleeping program's wake-up, while it waits for a press
@@ -27,49 +27,42 @@
     notice.textContent = text;
   }
 
-  // Scales the 1:1 picture to the view: by whole multiples (sharp blocks) as far as they reach
-  // the view's size, then smoothly down for the last, fractional step.
+  // Scales the 1:1 picture to the view: the canvas holds it enlarged by whole multiples (sharp
+  // blocks), the smallest that reach the view's size in device pixels; the browser shrinks
+  // that smoothly to the view, the last, fractional step only (none where the multiple fits).
+  let viewWidth = 0;
+  let viewHeight = 0;
   function present() {
-    const width = view.width;
-    const height = view.height;
-    if (!width || !height) return;
-    const fx = Math.max(1, Math.ceil(width / screen.width));
-    const fy = Math.max(1, Math.ceil(height / screen.height));
-    if (screen.width * fx === width && screen.height * fy === height) {
-      viewContext.imageSmoothingEnabled = false;
-      viewContext.drawImage(screen, 0, 0, width, height);
-      return;
+    if (!viewWidth || !viewHeight) return;
+    const width = screen.width * Math.max(1, Math.ceil(viewWidth / screen.width));
+    const height = screen.height * Math.max(1, Math.ceil(viewHeight / screen.height));
+    if (view.width !== width || view.height !== height) {
+      view.width = width;
+      view.height = height;
     }
-    if (stepCanvas.width !== screen.width * fx || stepCanvas.height !== screen.height * fy) {
-      stepCanvas.width = screen.width * fx;
-      stepCanvas.height = screen.height * fy;
-    }
-    stepContext.imageSmoothingEnabled = false;
-    stepContext.drawImage(screen, 0, 0, stepCanvas.width, stepCanvas.height);
-    viewContext.imageSmoothingEnabled = true;
-    viewContext.imageSmoothingQuality = 'high';
-    viewContext.drawImage(stepCanvas, 0, 0, width, height);
+    viewContext.imageSmoothingEnabled = false;
+    viewContext.drawImage(screen, 0, 0, width, height);
   }
 
   function fitView() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.round(view.clientWidth * ratio);
     const height = Math.round(view.clientHeight * ratio);
-    if (width === view.width && height === view.height) return;
-    view.width = width;
-    view.height = height;
+    if (width === viewWidth && height === viewHeight) return;
+    viewWidth = width;
+    viewHeight = height;
     present();
   }
   new ResizeObserver(fitView).observe(view);
 
   window.Module = {
     ragyShowPicture(indices, width, height, palette) {
-      if (screen.width !== width || screen.height !== height) {
+      if (screen.width !== width || screen.height !== height || !image) {
         screen.width = width;
         screen.height = height;
+        image = screenContext.createImageData(width, height);
+        rgba = new Uint32Array(image.data.buffer);
       }
-      const image = screenContext.createImageData(width, height);
-      const rgba = new Uint32Array(image.data.buffer);
       const colours = Array.from(palette, (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
       for (let i = 0; i < indices.length; i++) rgba[i] = colours[indices[i]];
       screenContext.putImageData(image, 0, 0);
