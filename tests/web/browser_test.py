@@ -242,6 +242,16 @@ def first_board(site, profile):
                   Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN, Keys.SPACE)
         page.same_as(native['switched'], 'moves and switchings')
         check(page.text('ragy-notice') == '', 'no notice on a new drive: ' + page.text('ragy-notice'))
+        # The view: 4:3, its canvas the picture enlarged by the smallest whole multiples that
+        # reach the view's pixels, so the browser's smooth step only shrinks, by less than one.
+        width, height, box_width, box_height, ratio = page.driver.execute_script("""
+          const v = document.getElementById('ragy-view');
+          return [v.width, v.height, v.clientWidth, v.clientHeight, window.devicePixelRatio];""")
+        check(abs(box_width / box_height - 4 / 3) < 0.01, 'the picture is shown at 4:3: %dx%d' % (box_width, box_height))
+        fx, fy = width / 320, height / 200
+        check(fx == int(fx) and fy == int(fy) and (fx - 1) * 320 < box_width * ratio <= width and
+              (fy - 1) * 200 < box_height * ratio <= height,
+              'the view canvas is %dx%d: whole multiples for a view of %dx%d' % (width, height, box_width, box_height))
         status = page.text('ragy-status')
         check('Board 1' in status and 'switchings 3' in status, 'the status line shows board 1 and 3: ' + status)
         page.keys(Keys.F10)
