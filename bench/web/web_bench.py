@@ -2,8 +2,10 @@
 """Measures the web edition in headless Chromium, served from 127.0.0.1 with gzip as a static
 server would send it:
 
-- navigation start to the first frame of the instructions, with a cold cache (a fresh
-  browser profile every run): performance.now() when the page drew its first picture;
+- navigation start to the first frame of the instructions, with a cold cache: on a first
+  visit (a fresh browser profile every run, so the browser's storage is made too), and for a
+  returning player (HTTP cache, service worker and its cache cleared before every load):
+  performance.now() when the page drew its first picture;
 - everything transferred for that load, page included (the Resource Timing transferSize of
   the document and of every file, headers included);
 - key to the changed frame: from an arrow key's keydown on the board to the page's new picture
@@ -162,6 +164,23 @@ def main():
                       .filter((e) => !e.name.endsWith('sw.js')).reduce((n, e) => n + e.transferSize, 0)"""))
             finally:
                 driver.quit()
+        # A returning player with a cold cache: the table is in the browser's storage, but the
+        # HTTP cache, the service worker and its cache are cleared before every load.
+        returning = []
+        driver = browser(os.path.join(work, 'returning'))
+        try:
+            driver.get(url)
+            wait_idle(driver)
+            for run in range(args.runs):
+                driver.get('about:blank')
+                driver.execute_cdp_cmd('Network.clearBrowserCache', {})
+                driver.execute_cdp_cmd('Storage.clearDataForOrigin', {
+                    'origin': url.rstrip('/'), 'storageTypes': 'cache_storage,service_workers'})
+                driver.get(url)
+                wait_idle(driver)
+                returning.append(driver.execute_script('return window.ragyFirstFrame'))
+        finally:
+            driver.quit()
         driver = browser(os.path.join(work, 'warm'))
         try:
             driver.get(url)
@@ -185,7 +204,10 @@ def main():
     def spread(values, unit):
         return 'median %.1f %s (min %.1f, max %.1f)' % (statistics.median(values), unit, min(values), max(values))
 
-    print('navigation start to first frame, cold: %s over %d runs' % (spread(firsts, 'ms'), args.runs))
+    print('navigation start to first frame, first visit (new profile): %s over %d runs'
+          % (spread(firsts, 'ms'), args.runs))
+    print('navigation start to first frame, returning with a cold cache: %s over %d runs'
+          % (spread(returning, 'ms'), args.runs))
     print('transferred (gzip, headers included): %.1f KiB' % (statistics.median(transferred) / 1024))
     print('key to changed frame: median %.3f ms, 90th percentile %.3f ms over %d keys'
           % (statistics.median(keys), sorted(keys)[int(len(keys) * 0.9)], len(keys)))
