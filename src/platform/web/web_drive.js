@@ -25,7 +25,9 @@ Module['preInit'].push(function() {
         // the next save, which follows at once, stores them as they stand now.
         waiting = told.concat(waiting);
       } else {
-        if (err) Module['ragyNotice']('The table of best results could not be saved in this browser (' + err + ').');
+        if (err) {
+          Module['ragyNotice']('The table of best results could not be saved in this browser (' + err + ').');
+        }
         told.forEach(function(tell) { tell(!err); });
       }
       if (again || waiting.length) save();
@@ -57,7 +59,9 @@ Module['preInit'].push(function() {
   };
   addRunDependency('ragy-drive');
   FS.syncfs(true, function(err) {
-    if (err) Module['ragyNotice']('The table of best results could not be read from this browser (' + err + ').');
+    if (err) {
+      Module['ragyNotice']('The table of best results could not be read from this browser (' + err + ').');
+    }
     removeRunDependency('ragy-drive');
   });
 });

@@ -63,7 +63,8 @@
         image = screenContext.createImageData(width, height);
         rgba = new Uint32Array(image.data.buffer);
       }
-      const colours = Array.from(palette, (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+      // 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
+      const colours = Array.from(palette, (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16);
       for (let i = 0; i < indices.length; i++) rgba[i] = colours[indices[i]];
       screenContext.putImageData(image, 0, 0);
       present();
@@ -170,8 +171,9 @@
       showNotice(`${file.name} could not be put on the drive (${e}).`);
       return;
     }
-    showNotice(await Module.ragySaveNow() ? `${file.name} is the table now.`
-                                          : `${file.name} is the table now, but it could not be saved in this browser.`);
+    const saved = await Module.ragySaveNow();
+    showNotice(saved ? `${file.name} is the table now.`
+                     : `${file.name} is the table now, but it could not be saved in this browser.`);
   });
   document.getElementById('ragy-save').addEventListener('click', (event) => {
     event.currentTarget.blur();
