@@ -229,17 +229,22 @@ def golden_lines(name, until):
 
 
 def first_board(site, profile):
-    moves = ['key left up space right right down space', 'key right right down space']
+    moves = ['key left up space right right down space', 'key right right down space', 'key tab backspace']
     native = native_snapshots(['snapshot instructions', 'key x', 'snapshot board'] + moves +
                               ['snapshot switched', 'key f10', 'snapshot again'])
     page = Page(site, profile)
     try:
         page.same_as(native['instructions'], 'instructions')
         check(page.text('ragy-status').startswith('No board'), 'the status line before the first board')
+        # Which presses the page kept from the browser (the page's own handler runs first).
+        page.driver.execute_script("""
+          window.ragyPrevented = {};
+          window.addEventListener('keydown', (e) => { ragyPrevented[e.code] = e.defaultPrevented; });""")
         page.keys('x')
         page.same_as(native['board'], 'the first board')
         page.keys(Keys.ARROW_LEFT, Keys.ARROW_UP, Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN,
-                  Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN, Keys.SPACE)
+                  Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN, Keys.SPACE, Keys.TAB,
+                  Keys.BACKSPACE)
         page.same_as(native['switched'], 'moves and switchings')
         check(page.text('ragy-notice') == '', 'no notice on a new drive: ' + page.text('ragy-notice'))
         # The view: 4:3, its canvas the picture enlarged by the smallest whole multiples that
@@ -257,6 +262,11 @@ def first_board(site, profile):
         page.keys(Keys.F10)
         page.same_as(native['again'], 'F10: the instructions again')
         page.keys(Keys.F12)
+        prevented = page.driver.execute_script('return window.ragyPrevented')
+        keep = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Space', 'Tab', 'Backspace', 'F10', 'F12']
+        check(all(prevented.get(code) for code in keep) and prevented.get('KeyX') is False,
+              'the browser\'s own use of the game\'s keys is held back, not that of letters: %s' % prevented)
+        check(page.driver.execute_script('return window.scrollY') == 0, 'Space and the arrows do not scroll the page')
         WebDriverWait(page.driver, 30).until(lambda d: d.find_element(By.ID, 'ragy-ended').is_displayed())
         check(page.driver.execute_script('return window.ragyEnded') == 0, 'F12 ends the program with status 0')
         check('ended' in page.text('ragy-ended'), 'the ended page says so')
