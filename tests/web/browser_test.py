@@ -6,8 +6,8 @@ usage: browser_test.py SITE_DIR NATIVE_RAGYINTA
 The page's 1:1 canvas (ragy-screen) is compared pixel for pixel with the native snapshots:
 the instructions, the board with moves and switchings, F10 (the instructions again) and F12
 (the ended page); a whole game to the table with a Hungarian name, and the table after a
-reload; a score file loaded from disk in the next table, and a damaged one refused; and the
-page started again offline.
+reload; a score file loaded from disk in the next table, and a damaged one refused; failed
+saves told where the browser has no storage; and the page started again offline.
 """
 import base64
 import functools
@@ -161,8 +161,12 @@ const press = ([code, key]) => document.dispatchEvent(new KeyboardEvent('keydown
 """
 
 
+# A browser without IndexedDB, as some private windows are.
+NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {value: undefined});"
+
+
 class Page:
-    def __init__(self, site, profile, midnight=False):
+    def __init__(self, site, profile, midnight=False, storage=True):
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1024,900',
@@ -172,6 +176,8 @@ class Page:
         self.driver.set_script_timeout(120)
         if midnight:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': MIDNIGHT})
+        if not storage:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': NO_STORAGE})
         self.site = site
         self.open()
 
@@ -350,6 +356,24 @@ def load_files(site, profile):
         page.close()
 
 
+def no_storage(site, profile):
+    """Without the browser's storage the game still plays, and every failed save is told."""
+    native = native_snapshots(['snapshot instructions'])
+    page = Page(site, profile, storage=False)
+    try:
+        page.same_as(native['instructions'], 'without storage, the instructions')
+        check('keeps no storage for this page' in page.text('ragy-notice'),
+              'without storage, the page says the table is not kept: ' + page.text('ragy-notice'))
+        upload = page.driver.find_element(By.ID, 'ragy-load-file')
+        page.driver.execute_script('arguments[0].hidden = false', upload)
+        upload.send_keys(os.path.join(HERE, 'fixtures', 'old-disk.ragy'))
+        WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
+        check('could not be saved' in page.text('ragy-notice'),
+              'without storage, a table that cannot be saved is told: ' + page.text('ragy-notice'))
+    finally:
+        page.close()
+
+
 def offline(site, profile):
     """Once loaded, the page starts again with its server gone."""
     own = Site()
@@ -372,7 +396,7 @@ def main():
     site = Site()
     profiles = tempfile.mkdtemp(prefix='ragy-web-profiles-')
     try:
-        for test in (first_board, whole_game, load_files, offline):
+        for test in (first_board, whole_game, load_files, no_storage, offline):
             print('--', test.__name__, flush=True)
             try:
                 test(site, os.path.join(profiles, test.__name__))

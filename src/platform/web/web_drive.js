@@ -4,8 +4,12 @@
 // fails is told to the page (Module.ragyNotice), never dropped.
 Module['preInit'] = Module['preInit'] || [];
 Module['preInit'].push(function() {
+  // Without IndexedDB (some private windows) the drive lives in memory only, and says so;
+  // IDBFS itself would end the program.
+  const stored = typeof indexedDB !== 'undefined' && indexedDB !== null;
+  const kNoStorage = 'this browser keeps no storage for this page';
   FS.mkdir('/store');
-  FS.mount(IDBFS, {}, '/store');
+  FS.mount(stored ? IDBFS : MEMFS, {}, '/store');
   let saving = false;  // a save is under way
   let again = false;   // and the files changed after it began
   let waiting = [];    // the callers of ragySaveNow, told when the drive is saved
@@ -18,7 +22,8 @@ Module['preInit'].push(function() {
     again = false;
     const told = waiting;
     waiting = [];
-    FS.syncfs(false, function(err) {
+    const sync = stored ? FS.syncfs : function(populate, callback) { callback(kNoStorage); };
+    sync(false, function(err) {
       saving = false;
       if (err && again) {
         // The files changed while they were being saved (a file renamed away under the save):
@@ -57,6 +62,10 @@ Module['preInit'].push(function() {
     if (to.startsWith('/store/')) changed();
     return result;
   };
+  if (!stored) {
+    Module['ragyNotice']('The table of best results lasts only while this page is open: ' + kNoStorage + '.');
+    return;
+  }
   addRunDependency('ragy-drive');
   FS.syncfs(true, function(err) {
     if (err) {
