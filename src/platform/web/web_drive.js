@@ -6,7 +6,13 @@ Module['preInit'] = Module['preInit'] || [];
 Module['preInit'].push(function() {
   // Without IndexedDB (some private windows) the drive lives in memory only, and says so;
   // IDBFS itself would end the program.
-  const stored = typeof indexedDB !== 'undefined' && indexedDB !== null;
+  const stored = (function() {
+    try {
+      return typeof indexedDB !== 'undefined' && indexedDB !== null;
+    } catch (e) {  // storage blocked by the browser's settings
+      return false;
+    }
+  })();
   const kNoStorage = 'this browser keeps no storage for this page';
   FS.mkdir('/store');
   FS.mount(stored ? IDBFS : MEMFS, {}, '/store');
