@@ -55,7 +55,17 @@
   }
   new ResizeObserver(fitView).observe(view);
 
+  // The wasm is compiled while the program's script still loads; a server that sends it with
+  // another type than application/wasm gets it compiled from its bytes.
+  const compiled = WebAssembly.compileStreaming(fetch('ragyinta.wasm')).catch(
+      () => fetch('ragyinta.wasm').then((response) => response.arrayBuffer()).then(WebAssembly.compile));
+
   window.Module = {
+    instantiateWasm(imports, receive) {
+      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch((e) => showNotice(`The game could not be started in this browser (${e}).`));
+      return {};
+    },
     ragyShowPicture(indices, width, height, palette) {
       if (screen.width !== width || screen.height !== height || !image) {
         screen.width = width;
