@@ -7,4 +7,6 @@ if(NOT EXISTS "${RAGY_FONT_FILE}")
     "console-setup-linux (apt-get install console-setup-linux), or point "
     "RAGY_FONT_FILE at another copy of Uni2-VGA8.psf.gz.")
 endif()
-find_package(ZLIB REQUIRED)
+if(NOT EMSCRIPTEN)
+  find_package(ZLIB REQUIRED)
+endif()

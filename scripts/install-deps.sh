@@ -1,11 +1,15 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building and playing ragyinta need; with the argument
-# "test", also those that its tests, benchmarks, web edition and packaging need; with "release",
-# those that scripts/release.sh needs for the Debian package and the web edition.
+# "web", also those that building and serving the web edition need; with "test", also those
+# that its tests, benchmarks, web edition and packaging need; with "release", those that
+# scripts/release.sh needs for the Debian package and the web edition.
 set -e
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 PACKAGES="build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux"
+if [ "$1" = web ]; then
+  PACKAGES="$PACKAGES emscripten nodejs python3"
+fi
 if [ "$1" = test ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
     xvfb xdotool x11-utils imagemagick python3 python3-xlib openbox desktop-file-utils groff-base \

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what is needed, builds the program twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer), fuzzes the score-file reader for a short while and runs every
-# test of both builds. Then it makes the release twice, in two trees, compares the two byte for
-# byte, and checks the first: lintian, the desktop entry and metainfo, and an install test that
-# installs the package (with sudo unless this is root: run it on a machine of its own) and
-# removes it.
+# test of both builds; the plain build's tests build the web edition (into build/web) and play
+# it under node and in headless Chromium. Then it makes the release twice, in two trees,
+# compares the two byte for byte, and checks the first: lintian, the desktop entry and
+# metainfo, and an install test that installs the package (with sudo unless this is root: run
+# it on a machine of its own) and removes it.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh test

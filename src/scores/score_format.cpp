@@ -1,10 +1,10 @@
 #include "scores/score_format.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "platform/number_chars.h"
 #include "platform/number_format.h"
 
 namespace ragy {
@@ -164,7 +164,7 @@ float ReadCount(std::string_view text) {
   }
   const std::string_view numeral = text.substr(start, i - start);
   float value = 0;
-  const auto result = std::from_chars(numeral.data(), numeral.data() + numeral.size(), value);
+  const auto result = FloatFromChars(numeral.data(), numeral.data() + numeral.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
     value = Magnitude(mantissa, exponent) > 0 ? std::numeric_limits<float>::max() : 0.0f;
   } else if (result.ec != std::errc{}) {
@@ -180,7 +180,7 @@ std::string CountText(float value) {
   std::string text = NumberText(value);
   if (ReadCount(text) == value) return text;
   char buf[128];
-  const auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+  const auto result = FixedToChars(buf, buf + sizeof buf, std::fabs(value));
   return std::string(value < 0 ? "-" : " ") + std::string(buf, result.ptr);
 }
 

@@ -1,6 +1,6 @@
 #include "state/random.h"
 
-#include <bit>
+#include "platform/number_chars.h"
 
 namespace ragy {
 
@@ -10,7 +10,7 @@ float RandomGenerator::Draw() {
 }
 
 void RandomGenerator::Reseed(float seconds) {
-  const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(seconds));
+  const auto bits = BitCast<std::uint64_t>(static_cast<double>(seconds));
   const auto top = static_cast<std::uint32_t>((bits >> 48) ^ (bits >> 32)) & 0xFFFFu;
   state = (state & 0xFFu) | (top << 8);
 }

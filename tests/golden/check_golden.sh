@@ -2,9 +2,8 @@
 # Plays every script of this folder headless and compares each snapshot it writes, byte for
 # byte, with the stored one in expected/. RAGY_UPDATE_GOLDEN=1 stores the new snapshots instead
 # (look at their .png files before committing them).
-# usage: check_golden.sh RAGYINTA
+# usage: check_golden.sh RAGYINTA, or a command with its first words (node .../ragyinta.js)
 set -eu
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,7 +12,7 @@ for script in "$here"/*.script; do
   name=$(basename "$script" .script)
   mkdir -p "$work/$name"
   status=0
-  "$program" --headless --script "$script" --drive "$work/$name/drive" --snapshots "$work/$name/shots" \
+  "$@" --headless --script "$script" --drive "$work/$name/drive" --snapshots "$work/$name/shots" \
     >"$work/$name/out" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     echo "FAIL $name: exit status $status"; cat "$work/$name/out"; failed=1; continue

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ IndexedPicture PictureOf(const Video& video);
 
 // Writes an 8-bit paletted PNG; false when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture);
+// The same into a file already open for writing, flushed; false when it cannot be written.
+bool WritePngTo(std::FILE* file, const IndexedPicture& picture);
 
 // Writes an 8-bit RGB PNG from rows `pitch` bytes apart, to a file that must not exist yet.
 bool WriteNewRgbPng(const std::filesystem::path& path, int width, int height, const std::uint8_t* pixels,

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Builds the web edition: the site (static files) into $RAGY_WEB_BUILD_DIR/site and the
+# headless program for node at $RAGY_WEB_BUILD_DIR/headless/ragyinta.js.
+# RAGY_WEB_BUILD_DIR defaults to build-web, RAGY_WEB_BUILD_TYPE (the CMake build type) to Release.
+set -e
+cd "$(dirname "$0")/.."
+out=${RAGY_WEB_BUILD_DIR:-build-web}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+type=${RAGY_WEB_BUILD_TYPE:-Release}
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -le 6 ] || jobs=6
+# emcc needs Debian's node modules (acorn), which a newer node does not search by itself.
+export NODE_PATH=/usr/share/nodejs
+# The build-time tools (the font, the icon) run natively.
+cmake -S . -B "$out/tools" -DCMAKE_BUILD_TYPE=Release -DRAGY_TESTS=OFF -DRAGY_BENCH=OFF >/dev/null
+cmake --build "$out/tools" -j "$jobs" --target embed_font make_icon
+emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE="$type" \
+  -DRAGY_HOST_EMBED_FONT="$out/tools/src/platform/embed_font" \
+  -DRAGY_HOST_MAKE_ICON="$out/tools/data/make_icon" -DRAGY_SITE_DIR="$out/site" >/dev/null
+cmake --build "$out/wasm" -j "$jobs"
+mkdir -p "$out/headless"
+cp "$out/wasm/src/ragyinta.js" "$out/wasm/src/ragyinta.wasm" "$out/headless/"

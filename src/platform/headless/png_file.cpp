@@ -1,0 +1,78 @@
+// The snapshot's PNG files, through libpng.
+#include <png.h>
+
+#include <cstdio>
+
+#include "platform/headless/snapshot.h"
+
+namespace ragy {
+
+namespace {
+
+// Writes 8-bit rows of a paletted (with `palette`) or RGB picture; `row(y)` gives row y.
+template <typename RowOf>
+bool WritePngRowsTo(FILE* file, int width, int height, const std::vector<png_color>* palette, RowOf row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  // Nothing with a destructor may be made after this point: a failed write jumps back here.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (palette) png_set_PLTE(png, info, palette->data(), static_cast<int>(palette->size()));
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, row(y));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fflush(file) == 0;
+}
+
+template <typename RowOf>
+bool WritePngRows(const std::filesystem::path& path, int width, int height,
+                  const std::vector<png_color>* palette, const char* mode, RowOf row) {
+  FILE* file = std::fopen(path.c_str(), mode);
+  if (!file) return false;
+  const bool written = WritePngRowsTo(file, width, height, palette, row);
+  return std::fclose(file) == 0 && written;
+}
+
+std::vector<png_color> PngPalette(const IndexedPicture& picture) {
+  std::vector<png_color> colours;
+  for (std::uint32_t rgb : picture.palette) {
+    colours.push_back(
+        {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
+  }
+  return colours;
+}
+
+}  // namespace
+
+bool WritePngTo(FILE* file, const IndexedPicture& picture) {
+  const std::vector<png_color> colours = PngPalette(picture);
+  return WritePngRowsTo(file, picture.width, picture.height, &colours, [&](int y) {
+    return picture.indices.data() + static_cast<std::size_t>(y * picture.width);
+  });
+}
+
+bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture) {
+  const std::vector<png_color> colours = PngPalette(picture);
+  return WritePngRows(path, picture.width, picture.height, &colours, "wb", [&](int y) {
+    return picture.indices.data() + static_cast<std::size_t>(y * picture.width);
+  });
+}
+
+bool WriteNewRgbPng(const std::filesystem::path& path, int width, int height, const std::uint8_t* pixels,
+                    std::ptrdiff_t pitch) {
+  return WritePngRows(path, width, height, nullptr, "wbx", [&](int y) { return pixels + y * pitch; });
+}
+
+}  // namespace ragy

@@ -1,0 +1,207 @@
+// The page around the game: the picture, the status line, the keys, the table's files and the
+// end. The program (ragyinta.js) calls the Module.ragy* functions defined here.
+'use strict';
+
+(function() {
+  const screen = document.getElementById('ragy-screen');  // the game's picture at 1:1
+  const view = document.getElementById('ragy-view');      // the picture as the player sees it
+  const statusLine = document.getElementById('ragy-status');
+  const notice = document.getElementById('ragy-notice');
+  const ended = document.getElementById('ragy-ended');
+  const screenContext = screen.getContext('2d');
+  const viewContext = view.getContext('2d');
+
+  let image = null;  // the picture's pixels, kept from frame to frame
+  let rgba = null;
+  const presses = [];         // key presses not yet taken by the program
+  const kMostPresses = 64;    // typed ahead beyond this, presses are dropped
+  let wake = null;            // the sleeping program's wake-up, while it waits for a press
+  let running = true;
+
+  // The keys whose browser default (scrolling, focus moves, the menu bar, going back, developer
+  // tools) would take the page away from the game.
+  const kPrevented = new Set(['F10', 'F12', 'Space', 'Tab', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+                              'ArrowRight']);
+
+  function showNotice(text) {
+    notice.textContent = text;
+  }
+
+  // Scales the 1:1 picture to the view: the canvas holds it enlarged by whole multiples (sharp
+  // blocks), the smallest that reach the view's size in device pixels; the browser shrinks
+  // that smoothly to the view, the last, fractional step only (none where the multiple fits).
+  let viewWidth = 0;
+  let viewHeight = 0;
+  function present() {
+    if (!viewWidth || !viewHeight) return;
+    const width = screen.width * Math.max(1, Math.ceil(viewWidth / screen.width));
+    const height = screen.height * Math.max(1, Math.ceil(viewHeight / screen.height));
+    if (view.width !== width || view.height !== height) {
+      view.width = width;
+      view.height = height;
+    }
+    viewContext.imageSmoothingEnabled = false;
+    viewContext.drawImage(screen, 0, 0, width, height);
+  }
+
+  function fitView() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(view.clientWidth * ratio);
+    const height = Math.round(view.clientHeight * ratio);
+    if (width === viewWidth && height === viewHeight) return;
+    viewWidth = width;
+    viewHeight = height;
+    present();
+  }
+  new ResizeObserver(fitView).observe(view);
+
+  // The wasm is compiled while the program's script still loads; a server that sends it with
+  // another type than application/wasm gets it compiled from its bytes.
+  const compiled = WebAssembly.compileStreaming(fetch('ragyinta.wasm')).catch(
+      () => fetch('ragyinta.wasm').then((response) => response.arrayBuffer()).then(WebAssembly.compile));
+
+  window.Module = {
+    instantiateWasm(imports, receive) {
+      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch((e) => showNotice(`The game could not be started in this browser (${e}).`));
+      return {};
+    },
+    ragyShowPicture(indices, width, height, palette) {
+      if (screen.width !== width || screen.height !== height || !image) {
+        screen.width = width;
+        screen.height = height;
+        image = screenContext.createImageData(width, height);
+        rgba = new Uint32Array(image.data.buffer);
+      }
+      // 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
+      const colours = Array.from(palette, (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16);
+      for (let i = 0; i < indices.length; i++) rgba[i] = colours[indices[i]];
+      screenContext.putImageData(image, 0, 0);
+      present();
+      // Read by the tests and the benchmark: how many frames, and when the first and the last.
+      window.ragyFrames = (window.ragyFrames || 0) + 1;
+      window.ragyLastFrame = performance.now();
+      if (window.ragyFrames === 1) window.ragyFirstFrame = window.ragyLastFrame;
+    },
+    ragyShowStatus(board, moves) {
+      statusLine.textContent = board === 0 ? 'No board yet (még nincs tábla)'
+                                           : `Board ${board} (tábla) · switchings ${moves} (kapcsolás)`;
+    },
+    ragyTakePress() {
+      return presses.shift() || null;
+    },
+    ragyWaitForPress(wakeUp) {
+      if (presses.length) {
+        wakeUp();
+      } else {
+        wake = wakeUp;
+        window.ragyWaiting = true;
+        // Tests and the benchmark learn here that every press has been taken in.
+        document.dispatchEvent(new Event('ragy-waiting'));
+      }
+    },
+    ragyNotice: showNotice,
+    ragyProgramEnded(status) {
+      running = false;
+      Module.ragySaveNow().then(() => {
+        ended.hidden = false;
+        document.getElementById('ragy-restart').focus();
+      });
+      window.ragyEnded = status;
+      document.dispatchEvent(new Event('ragy-ended'));
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+
+  document.addEventListener('keydown', (event) => {
+    if (!running || event.isComposing) return;
+    const target = event.target;
+    // A focused control keeps its own keys.
+    if (target instanceof HTMLButtonElement || target instanceof HTMLInputElement) {
+      if (event.code === 'Space' || event.code === 'Enter' || event.code === 'Tab') return;
+    }
+    if (kPrevented.has(event.code)) event.preventDefault();
+    // With Ctrl (not AltGr) or Cmd a key is the browser's shortcut, not typing.
+    const shortcut = (event.ctrlKey && !event.altKey) || event.metaKey;
+    if (presses.length < kMostPresses) presses.push({code: event.code, key: shortcut ? '' : event.key});
+    if (wake) {
+      const wakeUp = wake;
+      wake = null;
+      window.ragyWaiting = false;
+      wakeUp();
+    }
+  });
+
+  document.getElementById('ragy-restart').addEventListener('click', () => location.reload());
+
+  function saveDrive() {
+    if (Module.ragySaveNow) Module.ragySaveNow();
+  }
+  window.addEventListener('pagehide', saveDrive);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') saveDrive();
+  });
+
+  // The table's files: a score file from the desktop game or an old disk, or this browser's one.
+  const kLargestTable = 1 << 20;
+  const kTableFolder = '/store/drive/basic';
+  const kTable = `${kTableFolder}/ragy`;
+  const loadFile = document.getElementById('ragy-load-file');
+  document.getElementById('ragy-load').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    loadFile.click();
+  });
+  loadFile.addEventListener('change', async () => {
+    const file = loadFile.files[0];
+    loadFile.value = '';
+    if (!file) return;
+    if (file.size > kLargestTable) {
+      showNotice(`${file.name} was refused: it is too large for a table.`);
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const data = Module._malloc(bytes.length + 1);
+    const error = Module._malloc(256);
+    Module.HEAPU8.set(bytes, data);
+    const ok = Module._ragy_check_table(data, bytes.length, error, 256);
+    const text = Module.UTF8ToString(error);
+    Module._free(data);
+    Module._free(error);
+    if (!ok) {
+      showNotice(`${file.name} was refused: ${text}`);
+      return;
+    }
+    // Written beside the table and renamed over it, so the table is whole or untouched.
+    try {
+      Module.FS.mkdirTree(kTableFolder);
+      Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
+      Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
+    } catch (e) {
+      showNotice(`${file.name} could not be put on the drive (${e}).`);
+      return;
+    }
+    const saved = await Module.ragySaveNow();
+    showNotice(saved ? `${file.name} is the table now.`
+                     : `${file.name} is the table now, but it could not be saved in this browser.`);
+  });
+  document.getElementById('ragy-save').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    let bytes;
+    try {
+      bytes = Module.FS.readFile(kTable);
+    } catch (e) {
+      showNotice('There is no table to save yet.');
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = 'ragy';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  });
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  }
+})();

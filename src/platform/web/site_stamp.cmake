@@ -1,0 +1,10 @@
+# Writes sw.js from its template, its cache named for the version and the site's content.
+set(content "")
+foreach(name index.html page.js page.css ragyinta.js ragyinta.wasm manifest.webmanifest)
+  file(SHA256 ${SITE}/${name} hash)
+  string(APPEND content ${hash})
+endforeach()
+string(SHA256 stamp "${content}")
+string(SUBSTRING ${stamp} 0 16 RAGY_SITE_STAMP)
+set(PROJECT_VERSION ${VERSION})
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

@@ -1,0 +1,416 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, against the native headless program on the same keys.
+
+usage: browser_test.py SITE_DIR NATIVE_RAGYINTA
+
+The page's 1:1 canvas (ragy-screen) is compared pixel for pixel with the native snapshots:
+the instructions, the board with moves and switchings, F10 (the instructions again) and F12
+(the ended page); a whole game to the table with a Hungarian name, and the table after a
+reload; a score file loaded from disk in the next table, and a damaged one refused; failed
+saves told where the browser has no storage; and the page started again offline.
+"""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GOLDEN = os.path.join(HERE, '..', 'golden')
+SITE, NATIVE = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def check(ok, what):
+    print(('ok   ' if ok else 'FAIL ') + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def png_rgb(path):
+    """The pixels of an 8-bit paletted or RGB PNG as (width, height, bytes of RGB)."""
+    data = open(path, 'rb').read()
+    at, idat, palette = 8, b'', None
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], 'big')
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b'IHDR':
+            width, height = int.from_bytes(body[0:4], 'big'), int.from_bytes(body[4:8], 'big')
+            colour_type = body[9]
+        elif kind == b'PLTE':
+            palette = body
+        elif kind == b'IDAT':
+            idat += body
+        at += 12 + length
+    step = 1 if colour_type == 3 else 3
+    raw, rows, prev = zlib.decompress(idat), [], bytearray(width * step)
+    stride = width * step
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up, corner = prev[i], prev[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(bytes(line))
+        prev = line
+    pixels = b''.join(rows)
+    if colour_type == 3:
+        pixels = b''.join(palette[3 * i:3 * i + 3] for i in pixels)
+    return width, height, pixels
+
+
+def native_snapshots(lines, drive=None):
+    """Runs the native program headless on the script lines; the snapshots' pictures by name."""
+    work = tempfile.mkdtemp(prefix='ragy-web-native-')
+    try:
+        script = os.path.join(work, 'keys.script')
+        with open(script, 'w', encoding='utf-8') as f:
+            f.write('\n'.join(lines) + '\n')
+        drive_dir = os.path.join(work, 'drive')
+        if drive:
+            shutil.copytree(drive, drive_dir)
+        shots = os.path.join(work, 'shots')
+        run = subprocess.run([NATIVE, '--headless', '--script', script, '--drive', drive_dir, '--snapshots', shots],
+                             capture_output=True, text=True, timeout=120)
+        if run.returncode not in (0, 3):
+            raise RuntimeError('the native program ended with status %d: %s' % (run.returncode, run.stderr))
+        return {name[:-4]: png_rgb(os.path.join(shots, name)) for name in os.listdir(shots) if name.endswith('.png')}
+    finally:
+        shutil.rmtree(work)
+
+
+class Site:
+    """A static server of the site on 127.0.0.1, on a free port, for as long as the test runs."""
+
+    def __init__(self):
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+        handler = functools.partial(Quiet, directory=SITE)
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+# The local time at midnight, as the golden scripts have it, so the handicap's lamps are the
+# same. Date.now() keeps running: the browser's storage compares files by it.
+MIDNIGHT = """
+(() => {
+  const Real = Date, midnight = new Real(2000, 0, 1, 0, 0, 0, 0).getTime();
+  class Midnight extends Real {
+    constructor(...a) { if (a.length) super(...a); else super(midnight); }
+  }
+  window.Date = Midnight;
+})();
+"""
+
+# Replays script lines in the page as key presses, each line once the program waits with
+# every earlier press taken in, as the headless program runs them.
+REPLAY = """
+const lines = arguments[0], done = arguments[arguments.length - 1];
+const codes = {space: ['Space', ' '], enter: ['Enter', 'Enter'], esc: ['Escape', 'Escape'],
+  backspace: ['Backspace', 'Backspace'], tab: ['Tab', 'Tab'], left: ['ArrowLeft', 'ArrowLeft'],
+  right: ['ArrowRight', 'ArrowRight'], up: ['ArrowUp', 'ArrowUp'], down: ['ArrowDown', 'ArrowDown'],
+  home: ['Home', 'Home'], end: ['End', 'End'], pgup: ['PageUp', 'PageUp'], pgdn: ['PageDown', 'PageDown'],
+  ins: ['Insert', 'Insert'], del: ['Delete', 'Delete']};
+for (let i = 1; i <= 12; i++) codes['f' + i] = ['F' + i, 'F' + i];
+const waiting = () => new Promise((resolve) => {
+  if (window.ragyWaiting || window.ragyEnded !== undefined) return resolve();
+  document.addEventListener('ragy-waiting', resolve, {once: true});
+  document.addEventListener('ragy-ended', resolve, {once: true});
+});
+const press = ([code, key]) => document.dispatchEvent(new KeyboardEvent('keydown', {code, key, bubbles: true}));
+(async () => {
+  for (const line of lines) {
+    await waiting();
+    if (line.startsWith('type ')) {
+      for (const ch of line.slice(5)) press(ch === ' ' ? codes.space : ['', ch]);
+    } else if (line.startsWith('key ')) {
+      for (const name of line.slice(4).split(' ').filter((w) => w)) press(codes[name] || ['', name]);
+    }
+  }
+  await waiting();
+  done(true);
+})();
+"""
+
+
+# A browser without IndexedDB, as some private windows are.
+NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {value: undefined});"
+
+
+class Page:
+    def __init__(self, site, profile, midnight=False, storage=True):
+        options = webdriver.ChromeOptions()
+        options.binary_location = '/usr/bin/chromium'
+        for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1024,900',
+                    '--user-data-dir=' + profile]:
+            options.add_argument(arg)
+        self.driver = webdriver.Chrome(service=Service(executable_path='/usr/bin/chromedriver'), options=options)
+        self.driver.set_script_timeout(120)
+        if midnight:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': MIDNIGHT})
+        if not storage:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': NO_STORAGE})
+        self.site = site
+        self.open()
+
+    def open(self):
+        self.driver.get(self.site.url)
+        self.settle()
+
+    def settle(self):
+        WebDriverWait(self.driver, 30).until(lambda d: d.execute_script('return window.ragyWaiting === true'))
+
+    def keys(self, *keys):
+        """Real key presses, through the browser's own input, one at a time."""
+        for key in keys:
+            self.driver.execute_script('window.ragyWaiting = false')
+            ActionChains(self.driver).send_keys(key).perform()
+            WebDriverWait(self.driver, 30).until(
+                lambda d: d.execute_script('return window.ragyWaiting === true || window.ragyEnded !== undefined'))
+
+    def replay(self, lines):
+        self.driver.execute_async_script(REPLAY, lines)
+
+    def picture(self):
+        width, height, data = self.driver.execute_script("""
+          const c = document.getElementById('ragy-screen');
+          const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+          let s = '';
+          for (let i = 0; i < rgba.length; i += 4) s += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+          return [c.width, c.height, btoa(s)];""")
+        return width, height, base64.b64decode(data)
+
+    def same_as(self, expected, what):
+        got = self.picture()
+        if got[:2] != expected[:2]:
+            check(False, '%s: the canvas is %dx%d, the snapshot %dx%d' % (what, *got[:2], *expected[:2]))
+            return
+        differ = sum(1 for i in range(0, len(got[2]), 3) if got[2][i:i + 3] != expected[2][i:i + 3])
+        check(differ == 0, '%s: the canvas matches the native snapshot (%d pixels differ)' % (what, differ))
+
+    def text(self, element_id):
+        return self.driver.find_element(By.ID, element_id).text
+
+    def close(self):
+        self.driver.quit()
+
+
+def golden_lines(name, until):
+    """The script's lines up to the snapshot `until` (excluded), comments and snapshots left out."""
+    lines = []
+    for line in open(os.path.join(GOLDEN, name + '.script'), encoding='utf-8').read().splitlines():
+        if line == 'snapshot ' + until:
+            return lines
+        if line.startswith(('key ', 'type ')):
+            lines.append(line)
+    raise SystemExit('no snapshot %s in %s' % (until, name))
+
+
+def first_board(site, profile):
+    moves = ['key left up space right right down space', 'key right right down space', 'key tab backspace']
+    native = native_snapshots(['snapshot instructions', 'key x', 'snapshot board'] + moves +
+                              ['snapshot switched', 'key f10', 'snapshot again'])
+    page = Page(site, profile)
+    try:
+        page.same_as(native['instructions'], 'instructions')
+        check(page.text('ragy-status').startswith('No board'), 'the status line before the first board')
+        # Which presses the page kept from the browser (the page's own handler runs first).
+        page.driver.execute_script("""
+          window.ragyPrevented = {};
+          window.addEventListener('keydown', (e) => { ragyPrevented[e.code] = e.defaultPrevented; });""")
+        page.keys('x')
+        page.same_as(native['board'], 'the first board')
+        page.keys(Keys.ARROW_LEFT, Keys.ARROW_UP, Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN,
+                  Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN, Keys.SPACE, Keys.TAB,
+                  Keys.BACKSPACE)
+        page.same_as(native['switched'], 'moves and switchings')
+        check(page.text('ragy-notice') == '', 'no notice on a new drive: ' + page.text('ragy-notice'))
+        # The view: 4:3, its canvas the picture enlarged by the smallest whole multiples that
+        # reach the view's pixels, so the browser's smooth step only shrinks, by less than one.
+        width, height, box_width, box_height, ratio = page.driver.execute_script("""
+          const v = document.getElementById('ragy-view');
+          return [v.width, v.height, v.clientWidth, v.clientHeight, window.devicePixelRatio];""")
+        check(abs(box_width / box_height - 4 / 3) < 0.01, 'the picture is shown at 4:3: %dx%d' % (box_width, box_height))
+        fx, fy = width / 320, height / 200
+        check(fx == int(fx) and fy == int(fy) and (fx - 1) * 320 < box_width * ratio <= width and
+              (fy - 1) * 200 < box_height * ratio <= height,
+              'the view canvas is %dx%d: whole multiples for a view of %dx%d' % (width, height, box_width, box_height))
+        status = page.text('ragy-status')
+        check('Board 1' in status and 'switchings 3' in status, 'the status line shows board 1 and 3: ' + status)
+        page.keys(Keys.F10)
+        page.same_as(native['again'], 'F10: the instructions again')
+        page.keys(Keys.F12)
+        prevented = page.driver.execute_script('return window.ragyPrevented')
+        keep = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Space', 'Tab', 'Backspace', 'F10', 'F12']
+        check(all(prevented.get(code) for code in keep) and prevented.get('KeyX') is False,
+              'the browser\'s own use of the game\'s keys is held back, not that of letters: %s' % prevented)
+        check(page.driver.execute_script('return window.scrollY') == 0, 'Space and the arrows do not scroll the page')
+        WebDriverWait(page.driver, 30).until(lambda d: d.find_element(By.ID, 'ragy-ended').is_displayed())
+        check(page.driver.execute_script('return window.ragyEnded') == 0, 'F12 ends the program with status 0')
+        check('ended' in page.text('ragy-ended'), 'the ended page says so')
+        page.driver.find_element(By.ID, 'ragy-restart').click()
+        page.settle()
+        page.same_as(native['instructions'], 'a new start shows the instructions')
+    finally:
+        page.close()
+
+
+def whole_game(site, profile):
+    # The golden game, with a name of Hungarian letters typed instead of the stored one.
+    lines = golden_lines('whole_game', 'table')
+    lines = [('type Kővári Ádám' if line.startswith('type ') else line) for line in lines]
+    drive = tempfile.mkdtemp(prefix='ragy-web-drive-')
+    try:
+        first = native_snapshots(lines + ['snapshot table'], None)
+        page = Page(site, profile, midnight=True)
+        try:
+            # The name comes through the browser's own key input, the rest as key events.
+            name = next(i for i, line in enumerate(lines) if line.startswith('type '))
+            page.replay(lines[:name])
+            page.keys(*lines[name][5:])
+            page.replay(lines[name + 1:])
+            page.same_as(first['table'], 'a whole game: the table with the name Kővári Ádám')
+            check(page.text('ragy-notice') == '', 'the rewritten table is saved without a notice: ' +
+                  page.text('ragy-notice'))
+            page.replay(['key n'])
+            WebDriverWait(page.driver, 30).until(lambda d: d.find_element(By.ID, 'ragy-ended').is_displayed())
+            # After a reload the table still holds the name: the next game's table shows it.
+            page.open()
+            again = golden_lines('whole_game', 'name-entry')
+            # The native second game runs on the drive that the first one left.
+            native_first = tempfile.mkdtemp(prefix='ragy-web-first-')
+            script = os.path.join(native_first, 'first.script')
+            with open(script, 'w', encoding='utf-8') as f:
+                f.write('\n'.join(lines + ['key n']) + '\n')
+            subprocess.run([NATIVE, '--headless', '--script', script, '--drive', drive + '/d', '--snapshots',
+                            native_first], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120,
+                           check=True)
+            shutil.rmtree(native_first)
+            second = native_snapshots(again + ['snapshot next'], drive + '/d')
+            page.replay(again)
+            page.same_as(second['next'], 'after a reload, the next game\'s table still shows Kővári Ádám')
+            stored = bytes(page.driver.execute_script(
+                "return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))"))
+            check(b'K\x93v\xa0ri \x8fd\xa0m' in stored,
+                  'the stored table holds the name in the code page')
+        finally:
+            page.close()
+    finally:
+        shutil.rmtree(drive)
+
+
+def load_files(site, profile):
+    fixtures = os.path.join(HERE, 'fixtures')
+    lines = golden_lines('whole_game', 'name-entry')
+    drive = tempfile.mkdtemp(prefix='ragy-web-drive-')
+    try:
+        os.makedirs(drive + '/d/basic')
+        shutil.copy(os.path.join(fixtures, 'old-disk.ragy'), drive + '/d/basic/ragy')
+        native = native_snapshots(lines + ['snapshot next'], drive + '/d')
+    finally:
+        shutil.rmtree(drive)
+    page = Page(site, profile, midnight=True)
+    try:
+        upload = page.driver.find_element(By.ID, 'ragy-load-file')
+        page.driver.execute_script('arguments[0].hidden = false', upload)
+        before = page.driver.execute_script("return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))")
+        upload.send_keys(os.path.join(fixtures, 'damaged.ragy'))
+        WebDriverWait(page.driver, 30).until(lambda d: 'refused' in d.find_element(By.ID, 'ragy-notice').text)
+        check('Input past end of file' in page.text('ragy-notice'),
+              'a damaged file is refused with the game\'s error text: ' + page.text('ragy-notice'))
+        after = page.driver.execute_script("return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))")
+        check(before == after, 'a refused file leaves the table as it was')
+        upload.send_keys(os.path.join(fixtures, 'old-disk.ragy'))
+        WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
+        page.replay(lines)
+        page.same_as(native['next'], 'a loaded file shows in the next table')
+    finally:
+        page.close()
+
+
+def no_storage(site, profile):
+    """Without the browser's storage the game still plays, and every failed save is told."""
+    native = native_snapshots(['snapshot instructions'])
+    page = Page(site, profile, storage=False)
+    try:
+        page.same_as(native['instructions'], 'without storage, the instructions')
+        check('keeps no storage for this page' in page.text('ragy-notice'),
+              'without storage, the page says the table is not kept: ' + page.text('ragy-notice'))
+        upload = page.driver.find_element(By.ID, 'ragy-load-file')
+        page.driver.execute_script('arguments[0].hidden = false', upload)
+        upload.send_keys(os.path.join(HERE, 'fixtures', 'old-disk.ragy'))
+        WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
+        check('could not be saved' in page.text('ragy-notice'),
+              'without storage, a table that cannot be saved is told: ' + page.text('ragy-notice'))
+    finally:
+        page.close()
+
+
+def offline(site, profile):
+    """Once loaded, the page starts again with its server gone."""
+    own = Site()
+    native = native_snapshots(['snapshot instructions'])
+    page = Page(own, profile)
+    try:
+        page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          navigator.serviceWorker.ready.then(() => done(true));""")
+        own.close()
+        page.open()
+        page.same_as(native['instructions'], 'offline, the page starts from its service worker')
+        check(page.driver.execute_script('return navigator.serviceWorker.controller !== null'),
+              'offline, the service worker serves the page')
+    finally:
+        page.close()
+
+
+def main():
+    site = Site()
+    profiles = tempfile.mkdtemp(prefix='ragy-web-profiles-')
+    try:
+        for test in (first_board, whole_game, load_files, no_storage, offline):
+            print('--', test.__name__, flush=True)
+            try:
+                test(site, os.path.join(profiles, test.__name__))
+            except Exception as e:  # a test that breaks is a failure, and the others still run
+                check(False, '%s: %s: %s' % (test.__name__, type(e).__name__, e))
+    finally:
+        site.close()
+        shutil.rmtree(profiles, ignore_errors=True)
+    if failures:
+        print('%d checks failed' % len(failures))
+        return 1
+    print('all checks passed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

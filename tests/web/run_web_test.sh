@@ -1,0 +1,54 @@
+#!/bin/sh
+# The web edition's tests, one per first argument; each skips (status 77) with a message when
+# a tool it needs is missing.
+#   build DIR                     builds the web edition into DIR (scripts/build-web.sh)
+#   golden DIR                    replays the golden scripts with node DIR/headless/ragyinta.js
+#   numbers DIR NUMBER_TABLE      compares the node build's number table with the native one
+#   browser DIR RAGYINTA PYTHON3  plays the page DIR/site in headless Chromium
+set -eu
+what=$1
+dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+need_web() {
+  command -v node >/dev/null 2>&1 || skip "no node (apt-get install nodejs)"
+  [ -f "$dir/headless/ragyinta.js" ] || skip "no web build in $dir (is emscripten installed?)"
+}
+case $what in
+  build)
+    command -v emcc >/dev/null 2>&1 || skip "no emcc (apt-get install emscripten)"
+    command -v node >/dev/null 2>&1 || skip "no node (apt-get install nodejs)"
+    RAGY_WEB_BUILD_DIR=$dir sh "$here/../../scripts/build-web.sh"
+    ;;
+  golden)
+    need_web
+    exec sh "$here/../golden/check_golden.sh" node "$dir/headless/ragyinta.js"
+    ;;
+  numbers)
+    need_web
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    "$3" >"$work/native"
+    node "$dir/wasm/tests/numbers/number_table.js" >"$work/web"
+    if ! cmp -s "$work/native" "$work/web"; then
+      echo "the web build's number texts and readings differ from the native build's:"
+      diff "$work/native" "$work/web" | head -n 20
+      exit 1
+    fi
+    echo "ok: $(wc -l <"$work/native") cases read and written alike"
+    ;;
+  browser)
+    need_web
+    [ -x /usr/bin/chromium ] || skip "no /usr/bin/chromium (apt-get install chromium)"
+    [ -x /usr/bin/chromedriver ] || skip "no /usr/bin/chromedriver (apt-get install chromium-driver)"
+    "$4" -c 'import selenium' 2>/dev/null || skip "no selenium for $4 (apt-get install python3-selenium)"
+    exec "$4" "$here/browser_test.py" "$dir/site" "$3"
+    ;;
+  *)
+    echo "run_web_test.sh: unknown test $what" >&2
+    exit 2
+    ;;
+esac
