@@ -1,6 +1,7 @@
 #!/bin/sh
 # Plays every script of this folder headless and compares each snapshot it writes, byte for
-# byte, with the stored one in expected/. RAGY_UPDATE_GOLDEN=1 stores the new snapshots instead
+# byte, with the stored one in expected/ (a picture that is not the same bytes must show the
+# same pixels). RAGY_UPDATE_GOLDEN=1 stores the new snapshots instead
 # (look at their .png files before committing them).
 # usage: check_golden.sh RAGYINTA, or a command with its first words (node .../ragyinta.js)
 set -eu
@@ -29,6 +30,22 @@ for script in "$here"/*.script; do
       failed=1
     else
       echo "ok   $name: $(basename "$shot")"
+    fi
+    # The picture: the same bytes, or (from a build whose PNG compressor differs, as node's
+    # does) the same pixels.
+    png=${shot%.txt}.png stored_png=${stored%.txt}.png
+    if [ "${RAGY_UPDATE_GOLDEN:-0}" = 1 ] || [ ! -f "$stored_png" ]; then
+      :
+    elif cmp -s "$png" "$stored_png"; then
+      echo "ok   $name: $(basename "$png")"
+    elif ! command -v compare >/dev/null 2>&1; then
+      echo "FAIL $name: $(basename "$png") differs in its bytes, and ImageMagick's compare is missing"
+      failed=1
+    elif compare -metric AE "$png" "$stored_png" null: >/dev/null 2>&1; then
+      echo "ok   $name: $(basename "$png") (the same pixels)"
+    else
+      echo "FAIL $name: $(basename "$png") shows other pixels than the stored picture"
+      failed=1
     fi
   done
   if [ "${RAGY_UPDATE_GOLDEN:-0}" != 1 ]; then
