@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <random>
 
 #include "platform/control.h"
 #include "platform/fd.h"
@@ -155,15 +154,6 @@ class Walker {
 bool PlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
-std::string RandomSuffix() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device device;
-  std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
-  std::string s;
-  for (int i = 0; i < 6; ++i) s += kLetters[pick(device)];
-  return s;
 }
 
 std::string DrivePath(const std::vector<std::string>& folders) {

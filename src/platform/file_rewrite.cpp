@@ -17,15 +17,6 @@ namespace {
 
 bool NoSpace(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
-std::string RandomSuffix() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device device;
-  std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
-  std::string s;
-  for (int i = 0; i < 6; ++i) s += kLetters[pick(device)];
-  return s;
-}
-
 // With a file-size limit in force (ulimit -f) a write past it must fail with EFBIG, which is
 // reported as a full disk, rather than end the process by SIGXFSZ.
 void IgnoreFileSizeSignal() {
@@ -97,6 +88,15 @@ void Step(const RewriteHook& hook, RewriteStep step) {
 }
 
 }  // namespace
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
+  std::string s;
+  for (int i = 0; i < 6; ++i) s += kLetters[pick(device)];
+  return s;
+}
 
 [[noreturn]] void FailWrite(int error) { throw PlatformError{NoSpace(error) ? kDiskFull : kAccessError}; }
 

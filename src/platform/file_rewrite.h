@@ -36,6 +36,9 @@ using RewriteContent = std::function<std::optional<std::string>(ByteSource* curr
 void RewriteInFolder(const Fd& folder, const std::string& leaf, const RewriteContent& content,
                      const RewriteHook& hook = nullptr);
 
+// Six random letters and digits, for the name of a temporary file or folder.
+std::string RandomSuffix();
+
 std::string TemporaryPrefix(std::string_view name);
 std::string LockName(std::string_view name);
 
