@@ -334,10 +334,13 @@ void ScreenWindow::Show(const Video& video) {
   }
 }
 
-std::vector<std::filesystem::path> ScreenWindow::SaveScreenshot(const Video& video,
-                                                                const std::filesystem::path& dir) {
+std::optional<std::vector<std::filesystem::path>> ScreenWindow::SaveScreenshot(
+    const Video& video, const std::filesystem::path& dir, std::string& error) {
   Show(video);
-  if (!Target()) throw WindowError("the window shows nothing to save");
+  if (!Target()) {
+    error = "the window shows nothing to save";
+    return std::nullopt;
+  }
   const IndexedPicture original = PictureOf(video);
   const std::string size = std::to_string(original.width) + "x" + std::to_string(original.height);
   const std::filesystem::path base = FreeName(dir, {".png", "-" + size + ".png"});
@@ -350,12 +353,15 @@ std::vector<std::filesystem::path> ScreenWindow::SaveScreenshot(const Video& vid
       SDL_CreateRGBSurfaceWithFormat(0, box_.w, box_.h, 24, SDL_PIXELFORMAT_RGB24), &SDL_FreeSurface);
   SDL_Rect from{box_.x, box_.y, box_.w, box_.h};
   if (!rgb || SDL_BlitSurface(Drawn(surface_, staging_), &from, rgb.get(), nullptr) != 0) {
-    throw WindowError(SDL_GetError());
+    error = SDL_GetError();
+    return std::nullopt;
   }
-  if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch))
-    throw WindowError("cannot write " + shownPath.string());
-  if (!WritePng(originalPath, original)) throw WindowError("cannot write " + originalPath.string());
-  return {shownPath, originalPath};
+  if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch,
+                      error) ||
+      !WritePng(originalPath, original, error)) {
+    return std::nullopt;
+  }
+  return std::vector<std::filesystem::path>{shownPath, originalPath};
 }
 
 }  // namespace ragy
