@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "platform/headless/snapshot.h"
@@ -16,8 +17,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: make_icon SIZE OUT.png\n";
     return 2;
   }
-  if (!ragy::WritePng(argv[2], ragy::LampIcon(size))) {
-    std::cerr << "make_icon: cannot write " << argv[2] << "\n";
+  std::string error;
+  if (!ragy::WritePng(argv[2], ragy::LampIcon(size), error)) {
+    std::cerr << "make_icon: " << error << "\n";
     return 1;
   }
   return 0;

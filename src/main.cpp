@@ -32,8 +32,9 @@ bool ReadScript(const std::filesystem::path& path, ragy::Script& script, std::st
 // drive that cannot be made fails with status 1; 0 when the game can start.
 int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed) {
   const std::string root = drive.RootPath().string();
-  if (const auto problem = drive.RootProblem()) {
-    std::cerr << "ragyinta: --drive " << root << ": " << *problem << "\n";
+  std::string problem;
+  if (!drive.RootUsable(problem)) {
+    std::cerr << "ragyinta: --drive " << root << ": " << problem << "\n";
     return 2;
   }
   try {
@@ -42,8 +43,8 @@ int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed) {
     std::cerr << "ragyinta: --drive " << root << ": " << e.text << "\n";
     return 1;
   }
-  if (const auto problem = drive.StartDirProblem(seed)) {
-    std::cerr << "ragyinta: --start-dir " << *problem << "\n";
+  if (!drive.StartDirUsable(seed, problem)) {
+    std::cerr << "ragyinta: --start-dir " << problem << "\n";
     return 2;
   }
   return 0;
@@ -85,13 +86,14 @@ int Run(int argc, char** argv) {
 #ifdef RAGY_HAVE_WINDOW
   // A player in a window is told at once when the game's result will have nowhere to go; the
   // game itself still reports it, as always, when it gets there.
-  const auto problem = drive.WhyResultCannotBeKept(seed);
-  if (problem) std::cerr << "ragyinta: " << ragy::ResultNotice(*problem) << "\n";
+  std::string problem;
+  const bool kept = drive.ResultCanBeKept(seed, problem);
+  if (!kept) std::cerr << "ragyinta: " << ragy::ResultNotice(problem) << "\n";
   int status = 0;
   const auto window =
       ragy::WindowRun::Open(*options, options->script ? &script : nullptr, ragy::LampIcon(64), status);
   if (!window) return status;
-  if (problem) window->frontEnd().ShowNotice(ragy::ResultNotice(*problem));
+  if (!kept) window->frontEnd().ShowNotice(ragy::ResultNotice(problem));
   return window->Finish(RunOn(window->frontEnd(), drive));
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";

@@ -186,6 +186,12 @@ void CreateFile(const Fd& folder, const std::string& leaf, const std::string& by
   });
 }
 
+// A check that fails: `why` into its `error`.
+bool Refused(std::string& error, std::string why) {
+  error = std::move(why);
+  return false;
+}
+
 }  // namespace
 
 Drive::Drive(std::filesystem::path root, std::vector<std::string> start)
@@ -222,17 +228,17 @@ std::optional<std::vector<std::string>> Drive::ParseStartDir(std::string_view pa
   return folders;
 }
 
-std::optional<std::string> Drive::RootProblem() const {
+bool Drive::RootUsable(std::string& error) const {
   struct stat st {};
   if (::stat(root_.c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::nullopt;  // made by CreateIfMissing
-    if (errno == ENOTDIR) return std::string("a file stands in its path");
-    return std::string(std::strerror(errno));
+    if (errno == ENOENT) return true;  // made by CreateIfMissing
+    if (errno == ENOTDIR) return Refused(error, "a file stands in its path");
+    return Refused(error, std::strerror(errno));
   }
-  if (!S_ISDIR(st.st_mode)) return std::string("not a folder");
+  if (!S_ISDIR(st.st_mode)) return Refused(error, "not a folder");
   if (::access(root_.c_str(), X_OK) != 0)
-    return "cannot be entered (" + std::string(std::strerror(errno)) + ")";
-  return std::nullopt;
+    return Refused(error, "cannot be entered (" + std::string(std::strerror(errno)) + ")");
+  return true;
 }
 
 void Drive::CreateIfMissing(const DriveSeed& seed) {
@@ -303,22 +309,23 @@ void Drive::SetUpEmpty(const DriveSeed& seed) {
   CreateFile(folder, seed.file, seed.bytes);
 }
 
-std::optional<std::string> Drive::StartDirProblem(const DriveSeed& seed) const {
-  if (current_ == std::vector<std::string>{seed.folder}) return std::nullopt;
+bool Drive::StartDirUsable(const DriveSeed& seed, std::string& error) const {
+  if (current_ == std::vector<std::string>{seed.folder}) return true;
   Fd folder;
   switch (Walker(root_).Folder(current_, folder)) {
     case WalkError::kNone:
       break;
     case WalkError::kNoAccess:
-      return DrivePath(current_) + ": " + kAccessError;
+      return Refused(error, DrivePath(current_) + ": " + kAccessError);
     default:
-      return DrivePath(current_) + ": " + kPathNotFound;
+      return Refused(error, DrivePath(current_) + ": " + kPathNotFound);
   }
-  if (::faccessat(folder.Get(), ".", X_OK, AT_EACCESS) != 0) return DrivePath(current_) + ": " + kAccessError;
-  return std::nullopt;
+  if (::faccessat(folder.Get(), ".", X_OK, AT_EACCESS) != 0)
+    return Refused(error, DrivePath(current_) + ": " + kAccessError);
+  return true;
 }
 
-std::optional<std::string> Drive::WhyResultCannotBeKept(const DriveSeed& seed) const {
+bool Drive::ResultCanBeKept(const DriveSeed& seed, std::string& error) const {
   const std::vector<std::string> folders{seed.folder};
   const std::string where = DrivePath(folders);
   Fd folder;
@@ -326,11 +333,12 @@ std::optional<std::string> Drive::WhyResultCannotBeKept(const DriveSeed& seed) c
     case WalkError::kNone:
       break;
     case WalkError::kNoAccess:
-      return where + ": " + kAccessError;
+      return Refused(error, where + ": " + kAccessError);
     default:
-      return where + ": " + kPathNotFound;
+      return Refused(error, where + ": " + kPathNotFound);
   }
-  if (::faccessat(folder.Get(), ".", X_OK, AT_EACCESS) != 0) return where + ": " + kAccessError;
+  if (::faccessat(folder.Get(), ".", X_OK, AT_EACCESS) != 0)
+    return Refused(error, where + ": " + kAccessError);
   const std::string file = where + "\\" + seed.file;
   Fd in;
   std::string leaf;
@@ -338,20 +346,20 @@ std::optional<std::string> Drive::WhyResultCannotBeKept(const DriveSeed& seed) c
     case WalkError::kNone:
       break;
     case WalkError::kMissing:
-      return file + ": " + kFileNotFound;
+      return Refused(error, file + ": " + kFileNotFound);
     case WalkError::kNotFolder:
-      return file + ": " + kPathNotFound;
+      return Refused(error, file + ": " + kPathNotFound);
     default:
-      return file + ": " + kAccessError;
+      return Refused(error, file + ": " + kAccessError);
   }
   const Fd plain = OpenPlainFile(in, leaf);
-  if (!plain.Valid()) return file + ": " + (errno == ENOENT ? kFileNotFound : kAccessError);
+  if (!plain.Valid()) return Refused(error, file + ": " + (errno == ENOENT ? kFileNotFound : kAccessError));
   // The rewrite needs the file and its folder writable.
   if (::faccessat(in.Get(), leaf.c_str(), W_OK, AT_EACCESS) != 0 ||
       ::faccessat(in.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
-    return file + ": " + kAccessError;
+    return Refused(error, file + ": " + kAccessError);
   }
-  return std::nullopt;
+  return true;
 }
 
 void Drive::ChangeDirectory(std::string_view path) {

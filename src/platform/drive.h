@@ -35,17 +35,19 @@ class Drive {
   // dropped, ".." up one folder); std::nullopt when it climbs above the root.
   static std::optional<std::vector<std::string>> ParseStartDir(std::string_view path);
 
-  // Checks at start. Why the drive directory cannot be a drive (a file, a folder that cannot
-  // be entered); std::nullopt when it can, or when it does not exist yet.
-  std::optional<std::string> RootProblem() const;
+  // Checks at start. Whether the drive directory can be a drive, or does not exist yet; false
+  // with `error` set to why not (a file, a folder that cannot be entered).
+  bool RootUsable(std::string& error) const;
   // A drive directory that does not exist yet, or is empty, is set up with the seed's file.
   void CreateIfMissing(const DriveSeed& seed);
-  // Why the start directory cannot be the current directory; std::nullopt when it can. The
-  // seed's own folder is not checked: its faults are the game's to report when it gets there.
-  std::optional<std::string> StartDirProblem(const DriveSeed& seed) const;
-  // Why a result could not be kept in the seed's file, in the game's error text ("\basic\ragy:
-  // File not found"); std::nullopt when nothing stands in the way that can be seen at start.
-  std::optional<std::string> WhyResultCannotBeKept(const DriveSeed& seed) const;
+  // Whether the start directory can be the current directory; false with `error` set to why
+  // not. The seed's own folder is not checked: its faults are the game's to report when it
+  // gets there.
+  bool StartDirUsable(const DriveSeed& seed, std::string& error) const;
+  // Whether nothing that can be seen at start stands in the way of keeping a result in the
+  // seed's file; false with `error` set to why, in the game's error text ("\basic\ragy: File
+  // not found").
+  bool ResultCanBeKept(const DriveSeed& seed, std::string& error) const;
 
   // Changes the current directory: a path from the root ("\basic"), or one relative to the
   // current directory ("..").
@@ -81,7 +83,7 @@ class Drive {
   RewriteHook hook_;
 };
 
-// The warning to a player whose result will have nowhere to go: `problem` as WhyResultCannotBeKept gives it.
+// The warning to a player whose result will have nowhere to go: `problem` as ResultCanBeKept gives it.
 inline std::string ResultNotice(const std::string& problem) {
   return "this game's result cannot be kept: " + problem;
 }

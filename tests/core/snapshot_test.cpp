@@ -205,10 +205,46 @@ TEST(SnapshotFiles, AFullDiskIsAFailureNotACrash) {
     seed = seed * 1664525u + 1013904223u;
     noise.indices.push_back(static_cast<std::uint8_t>(seed >> 28));
   }
-  EXPECT_FALSE(WritePng("/dev/full", noise));
+  std::string error;
+  EXPECT_FALSE(WritePng("/dev/full", noise, error));
+  EXPECT_EQ(error, "cannot write /dev/full");
+  std::unique_ptr<FILE, int (*)(FILE*)> full(std::fopen("/dev/full", "wb"), &std::fclose);
+  ASSERT_TRUE(full);
+  error.clear();
+  EXPECT_FALSE(WritePngTo(full.get(), noise, error));
+  EXPECT_EQ(error, kPictureNotWritten);
   TempDir dir;
-  EXPECT_TRUE(WritePng(dir.Path() / "noise.png", noise));
+  EXPECT_TRUE(WritePng(dir.Path() / "noise.png", noise, error)) << error;
   EXPECT_EQ(Read(dir.Path() / "noise.png").indices, noise.indices);
+}
+
+TEST(SnapshotFiles, APngThatCannotBeMadeIsAFailureThatNamesTheFile) {
+  TempDir dir;
+  std::ofstream(dir.Path() / "taken.png") << "precious";
+  const IndexedPicture picture{2, 1, {0, 1}, {0x000000, 0xFFFFFF}};
+  const std::uint8_t rgb[6] = {0, 0, 0, 255, 255, 255};
+  struct Case {
+    const char* what;
+    std::function<bool(std::string&)> write;
+    std::filesystem::path path;
+  };
+  const Case cases[] = {
+      {"paletted, into a missing folder",
+       [&](std::string& e) { return WritePng(dir.Path() / "none" / "a.png", picture, e); },
+       dir.Path() / "none" / "a.png"},
+      {"RGB, into a missing folder",
+       [&](std::string& e) { return WriteNewRgbPng(dir.Path() / "none" / "b.png", 2, 1, rgb, 6, e); },
+       dir.Path() / "none" / "b.png"},
+      {"RGB, over a file that stands there",
+       [&](std::string& e) { return WriteNewRgbPng(dir.Path() / "taken.png", 2, 1, rgb, 6, e); },
+       dir.Path() / "taken.png"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(c.write(error)) << c.what;
+    EXPECT_EQ(error, "cannot write " + c.path.string()) << c.what;
+  }
+  EXPECT_EQ(FileText(dir.Path() / "taken.png"), "precious");
 }
 
 // What a forked child running `work` with a file-size limit of `limit` bytes returned.

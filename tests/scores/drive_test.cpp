@@ -38,6 +38,23 @@ std::string Joined(const std::vector<std::string>& folders) {
   return s.empty() ? "\\" : s;
 }
 
+// What the checks at start say: the message of one that fails, std::nullopt when it passes.
+std::optional<std::string> RootProblem(const Drive& drive) {
+  std::string error;
+  if (drive.RootUsable(error)) return std::nullopt;
+  return error;
+}
+std::optional<std::string> StartDirProblem(const Drive& drive) {
+  std::string error;
+  if (drive.StartDirUsable(ScoreDriveSeed(), error)) return std::nullopt;
+  return error;
+}
+std::optional<std::string> ResultProblem(const Drive& drive) {
+  std::string error;
+  if (drive.ResultCanBeKept(ScoreDriveSeed(), error)) return std::nullopt;
+  return error;
+}
+
 std::vector<std::string> Leftovers(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) {
@@ -307,10 +324,10 @@ TEST(DriveCreation, AnEmptyDriveFolderIsSetUpLikeANewDrive) {
   TempDir dir;
   fs::create_directory(dir.Path() / "drive");
   Drive drive(dir.Path() / "drive/.", {"basic"});
-  EXPECT_EQ(drive.WhyResultCannotBeKept(ScoreDriveSeed()), "\\basic: Path not found");
+  EXPECT_EQ(ResultProblem(drive), "\\basic: Path not found");
   drive.CreateIfMissing(ScoreDriveSeed());
   EXPECT_EQ(ReadBytes(dir.Path() / "drive" / "basic" / "ragy"), FormatScoreFile(FirstTable()));
-  EXPECT_EQ(drive.WhyResultCannotBeKept(ScoreDriveSeed()), std::nullopt);
+  EXPECT_EQ(ResultProblem(drive), std::nullopt);
 }
 
 TEST(DriveCreation, ADriveThatCannotBeMadeFailsAndLeavesNothingBehind) {
@@ -354,9 +371,9 @@ TEST(DriveCreation, WhatStandsInTheWayOfTheDriveOrTheStartIsToldAtStart) {
     const std::string result = InChild(
         [&] {
           Drive drive(dir.Path() / c.root, c.start);
-          const auto root = drive.RootProblem();
+          const auto root = RootProblem(drive);
           if (root != c.rootProblem) return "root: " + root.value_or("none");
-          const auto start = drive.StartDirProblem(ScoreDriveSeed());
+          const auto start = StartDirProblem(drive);
           if (start != c.startProblem) return "start: " + start.value_or("none");
           return std::string("as expected");
         },
@@ -370,7 +387,7 @@ TEST(DriveCreation, AFolderCannotBeADriveWhenItMayNotBeEntered) {
   fs::create_directory(dir.Path() / "shut");
   fs::permissions(dir.Path() / "shut", fs::perms::owner_all);
   const std::string result =
-      InChild([&] { return Drive(dir.Path() / "shut", {"basic"}).RootProblem().value_or("none"); }, true);
+      InChild([&] { return RootProblem(Drive(dir.Path() / "shut", {"basic"})).value_or("none"); }, true);
   EXPECT_EQ(result.rfind("cannot be entered", 0), 0u) << result;
 }
 
@@ -394,7 +411,7 @@ TEST(DriveCreation, AFolderWithOtherThingsKeepsItsFaultsForTheEndOfTheGame) {
     }
     Drive drive(dir.Path() / "drive", {"basic"});
     drive.CreateIfMissing(ScoreDriveSeed());
-    EXPECT_EQ(drive.WhyResultCannotBeKept(ScoreDriveSeed()), c.why) << c.plant;
+    EXPECT_EQ(ResultProblem(drive), c.why) << c.plant;
     EXPECT_FALSE(fs::is_regular_file(dir.Path() / "drive" / "basic" / "ragy")) << c.plant;
   }
 }

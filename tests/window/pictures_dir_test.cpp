@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "scores/child_process.h"
 #include "support/scripted.h"
 
 namespace ragy {
@@ -82,6 +83,21 @@ TEST(PicturesDir, ARelativeDriveIsMadeAbsoluteAndARelativeSettingIsNotTaken) {
   const std::filesystem::path dir = PicturesDir("drive", In(env));
   EXPECT_TRUE(dir.is_absolute()) << dir;
   EXPECT_EQ(dir.filename(), "drive");
+}
+
+TEST(FreeScreenshotName, AFolderThatMayNotBeSearchedStillGivesANameThere) {
+  // The name is then written and the failure told; looking it up must not end the game.
+  test::TempDir dir;
+  const std::filesystem::path shut = dir.Path() / "shut";
+  std::filesystem::create_directory(shut);
+  std::filesystem::permissions(shut, std::filesystem::perms::none);
+  const std::string result = test::InChild(
+      [&] {
+        return FreeScreenshotName(shut, {".png", "-320x200.png"}).parent_path().string();
+      },
+      true);
+  std::filesystem::permissions(shut, std::filesystem::perms::owner_all);
+  EXPECT_EQ(result, shut.string());
 }
 
 }  // namespace

@@ -38,11 +38,12 @@ bool WritePngRowsTo(FILE* file, int width, int height, const std::vector<png_col
 
 template <typename RowOf>
 bool WritePngRows(const std::filesystem::path& path, int width, int height,
-                  const std::vector<png_color>* palette, const char* mode, RowOf row) {
+                  const std::vector<png_color>* palette, const char* mode, RowOf row, std::string& error) {
   FILE* file = std::fopen(path.c_str(), mode);
-  if (!file) return false;
-  const bool written = WritePngRowsTo(file, width, height, palette, row);
-  return std::fclose(file) == 0 && written;
+  bool written = file && WritePngRowsTo(file, width, height, palette, row);
+  if (file && std::fclose(file) != 0) written = false;
+  if (!written) error = "cannot write " + path.string();
+  return written;
 }
 
 std::vector<png_color> PngPalette(const IndexedPicture& picture) {
@@ -56,23 +57,26 @@ std::vector<png_color> PngPalette(const IndexedPicture& picture) {
 
 }  // namespace
 
-bool WritePngTo(FILE* file, const IndexedPicture& picture) {
+bool WritePngTo(FILE* file, const IndexedPicture& picture, std::string& error) {
   const std::vector<png_color> colours = PngPalette(picture);
-  return WritePngRowsTo(file, picture.width, picture.height, &colours, [&](int y) {
+  const bool written = WritePngRowsTo(file, picture.width, picture.height, &colours, [&](int y) {
     return picture.indices.data() + static_cast<std::size_t>(y * picture.width);
   });
+  if (!written) error = kPictureNotWritten;
+  return written;
 }
 
-bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture) {
+bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error) {
   const std::vector<png_color> colours = PngPalette(picture);
-  return WritePngRows(path, picture.width, picture.height, &colours, "wb", [&](int y) {
-    return picture.indices.data() + static_cast<std::size_t>(y * picture.width);
-  });
+  return WritePngRows(
+      path, picture.width, picture.height, &colours, "wb",
+      [&](int y) { return picture.indices.data() + static_cast<std::size_t>(y * picture.width); }, error);
 }
 
 bool WriteNewRgbPng(const std::filesystem::path& path, int width, int height, const std::uint8_t* pixels,
-                    std::ptrdiff_t pitch) {
-  return WritePngRows(path, width, height, nullptr, "wbx", [&](int y) { return pixels + y * pitch; });
+                    std::ptrdiff_t pitch, std::string& error) {
+  return WritePngRows(
+      path, width, height, nullptr, "wbx", [&](int y) { return pixels + y * pitch; }, error);
 }
 
 }  // namespace ragy

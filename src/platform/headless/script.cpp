@@ -158,11 +158,11 @@ std::string Escaped(std::string_view text) {
 }
 
 bool ParseScriptLine(std::string_view line, int number, std::optional<ScriptLine>& result,
-                     std::string& what) {
+                     std::string& error) {
   result.reset();
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const auto fail = [&](const std::string& text) {
-    what = text;
+    error = text;
     return false;
   };
   if (!DecodeUtf8(line)) return fail("not UTF-8 text");

@@ -40,8 +40,9 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // "FILE:LINE: what is wrong". A byte-order mark at the start is skipped.
 std::optional<Script> ParseScript(std::string_view text, const std::string& file, std::string& error);
 // Parses one line (its line end dropped; a CR before it is dropped here). A blank or comment
-// line leaves `result` empty; false with `what` set when the line is malformed.
-bool ParseScriptLine(std::string_view line, int number, std::optional<ScriptLine>& result, std::string& what);
+// line leaves `result` empty; false with `error` set to what is wrong when the line is
+// malformed (the caller puts "FILE:LINE: " before it).
+bool ParseScriptLine(std::string_view line, int number, std::optional<ScriptLine>& result, std::string& error);
 std::string_view WithoutByteOrderMark(std::string_view text);
 // Text from a script line as a message may show it: control characters, and bytes that are
 // not UTF-8, written as escapes (\r, \t, \x0b), so that nothing reaches a terminal raw.

@@ -127,7 +127,9 @@ bool WriteSnapshot(const std::filesystem::path& dir, const std::string& name, co
   };
   if (!WriteInPlace(dir, name + ".txt", writeText, error)) return false;
   const IndexedPicture picture = PictureOf(video);
-  const auto writePng = [&](FILE* file) { return WritePngTo(file, picture); };
+  // The message names the file, as WriteInPlace words it; the picture's own says less.
+  std::string unnamed;
+  const auto writePng = [&](FILE* file) { return WritePngTo(file, picture, unnamed); };
   return WriteInPlace(dir, name + ".png", writePng, error);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/indexed_picture.h"
@@ -19,14 +20,18 @@ std::string SnapshotText(const Video& video);
 // What a person would see: palette indices and their colours.
 IndexedPicture PictureOf(const Video& video);
 
-// Writes an 8-bit paletted PNG; false when the file cannot be written.
-bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture);
-// The same into a file already open for writing, flushed; false when it cannot be written.
-bool WritePngTo(std::FILE* file, const IndexedPicture& picture);
+// Writes an 8-bit paletted PNG; false with `error` set ("cannot write PATH") when the file
+// cannot be written.
+bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error);
+// The same into a file already open for writing, flushed. The caller opened the file and names
+// it in its own message; `error` says only that the picture could not be written.
+bool WritePngTo(std::FILE* file, const IndexedPicture& picture, std::string& error);
+inline constexpr std::string_view kPictureNotWritten = "cannot write the picture";
 
-// Writes an 8-bit RGB PNG from rows `pitch` bytes apart, to a file that must not exist yet.
+// Writes an 8-bit RGB PNG from rows `pitch` bytes apart, to a file that must not exist yet;
+// false with `error` set ("cannot write PATH") when it cannot.
 bool WriteNewRgbPng(const std::filesystem::path& path, int width, int height, const std::uint8_t* pixels,
-                    std::ptrdiff_t pitch);
+                    std::ptrdiff_t pitch, std::string& error);
 
 // NAME.txt and NAME.png in `dir`; false with `error` set on failure.
 bool WriteSnapshot(const std::filesystem::path& dir, const std::string& name, const Video& video,

@@ -55,7 +55,7 @@ EM_JS(void, ragy_take_png, (std::uint8_t* to), {
 
 }  // namespace
 
-bool WritePngTo(std::FILE* file, const IndexedPicture& picture) {
+bool WritePngTo(std::FILE* file, const IndexedPicture& picture, std::string& error) {
   std::vector<std::uint8_t> rgb;
   for (std::uint32_t colour : picture.palette) {
     rgb.insert(rgb.end(), {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
@@ -65,14 +65,18 @@ bool WritePngTo(std::FILE* file, const IndexedPicture& picture) {
       ragy_make_paletted_png(picture.width, picture.height, rgb.data(), static_cast<int>(picture.palette.size()),
                              picture.indices.data())));
   ragy_take_png(bytes.data());
-  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+  if (!written) error = kPictureNotWritten;
+  return written;
 }
 
-bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture) {
+bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = WritePngTo(file, picture);
-  return std::fclose(file) == 0 && written;
+  bool written = file && WritePngTo(file, picture, error);
+  if (file && std::fclose(file) != 0) written = false;
+  if (!written) error = "cannot write " + path.string();
+  return written;
 }
 
 }  // namespace ragy

@@ -1,5 +1,7 @@
 #include "platform/window/pictures_dir.h"
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -63,6 +65,24 @@ std::filesystem::path PicturesDir(const std::filesystem::path& fallback,
     return *fromEnv;
   if (home.is_absolute() && IsFolder(home / "Pictures")) return home / "Pictures";
   return std::filesystem::absolute(fallback);
+}
+
+std::filesystem::path FreeScreenshotName(const std::filesystem::path& dir,
+                                         const std::vector<std::string>& suffixes) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "ragyinta-%Y%m%d-%H%M%S", &local);
+  for (int n = 1;; ++n) {
+    std::string name = stamp;
+    if (n > 1) name += "-" + std::to_string(n);
+    const bool taken = std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& suffix) {
+      std::error_code ec;
+      return std::filesystem::exists(dir / (name + suffix), ec);
+    });
+    if (!taken) return dir / name;
+  }
 }
 
 }  // namespace ragy

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ragy {
 
@@ -19,5 +20,11 @@ std::filesystem::path PicturesDir(const std::filesystem::path& fallback,
 // absolute path, in double quotes, as the file's format has it; the last setting counts.
 std::optional<std::filesystem::path> PicturesDirSetting(const std::string& userDirs,
                                                         const std::filesystem::path& home);
+
+// A name in `dir` that no file has yet with any of the suffixes:
+// ragyinta-YYYYMMDD-HHMMSS[-N]. A name that cannot be looked up (a folder that may not be
+// searched) counts as free: writing it then fails and says so, and the game plays on.
+std::filesystem::path FreeScreenshotName(const std::filesystem::path& dir,
+                                         const std::vector<std::string>& suffixes);
 
 }  // namespace ragy

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 #include "platform/font.h"
 #include "platform/headless/snapshot.h"
+#include "platform/window/pictures_dir.h"
 #include "platform/window/x_desktop.h"
 
 namespace ragy {
@@ -77,23 +77,6 @@ void DrawText(SDL_Surface* target, const std::string& text, int x, int y, int sc
       }
     }
     x += 8 * scale;
-  }
-}
-
-// A name that no file has yet with any of the suffixes: ragyinta-YYYYMMDD-HHMMSS[-N].
-std::filesystem::path FreeName(const std::filesystem::path& dir, const std::vector<std::string>& suffixes) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "ragyinta-%Y%m%d-%H%M%S", &local);
-  for (int n = 1;; ++n) {
-    std::string name = stamp;
-    if (n > 1) name += "-" + std::to_string(n);
-    const bool taken = std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& suffix) {
-      return std::filesystem::exists(dir / (name + suffix));
-    });
-    if (!taken) return dir / name;
   }
 }
 
@@ -334,13 +317,16 @@ void ScreenWindow::Show(const Video& video) {
   }
 }
 
-std::vector<std::filesystem::path> ScreenWindow::SaveScreenshot(const Video& video,
-                                                                const std::filesystem::path& dir) {
+std::optional<std::vector<std::filesystem::path>> ScreenWindow::SaveScreenshot(
+    const Video& video, const std::filesystem::path& dir, std::string& error) {
   Show(video);
-  if (!Target()) throw WindowError("the window shows nothing to save");
+  if (!Target()) {
+    error = "the window shows nothing to save";
+    return std::nullopt;
+  }
   const IndexedPicture original = PictureOf(video);
   const std::string size = std::to_string(original.width) + "x" + std::to_string(original.height);
-  const std::filesystem::path base = FreeName(dir, {".png", "-" + size + ".png"});
+  const std::filesystem::path base = FreeScreenshotName(dir, {".png", "-" + size + ".png"});
   std::filesystem::path shownPath = base;
   shownPath += ".png";
   std::filesystem::path originalPath = base;
@@ -350,12 +336,15 @@ std::vector<std::filesystem::path> ScreenWindow::SaveScreenshot(const Video& vid
       SDL_CreateRGBSurfaceWithFormat(0, box_.w, box_.h, 24, SDL_PIXELFORMAT_RGB24), &SDL_FreeSurface);
   SDL_Rect from{box_.x, box_.y, box_.w, box_.h};
   if (!rgb || SDL_BlitSurface(Drawn(surface_, staging_), &from, rgb.get(), nullptr) != 0) {
-    throw WindowError(SDL_GetError());
+    error = SDL_GetError();
+    return std::nullopt;
   }
-  if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch))
-    throw WindowError("cannot write " + shownPath.string());
-  if (!WritePng(originalPath, original)) throw WindowError("cannot write " + originalPath.string());
-  return {shownPath, originalPath};
+  if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch,
+                      error) ||
+      !WritePng(originalPath, original, error)) {
+    return std::nullopt;
+  }
+  return std::vector<std::filesystem::path>{shownPath, originalPath};
 }
 
 }  // namespace ragy

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,8 +44,11 @@ class ScreenWindow {
   void Resized();
   void ToggleFullscreen();
   // Writes the picture as the window shows it and the screen's own picture beside it, as PNG
-  // files in `dir`; gives their paths. Throws WindowError when they cannot be written.
-  std::vector<std::filesystem::path> SaveScreenshot(const Video& video, const std::filesystem::path& dir);
+  // files in `dir`; gives their paths, or std::nullopt with `error` set when they cannot be
+  // written.
+  std::optional<std::vector<std::filesystem::path>> SaveScreenshot(const Video& video,
+                                                                   const std::filesystem::path& dir,
+                                                                   std::string& error);
 
   // Where a point of the window (in window units, as mouse events give it) lies: on a pixel
   // of the screen's picture, on one of the answer buttons, or elsewhere.

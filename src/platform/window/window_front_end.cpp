@@ -220,16 +220,17 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
 }
 
 void WindowFrontEnd::Screenshot(const Video& video) {
-  try {
-    const auto paths = window_.SaveScreenshot(
-        video, PicturesDir(drive_, [](const char* name) { return std::getenv(name); }));
-    for (const auto& path : paths) std::cout << std::filesystem::absolute(path).string() << "\n";
-    std::cout.flush();
-    if (!paths.empty()) ShowNotice("saved " + std::filesystem::absolute(paths.front()).string());
-  } catch (const WindowError& e) {
-    std::cerr << "ragyinta: screenshot: " << e.what() << "\n";
-    ShowNotice(std::string("screenshot failed: ") + e.what());
+  std::string error;
+  const auto paths = window_.SaveScreenshot(
+      video, PicturesDir(drive_, [](const char* name) { return std::getenv(name); }), error);
+  if (!paths) {
+    std::cerr << "ragyinta: screenshot: " << error << "\n";
+    ShowNotice("screenshot failed: " + error);
+    return;
   }
+  for (const auto& path : *paths) std::cout << std::filesystem::absolute(path).string() << "\n";
+  std::cout.flush();
+  if (!paths->empty()) ShowNotice("saved " + std::filesystem::absolute(paths->front()).string());
 }
 
 std::int32_t WindowFrontEnd::TimeOfDay() {
