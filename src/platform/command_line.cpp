@@ -91,8 +91,8 @@ const OptionSpec kOptions[] = {
 };
 
 const OptionSpec* Find(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.name || (!spec.alias.empty() && name == spec.alias)) return &spec;
+  for (const OptionSpec& option : kOptions) {
+    if (name == option.name || (!option.alias.empty() && name == option.alias)) return &option;
   }
   return nullptr;
 }
@@ -101,13 +101,13 @@ const OptionSpec* Find(std::string_view name) {
 
 std::string UsageText() {
   std::string text = "usage: ragyinta [options]\n";
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionSpec& option : kOptions) {
     std::string left = "  ";
-    if (!spec.alias.empty()) left += std::string(spec.alias) + ", ";
-    left += spec.name;
-    if (!spec.value.empty()) left += " " + std::string(spec.value);
+    if (!option.alias.empty()) left += std::string(option.alias) + ", ";
+    left += option.name;
+    if (!option.value.empty()) left += " " + std::string(option.value);
     left.resize(std::max<std::size_t>(left.size() + 1, kHelpColumn), ' ');
-    std::string_view help = spec.help;
+    std::string_view help = option.help;
     for (bool first = true; !help.empty(); first = false) {
       const std::size_t end = std::min(help.find('\n'), help.size());
       text += (first ? left : std::string(kHelpColumn, ' ')) + std::string(help.substr(0, end)) + "\n";
@@ -131,10 +131,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       inlineValue = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    const OptionSpec* spec = Find(name);
-    if (!spec) return fail("unknown option " + args[i]);
+    const OptionSpec* option = Find(name);
+    if (!option) return fail("unknown option " + args[i]);
     std::string value;
-    if (spec->value.empty()) {
+    if (option->value.empty()) {
       if (inlineValue) return fail("option " + name + " takes no value");
     } else {
       if (inlineValue) {
@@ -147,7 +147,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (value.rfind("--", 0) == 0)
         return fail("option " + name + " needs a value, not the option " + value);
     }
-    if (std::string problem = spec->apply(o, value); !problem.empty()) return fail(problem);
+    if (std::string problem = option->apply(o, value); !problem.empty()) return fail(problem);
   }
   if (o.headless && !o.script) return fail("--headless needs --script FILE");
   if (o.headless && o.record) return fail("--record needs a window, not --headless");
