@@ -1,27 +1,37 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/front_end.h"
+#include "platform/pointer_keys.h"
 
 namespace ragy {
 
 // The front end of the web page: the screen goes to the page's canvas, keys come from the
-// page's key presses, the time of day from the browser's local clock. While the program waits
-// for a key, Pump sleeps until the page has a press for it (nothing runs in between).
+// page's key presses, clicks and taps, the time of day from the browser's local clock. While the
+// program waits for a key, Pump sleeps until the page has a press for it (nothing runs in
+// between). A click or a tap becomes keys by the game's status as the last poll gave it.
 class WebFrontEnd : public FrontEnd {
  public:
   void Pump(Keyboard& keyboard, const Video& video) override;
   std::int32_t TimeOfDay() override;
   void ShowStatus(const GameStatus& status) override;
+  void ShowNotice(const std::string& notice) override;
 
  private:
-  // Hands every press the page holds to the keyboard; false when it held none.
+  // Hands the presses the page holds to the keyboard, in order; false when it held none. A
+  // click or a tap is judged by the screen as it stands, so it waits in the page for the next
+  // poll while keys of an earlier press (or typed) are still to be read.
   bool TakePresses(Keyboard& keyboard);
 
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;
   GameStatus shownStatus_{-1, -1};
+  int shownAwaiting_ = -1;  // what the page's buttons and name field were last set for
+  GameStatus status_;
+  PointerKeys pointer_;
+  int quitNotice_ = 0;  // the page's number of the notice that asks to confirm quitting
 };
 
 }  // namespace ragy
