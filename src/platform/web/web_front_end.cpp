@@ -7,7 +7,6 @@
 
 #include "platform/headless/snapshot.h"
 #include "platform/keyboard.h"
-#include "platform/web/web_keys.h"
 
 namespace ragy {
 namespace {
@@ -73,50 +72,41 @@ void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     shownVersion_ = video.version;
     shownAny_ = true;
   }
-  if (TakePresses(keyboard)) return;
+  if (presses_.Take(page_, status_, keyboard)) return;
   ragy_wait_for_press();
-  TakePresses(keyboard);
+  presses_.Take(page_, status_, keyboard);
 }
 
-bool WebFrontEnd::TakePresses(Keyboard& keyboard) {
+std::optional<PagePress> WebFrontEnd::Page::Peek() {
   // A code is a short ASCII name ("ArrowUp"), a key one character or a short name ("Shift");
   // anything longer is cut and then means nothing.
   std::array<char, 32> code{};
   std::array<char, 32> key{};
-  bool any = false;
-  // Keys went to the keyboard in this call: F10 and F12 among them never show in its queue,
-  // and their handlers change the screen only at the next check point.
-  bool gave = false;
-  for (;;) {
-    int x = 0, y = 0;
-    const int kind = ragy_peek_press(code.data(), static_cast<int>(code.size()), key.data(),
-                                     static_cast<int>(key.size()), &x, &y);
-    if (kind == kNoPress) break;
-    if (kind != kKeyPress && (gave || !keyboard.Empty())) break;
-    ragy_drop_press();
-    any = true;
-    if (kind == kKeyPress) {
-      if (const auto k = KeyOfPress(code.data(), key.data())) {
-        keyboard.Type(*k);
-        gave = true;
-      }
-      continue;
-    }
-    // A question no longer shown is not asked: a press on Kilép much later asks again.
-    if (ragy_shown_notice() != quitNotice_) pointer_.ForgetQuit();
-    const PointerKeys::Result result =
-        kind == kPicturePress ? pointer_.Press(status_, x, y)
-                              : pointer_.Press(status_, kind == kYesPress ? PointerKeys::Answer::kYes
-                                                                          : PointerKeys::Answer::kNo);
-    if (result.confirmQuit) {
-      ShowNotice("press Kil\u00e9p:F12 again to quit");
-      quitNotice_ = ragy_shown_notice();
-    }
-    for (const std::string& k : result.keys) keyboard.Type(k);
-    gave = gave || !result.keys.empty();
+  PagePress press;
+  switch (ragy_peek_press(code.data(), static_cast<int>(code.size()), key.data(),
+                          static_cast<int>(key.size()), &press.x, &press.y)) {
+    case kKeyPress:
+      press.code = code.data();
+      press.key = key.data();
+      return press;
+    case kPicturePress:
+      press.kind = PagePress::Kind::kPicture;
+      return press;
+    case kYesPress:
+      press.kind = PagePress::Kind::kYes;
+      return press;
+    case kNoAnswerPress:
+      press.kind = PagePress::Kind::kNo;
+      return press;
   }
-  return any;
+  return std::nullopt;
 }
+
+void WebFrontEnd::Page::Drop() { ragy_drop_press(); }
+
+int WebFrontEnd::Page::ShowNotice(const std::string& text) { return ragy_show_notice(text.c_str()); }
+
+int WebFrontEnd::Page::ShownNotice() { return ragy_shown_notice(); }
 
 std::int32_t WebFrontEnd::TimeOfDay() { return ragy_local_time_of_day(); }
 
@@ -132,6 +122,6 @@ void WebFrontEnd::ShowStatus(const GameStatus& status) {
   ragy_show_status(status.board, status.moves);
 }
 
-void WebFrontEnd::ShowNotice(const std::string& notice) { ragy_show_notice(notice.c_str()); }
+void WebFrontEnd::ShowNotice(const std::string& notice) { page_.ShowNotice(notice); }
 
 }  // namespace ragy

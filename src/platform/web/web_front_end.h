@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/front_end.h"
-#include "platform/pointer_keys.h"
+#include "platform/web/page_presses.h"
 
 namespace ragy {
 
@@ -20,18 +20,22 @@ class WebFrontEnd : public FrontEnd {
   void ShowNotice(const std::string& notice) override;
 
  private:
-  // Hands the presses the page holds to the keyboard, in order; false when it held none. A
-  // click or a tap is judged by the screen as it stands, so it waits in the page for the next
-  // poll while keys of an earlier press (or typed) are still to be read.
-  bool TakePresses(Keyboard& keyboard);
+  // The page's presses and notices, through the page's script.
+  class Page : public PressPage {
+   public:
+    std::optional<PagePress> Peek() override;
+    void Drop() override;
+    int ShowNotice(const std::string& text) override;
+    int ShownNotice() override;
+  };
 
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;
   GameStatus shownStatus_{-1, -1};
   int shownAwaiting_ = -1;  // what the page's buttons and name field were last set for
   GameStatus status_;
-  PointerKeys pointer_;
-  int quitNotice_ = 0;  // the page's number of the notice that asks to confirm quitting
+  Page page_;
+  PagePresses presses_;
 };
 
 }  // namespace ragy

@@ -128,9 +128,9 @@
       nameEntry.hidden = !askLine;
       if (askLine) {
         nameField.value = '';
-        nameField.focus();
+        nameField.focus({preventScroll: true});
       } else if (document.activeElement === nameField) {
-        view.focus();
+        view.focus({preventScroll: true});
       }
     },
     ragyWaitForPress(wakeUp) {
@@ -147,6 +147,9 @@
     ragyShownNotice: () => shownNotice,
     ragyProgramEnded(status) {
       running = false;
+      // F12 may come at any question: nothing is asked any more.
+      answers.hidden = true;
+      nameEntry.hidden = true;
       Module.ragySaveNow().then(() => {
         ended.hidden = false;
         document.getElementById('ragy-restart').focus();
@@ -208,7 +211,7 @@
     const y = within((event.clientY - box.top) * screen.height / box.height, screen.height);
     press({kind: 'picture', x, y});
     // While the name is asked, the field keeps the focus (and a phone its keyboard).
-    if (!nameEntry.hidden) nameField.focus();
+    if (!nameEntry.hidden) nameField.focus({preventScroll: true});
   });
   for (const type of ['touchstart', 'touchmove', 'touchend']) {
     view.addEventListener(type, (event) => event.preventDefault(), {passive: false});
