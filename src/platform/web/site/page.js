@@ -172,8 +172,10 @@
     }
     // With Ctrl (not AltGr) or Cmd a key is the browser's shortcut, not typing.
     const shortcut = (event.ctrlKey && !event.altKey) || event.metaKey;
-    // In the name field a key typed is the game's alone, so it is not typed there as well.
-    if (kPrevented.has(event.code) || (target === nameField && !shortcut)) event.preventDefault();
+    // In the name field a key typed is the game's alone, so it is not typed there as well; a
+    // dead key starts a character that the field's input brings when it is complete.
+    const typedInField = target === nameField && !shortcut && event.key !== 'Dead';
+    if (kPrevented.has(event.code) || typedInField) event.preventDefault();
     press({kind: 'key', code: event.code, key: shortcut ? '' : event.key});
   });
 
