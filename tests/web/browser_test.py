@@ -7,7 +7,10 @@ The page's 1:1 canvas (ragy-screen) is compared pixel for pixel with the native 
 the instructions, the board with moves and switchings, F10 (the instructions again) and F12
 (the ended page); a whole game to the table with a Hungarian name, and the table after a
 reload; a score file loaded from disk in the next table, and a damaged one refused; failed
-saves told where the browser has no storage; and the page started again offline.
+saves told where the browser has no storage; and the page started again offline. Played by
+clicks and taps: a board switched by presses on its lamps, F10 and F12 by presses on their
+labels, exactly one key for a press during a wait for any key, the name typed as a phone's
+keyboard types it, and the I and N buttons beside the picture.
 """
 import base64
 import functools
@@ -196,6 +199,41 @@ class Page:
             WebDriverWait(self.driver, 30).until(
                 lambda d: d.execute_script('return window.ragyWaiting === true || window.ragyEnded !== undefined'))
 
+    def acted(self, act):
+        """Runs `act`, then waits until the program has taken in what it did and waits again."""
+        self.driver.execute_script('window.ragyWaiting = false')
+        act()
+        WebDriverWait(self.driver, 30).until(
+            lambda d: d.execute_script('return window.ragyWaiting === true || window.ragyEnded !== undefined'))
+
+    def click_picture(self, x, y):
+        """A real mouse click on the view at the picture's pixel (x, y), as the view shows it now."""
+        view = self.driver.find_element(By.ID, 'ragy-view')
+        width, height, picture_width, picture_height = self.driver.execute_script("""
+          const v = document.getElementById('ragy-view'), s = document.getElementById('ragy-screen');
+          const box = v.getBoundingClientRect();
+          return [box.width, box.height, s.width, s.height];""")
+        # Selenium's offsets count from the element's centre.
+        dx = round((x + 0.5) * width / picture_width - width / 2)
+        dy = round((y + 0.5) * height / picture_height - height / 2)
+        self.acted(lambda: ActionChains(self.driver).move_to_element_with_offset(view, dx, dy).click().perform())
+
+    def tap_picture(self, x, y):
+        """A touch of one finger on the view at the picture's pixel (x, y)."""
+        left, top, width, height, picture_width, picture_height = self.driver.execute_script("""
+          const v = document.getElementById('ragy-view'), s = document.getElementById('ragy-screen');
+          const box = v.getBoundingClientRect();
+          return [box.left, box.top, box.width, box.height, s.width, s.height];""")
+        point = {'x': left + (x + 0.5) * width / picture_width, 'y': top + (y + 0.5) * height / picture_height}
+
+        def tap():
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [point]})
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+        self.acted(tap)
+
+    def click(self, element_id):
+        self.acted(lambda: self.driver.find_element(By.ID, element_id).click())
+
     def replay(self, lines):
         self.driver.execute_async_script(REPLAY, lines)
 
@@ -327,6 +365,128 @@ def whole_game(site, profile):
         shutil.rmtree(drive)
 
 
+# Cells are 15x15 pixels: column c (1..13) covers x = 16c + 40 .. 16c + 54, row r (1..7)
+# y = 16r + 44 .. 16r + 58; the cursor starts a board at (1, 1).
+def cell_centre(c, r):
+    return 16 * c + 47, 16 * r + 51
+
+
+def arrows(frm, to):
+    """The script's key names that bring the cursor from `frm` to `to` and switch there."""
+    (fc, fr), (tc, tr) = frm, to
+    return ['right'] * max(0, tc - fc) + ['left'] * max(0, fc - tc) + ['down'] * max(0, tr - fr) + \
+        ['up'] * max(0, fr - tr) + ['space']
+
+
+def click_board(site, profile):
+    """A board played by clicks and taps: each becomes the keys that a player would have typed."""
+    # Corners and the middle, a step back, and one cell tapped instead of clicked.
+    cells = [(5, 3), (13, 7), (1, 1), (13, 1), (1, 7), (7, 4), (6, 4)]
+    tapped = (1, 7)
+    keys, at = [], (1, 1)
+    for cell in cells:
+        keys += arrows(at, cell)
+        at = cell
+    native = native_snapshots(['snapshot instructions', 'key enter', 'snapshot board', 'key ' + ' '.join(keys),
+                               'snapshot clicked', 'key f10', 'snapshot again', 'key enter', 'snapshot board-again'])
+    page = Page(site, profile)
+    try:
+        # A press on the instructions (the text screen) is one Enter, wherever it lands.
+        page.click_picture(600, 190)
+        page.same_as(native['board'], 'a click on the instructions: the first board')
+        # Between two lamps, on the frame and beside the field: no lamp is meant, nothing happens.
+        for x, y in [(16 * 3 + 55, 16 * 3 + 51), (16 * 3 + 47, 16 * 3 + 59), (50, 100), (300, 190)]:
+            page.click_picture(x, y)
+        page.same_as(native['board'], 'clicks between the lamps and beside the field change nothing')
+        for cell in cells:
+            if cell == tapped:
+                page.tap_picture(*cell_centre(*cell))
+            else:
+                page.click_picture(*cell_centre(*cell))
+        page.same_as(native['clicked'], 'seven lamps switched by clicks and a tap')
+        status = page.text('ragy-status')
+        check('switchings %d' % len(cells) in status, 'the status line counts the clicks\' switchings: ' + status)
+        check(page.driver.execute_script('return window.scrollY === 0 && window.visualViewport.scale === 1'),
+              'a tap on the picture neither scrolls nor zooms the page')
+        check(not page.driver.find_element(By.ID, 'ragy-answers').is_displayed() and
+              not page.driver.find_element(By.ID, 'ragy-name-entry').is_displayed(),
+              'during a board neither the I and N buttons nor the name field are shown')
+        # Felad:F10, the box at the top left: the instructions again.
+        page.click_picture(60, 12)
+        page.same_as(native['again'], 'a click on Felad:F10: the instructions again')
+        page.tap_picture(320, 100)
+        page.same_as(native['board-again'], 'a tap on the instructions: the first board again')
+        # Kilép:F12, the box at the top right, asks first; a press elsewhere drops the question.
+        page.click_picture(270, 12)
+        check('again to quit' in page.text('ragy-notice'),
+              'a click on Kilép:F12 asks to press it again: ' + page.text('ragy-notice'))
+        page.click_picture(16 * 3 + 55, 16 * 3 + 51)
+        page.click_picture(270, 12)
+        check(page.driver.execute_script('return window.ragyEnded === undefined'),
+              'a click on Kilép:F12 after a press elsewhere only asks again')
+        page.click_picture(270, 12)
+        WebDriverWait(page.driver, 30).until(lambda d: d.find_element(By.ID, 'ragy-ended').is_displayed())
+        check(page.driver.execute_script('return window.ragyEnded') == 0,
+              'a second click on Kilép:F12 ends the program with status 0')
+    finally:
+        page.close()
+
+
+def click_game_end(site, profile):
+    """The end of a game by presses: the wait after the last board ends with exactly one Enter
+    (a second one would take an empty name), the name is typed into the field as a phone's
+    keyboard types it, and the I button starts again."""
+    lines = golden_lines('whole_game', 'table')
+    # The game's last wait for any key, then two blanks and the name typed at the name entry.
+    typed = lines.index('type Kis Pál')
+    assert lines[typed - 3:] == ['key left', 'key space', 'key space', 'type Kis Pál', 'key enter'], lines[-5:]
+    native = native_snapshots(lines[:typed - 2] + ['snapshot name-entry'] + lines[typed - 2:] +
+                              ['snapshot table', 'key i', 'snapshot again'])
+    page = Page(site, profile, midnight=True)
+    try:
+        page.replay(lines[:typed - 3])
+        check(not page.driver.find_element(By.ID, 'ragy-name-entry').is_displayed(),
+              'before the name entry the name field is not shown')
+        page.click_picture(16 * 3 + 55, 16 * 3 + 51)
+        page.same_as(native['name-entry'], 'a click after the last board: the name entry')
+        field = page.driver.find_element(By.ID, 'ragy-name')
+        check(field.is_displayed() and page.driver.execute_script(
+            'return document.activeElement === document.getElementById("ragy-name")'),
+            'at the name entry the name field is shown and has the focus')
+        # A phone's keyboard types into the field with no key named (input events only).
+        page.acted(lambda: page.driver.execute_cdp_cmd('Input.insertText', {'text': '  Kis Pál'}))
+        check(field.get_attribute('value') == '', 'what is typed into the field goes to the game, not the field')
+        page.keys(Keys.ENTER)
+        page.same_as(native['table'], 'the name typed into the field: the table with Kis Pál')
+        answers = page.driver.find_element(By.ID, 'ragy-answers')
+        check(answers.is_displayed() and not field.is_displayed(),
+              'at the new-game question the I and N buttons are shown, the name field is not')
+        view_box, answers_box = page.driver.execute_script("""
+          const box = (id) => { const b = document.getElementById(id).getBoundingClientRect();
+                                return [b.left, b.top, b.right, b.bottom]; };
+          return [box('ragy-view'), box('ragy-answers')];""")
+        check(answers_box[1] >= view_box[3] or answers_box[0] >= view_box[2],
+              'the buttons lie beside the picture, not over it: %s, %s' % (view_box, answers_box))
+        page.click('ragy-yes')
+        page.same_as(native['again'], 'the I button: a new start shows the instructions')
+        check(not answers.is_displayed(), 'after the answer the buttons are gone')
+    finally:
+        page.close()
+
+
+def answer_no(site, profile):
+    """The N button ends the program."""
+    lines = golden_lines('whole_game', 'table')
+    page = Page(site, profile, midnight=True)
+    try:
+        page.replay(lines)
+        page.click('ragy-no')
+        WebDriverWait(page.driver, 30).until(lambda d: d.find_element(By.ID, 'ragy-ended').is_displayed())
+        check(page.driver.execute_script('return window.ragyEnded') == 0, 'the N button ends the program with status 0')
+    finally:
+        page.close()
+
+
 def load_files(site, profile):
     fixtures = os.path.join(HERE, 'fixtures')
     lines = golden_lines('whole_game', 'name-entry')
@@ -396,7 +556,8 @@ def main():
     site = Site()
     profiles = tempfile.mkdtemp(prefix='ragy-web-profiles-')
     try:
-        for test in (first_board, whole_game, load_files, no_storage, offline):
+        for test in (first_board, whole_game, click_board, click_game_end, answer_no, load_files, no_storage,
+                     offline):
             print('--', test.__name__, flush=True)
             try:
                 test(site, os.path.join(profiles, test.__name__))

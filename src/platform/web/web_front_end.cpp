@@ -7,7 +7,6 @@
 
 #include "platform/headless/snapshot.h"
 #include "platform/keyboard.h"
-#include "platform/web/web_keys.h"
 
 namespace ragy {
 namespace {
@@ -21,16 +20,37 @@ EM_JS(void, ragy_show_picture, (const std::uint8_t* indices, int width, int heig
                             HEAPU32.subarray(palette >> 2, (palette >> 2) + colours));
 });
 EM_JS(void, ragy_show_status, (int board, int moves), { Module['ragyShowStatus'](board, moves); });
-// Writes the oldest press's code and key (UTF-8, cut to fit) and drops it; 0 when none waits.
-EM_JS(int, ragy_take_press, (char* code, int codeSize, char* key, int keySize), {
-  const press = Module['ragyTakePress']();
+// The kinds of press the page holds (page.js, ragyPeekPress).
+enum PressKind { kNoPress = 0, kKeyPress = 1, kPicturePress = 2, kYesPress = 3, kNoAnswerPress = 4 };
+// Reads the oldest press without taking it: a key press's code and key (UTF-8, cut to fit), or
+// a press on the picture at (x, y) in the picture's pixels.
+EM_JS(int, ragy_peek_press, (char* code, int codeSize, char* key, int keySize, int* x, int* y), {
+  const press = Module['ragyPeekPress']();
   if (!press) return 0;
-  stringToUTF8(press.code, code, codeSize);
-  stringToUTF8(press.key, key, keySize);
-  return 1;
+  switch (press.kind) {
+    case 'key':
+      stringToUTF8(press.code, code, codeSize);
+      stringToUTF8(press.key, key, keySize);
+      return 1;
+    case 'picture':
+      HEAP32[x >> 2] = press.x | 0;
+      HEAP32[y >> 2] = press.y | 0;
+      return 2;
+    case 'yes':
+      return 3;
+    case 'no':
+      return 4;
+  }
+  return 0;
 });
+EM_JS(void, ragy_drop_press, (), { Module['ragyDropPress'](); });
+// Shows the I and N buttons, and the name field with the focus (a phone's keyboard comes up).
+EM_JS(void, ragy_show_awaiting, (int answers, int line), { Module['ragyShowAwaiting'](!!answers, !!line); });
+// The notice's number on the page; ragy_shown_notice gives the number of the one shown (0: none).
+EM_JS(int, ragy_show_notice, (const char* text), { return Module['ragyNotice'](UTF8ToString(text), true); });
+EM_JS(int, ragy_shown_notice, (), { return Module['ragyShownNotice'](); });
 // Sleeps, through Asyncify, until the page has a press: the page calls wake once, on the next
-// key press (or at once when one already waits).
+// key press, click or tap (or at once when one already waits).
 EM_JS(void, ragy_wait_for_press, (), {
   Asyncify.handleSleep(function(wake) { Module['ragyWaitForPress'](wake); });
 });
@@ -52,31 +72,56 @@ void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     shownVersion_ = video.version;
     shownAny_ = true;
   }
-  if (TakePresses(keyboard)) return;
+  if (presses_.Take(page_, status_, keyboard)) return;
   ragy_wait_for_press();
-  TakePresses(keyboard);
+  presses_.Take(page_, status_, keyboard);
 }
 
-bool WebFrontEnd::TakePresses(Keyboard& keyboard) {
+std::optional<PagePress> WebFrontEnd::Page::Peek() {
   // A code is a short ASCII name ("ArrowUp"), a key one character or a short name ("Shift");
   // anything longer is cut and then means nothing.
   std::array<char, 32> code{};
   std::array<char, 32> key{};
-  bool any = false;
-  while (
-      ragy_take_press(code.data(), static_cast<int>(code.size()), key.data(), static_cast<int>(key.size()))) {
-    any = true;
-    if (const auto k = KeyOfPress(code.data(), key.data())) keyboard.Type(*k);
+  PagePress press;
+  switch (ragy_peek_press(code.data(), static_cast<int>(code.size()), key.data(),
+                          static_cast<int>(key.size()), &press.x, &press.y)) {
+    case kKeyPress:
+      press.code = code.data();
+      press.key = key.data();
+      return press;
+    case kPicturePress:
+      press.kind = PagePress::Kind::kPicture;
+      return press;
+    case kYesPress:
+      press.kind = PagePress::Kind::kYes;
+      return press;
+    case kNoAnswerPress:
+      press.kind = PagePress::Kind::kNo;
+      return press;
   }
-  return any;
+  return std::nullopt;
 }
+
+void WebFrontEnd::Page::Drop() { ragy_drop_press(); }
+
+int WebFrontEnd::Page::ShowNotice(const std::string& text) { return ragy_show_notice(text.c_str()); }
+
+int WebFrontEnd::Page::ShownNotice() { return ragy_shown_notice(); }
 
 std::int32_t WebFrontEnd::TimeOfDay() { return ragy_local_time_of_day(); }
 
 void WebFrontEnd::ShowStatus(const GameStatus& status) {
+  status_ = status;
+  const int awaiting = static_cast<int>(status.awaiting);
+  if (awaiting != shownAwaiting_) {
+    shownAwaiting_ = awaiting;
+    ragy_show_awaiting(PointerKeys::ShowsAnswers(status), status.awaiting == Awaiting::kLine);
+  }
   if (status.board == shownStatus_.board && status.moves == shownStatus_.moves) return;
   shownStatus_ = status;
   ragy_show_status(status.board, status.moves);
 }
+
+void WebFrontEnd::ShowNotice(const std::string& notice) { page_.ShowNotice(notice); }
 
 }  // namespace ragy

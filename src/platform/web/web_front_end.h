@@ -1,27 +1,41 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/front_end.h"
+#include "platform/web/page_presses.h"
 
 namespace ragy {
 
 // The front end of the web page: the screen goes to the page's canvas, keys come from the
-// page's key presses, the time of day from the browser's local clock. While the program waits
-// for a key, Pump sleeps until the page has a press for it (nothing runs in between).
+// page's key presses, clicks and taps, the time of day from the browser's local clock. While the
+// program waits for a key, Pump sleeps until the page has a press for it (nothing runs in
+// between). A click or a tap becomes keys by the game's status as the last poll gave it.
 class WebFrontEnd : public FrontEnd {
  public:
   void Pump(Keyboard& keyboard, const Video& video) override;
   std::int32_t TimeOfDay() override;
   void ShowStatus(const GameStatus& status) override;
+  void ShowNotice(const std::string& notice) override;
 
  private:
-  // Hands every press the page holds to the keyboard; false when it held none.
-  bool TakePresses(Keyboard& keyboard);
+  // The page's presses and notices, through the page's script.
+  class Page : public PressPage {
+   public:
+    std::optional<PagePress> Peek() override;
+    void Drop() override;
+    int ShowNotice(const std::string& text) override;
+    int ShownNotice() override;
+  };
 
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;
   GameStatus shownStatus_{-1, -1};
+  int shownAwaiting_ = -1;  // what the page's buttons and name field were last set for
+  GameStatus status_;
+  Page page_;
+  PagePresses presses_;
 };
 
 }  // namespace ragy

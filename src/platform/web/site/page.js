@@ -8,12 +8,17 @@
   const statusLine = document.getElementById('ragy-status');
   const notice = document.getElementById('ragy-notice');
   const ended = document.getElementById('ragy-ended');
+  const answers = document.getElementById('ragy-answers');
+  const nameField = document.getElementById('ragy-name');
+  const nameEntry = document.getElementById('ragy-name-entry');
   const screenContext = screen.getContext('2d');
   const viewContext = view.getContext('2d');
 
   let image = null;  // the picture's pixels, kept from frame to frame
   let rgba = null;
-  const presses = [];         // key presses not yet taken by the program
+  // Presses not yet taken by the program: {kind: 'key', code, key}, {kind: 'picture', x, y} in
+  // the picture's pixels, {kind: 'yes'} and {kind: 'no'} from the buttons beside it.
+  const presses = [];
   const kMostPresses = 64;    // typed ahead beyond this, presses are dropped
   let wake = null;            // the sleeping program's wake-up, while it waits for a press
   let running = true;
@@ -23,8 +28,33 @@
   const kPrevented = new Set(['F10', 'F12', 'Space', 'Tab', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
                               'ArrowRight']);
 
-  function showNotice(text) {
+  // A notice of the game's own (the question to quit) goes after a while, as the window's
+  // does; the page's notices (the table's files, the storage) stay until the next one.
+  const kGameNoticeTime = 6000;
+  let noticeNumber = 0;  // counts the notices shown
+  let shownNotice = 0;   // the number of the notice shown, 0 while none is
+  function showNotice(text, fromGame) {
     notice.textContent = text;
+    const number = shownNotice = ++noticeNumber;
+    if (fromGame) {
+      setTimeout(() => {
+        if (shownNotice !== number) return;
+        notice.textContent = '';
+        shownNotice = 0;
+      }, kGameNoticeTime);
+    }
+    return number;
+  }
+
+  function press(what) {
+    if (!running) return;
+    if (presses.length < kMostPresses) presses.push(what);
+    if (wake) {
+      const wakeUp = wake;
+      wake = null;
+      window.ragyWaiting = false;
+      wakeUp();
+    }
   }
 
   // Scales the 1:1 picture to the view: the canvas holds it enlarged by whole multiples (sharp
@@ -87,8 +117,21 @@
       statusLine.textContent = board === 0 ? 'No board yet (még nincs tábla)'
                                            : `Board ${board} (tábla) · switchings ${moves} (kapcsolás)`;
     },
-    ragyTakePress() {
-      return presses.shift() || null;
+    ragyPeekPress() {
+      return presses[0] || null;
+    },
+    ragyDropPress() {
+      presses.shift();
+    },
+    ragyShowAwaiting(showAnswers, askLine) {
+      answers.hidden = !showAnswers;
+      nameEntry.hidden = !askLine;
+      if (askLine) {
+        nameField.value = '';
+        nameField.focus({preventScroll: true});
+      } else if (document.activeElement === nameField) {
+        view.focus({preventScroll: true});
+      }
     },
     ragyWaitForPress(wakeUp) {
       if (presses.length) {
@@ -101,8 +144,12 @@
       }
     },
     ragyNotice: showNotice,
+    ragyShownNotice: () => shownNotice,
     ragyProgramEnded(status) {
       running = false;
+      // F12 may come at any question: nothing is asked any more.
+      answers.hidden = true;
+      nameEntry.hidden = true;
       Module.ragySaveNow().then(() => {
         ended.hidden = false;
         document.getElementById('ragy-restart').focus();
@@ -117,21 +164,68 @@
   document.addEventListener('keydown', (event) => {
     if (!running || event.isComposing) return;
     const target = event.target;
-    // A focused control keeps its own keys.
-    if (target instanceof HTMLButtonElement || target instanceof HTMLInputElement) {
+    // A phone's keyboard may name no key: what it types comes by the name field's input.
+    if (target === nameField && (event.key === 'Unidentified' || event.keyCode === 229)) return;
+    // A focused control keeps its own keys; the name field's all go to the game.
+    if ((target instanceof HTMLButtonElement || target instanceof HTMLInputElement) && target !== nameField) {
       if (event.code === 'Space' || event.code === 'Enter' || event.code === 'Tab') return;
     }
-    if (kPrevented.has(event.code)) event.preventDefault();
     // With Ctrl (not AltGr) or Cmd a key is the browser's shortcut, not typing.
     const shortcut = (event.ctrlKey && !event.altKey) || event.metaKey;
-    if (presses.length < kMostPresses) presses.push({code: event.code, key: shortcut ? '' : event.key});
-    if (wake) {
-      const wakeUp = wake;
-      wake = null;
-      window.ragyWaiting = false;
-      wakeUp();
-    }
+    // In the name field a key typed is the game's alone, so it is not typed there as well; a
+    // dead key starts a character that the field's input brings when it is complete.
+    const typedInField = target === nameField && !shortcut && event.key !== 'Dead';
+    if (kPrevented.has(event.code) || typedInField) event.preventDefault();
+    press({kind: 'key', code: event.code, key: shortcut ? '' : event.key});
   });
+
+  // What lands in the name field (a phone's keyboard, a paste) is typed to the game character
+  // by character, as key presses that type them, and the field is emptied again.
+  function takeNameField() {
+    const text = nameField.value.normalize('NFC');
+    nameField.value = '';
+    for (const ch of text) {
+      press(ch === ' ' ? {kind: 'key', code: 'Space', key: ' '} : {kind: 'key', code: '', key: ch});
+    }
+  }
+  nameField.addEventListener('input', (event) => {
+    if (!event.isComposing) takeNameField();
+  });
+  nameField.addEventListener('compositionend', takeNameField);
+  nameField.addEventListener('beforeinput', (event) => {
+    // A phone's keyboard rubs out and confirms by input, with no key named.
+    const named = {deleteContentBackward: 'Backspace', insertLineBreak: 'Enter', insertParagraph: 'Enter'};
+    const name = named[event.inputType];
+    if (!name) return;
+    event.preventDefault();
+    press({kind: 'key', code: name, key: name});
+  });
+
+  // Clicks and taps on the picture, in the picture's pixels. Touching the picture neither
+  // scrolls nor zooms the page (touch-action in page.css; the touches' defaults are held back).
+  view.addEventListener('pointerdown', (event) => {
+    if (!event.isPrimary || event.button !== 0) return;
+    event.preventDefault();
+    const box = view.getBoundingClientRect();
+    if (!box.width || !box.height) return;
+    const within = (v, size) => Math.min(Math.max(Math.floor(v), 0), size - 1);
+    const x = within((event.clientX - box.left) * screen.width / box.width, screen.width);
+    const y = within((event.clientY - box.top) * screen.height / box.height, screen.height);
+    press({kind: 'picture', x, y});
+    // While the name is asked, the field keeps the focus (and a phone its keyboard).
+    if (!nameEntry.hidden) nameField.focus({preventScroll: true});
+  });
+  for (const type of ['touchstart', 'touchmove', 'touchend']) {
+    view.addEventListener(type, (event) => event.preventDefault(), {passive: false});
+  }
+  view.addEventListener('contextmenu', (event) => event.preventDefault());
+  for (const [id, kind] of [['ragy-yes', 'yes'], ['ragy-no', 'no']]) {
+    document.getElementById(id).addEventListener('click', (event) => {
+      // The button gives the focus back, so that Enter or Space later is not another press.
+      event.currentTarget.blur();
+      press({kind});
+    });
+  }
 
   document.getElementById('ragy-restart').addEventListener('click', () => location.reload());
 

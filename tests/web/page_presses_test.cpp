@@ -1,0 +1,167 @@
+#include "platform/web/page_presses.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace ragy {
+namespace {
+
+// The page: its queue of presses and its notice line.
+class FakePage : public PressPage {
+ public:
+  std::optional<PagePress> Peek() override {
+    if (presses.empty()) return std::nullopt;
+    return presses.front();
+  }
+  void Drop() override { presses.pop_front(); }
+  int ShowNotice(const std::string& text) override {
+    notices.push_back(text);
+    return shown = static_cast<int>(notices.size());
+  }
+  int ShownNotice() override { return shown; }
+
+  std::deque<PagePress> presses;
+  std::vector<std::string> notices;
+  int shown = 0;
+};
+
+PagePress Key(const char* code, const char* key) { return {PagePress::Kind::kKey, code, key}; }
+PagePress Click(int x, int y) { return {PagePress::Kind::kPicture, "", "", x, y}; }
+PagePress Button(PagePress::Kind kind) { return {kind, "", ""}; }
+// The centre of a lamp's cell.
+PagePress ClickCell(int column, int row) { return Click(16 * column + 47, 16 * row + 51); }
+const PagePress kBetweenLamps = Click(16 * 3 + 55, 16 * 3 + 51);
+const PagePress kGiveUp = Click(60, 12);
+const PagePress kQuit = Click(270, 12);
+
+GameStatus Board(int column, int row) { return {1, 0, Awaiting::kBoardKeys, column, row}; }
+
+const std::string kSpace = " ";
+
+class PagePressesTest : public ::testing::Test {
+ protected:
+  PagePressesTest() {
+    watch.Register(WatchedKey::kF10, [] {});
+    watch.SetWatching(WatchedKey::kF10, true);
+  }
+
+  std::vector<std::string> Read() {
+    std::vector<std::string> read;
+    while (!keyboard.Empty()) read.push_back(keyboard.Take());
+    return read;
+  }
+
+  FunctionKeyWatch watch;
+  Keyboard keyboard{watch};
+  FakePage page;
+  PagePresses presses;
+};
+
+TEST_F(PagePressesTest, APressWaitsInThePageWhileKeysBeforeItAreUnread) {
+  struct Case {
+    const char* what;
+    std::vector<PagePress> queued;
+    std::vector<std::string> firstKeys;
+    std::size_t left;  // presses still in the page after the first take
+  };
+  const Case cases[] = {
+      {"a key, then a click", {Key("ArrowRight", "ArrowRight"), ClickCell(3, 1)}, {keys::kRight}, 1},
+      {"two clicks", {ClickCell(3, 1), ClickCell(1, 1)}, {keys::kRight, keys::kRight, kSpace}, 1},
+      {"Felad, then a click", {kGiveUp, ClickCell(2, 1)}, {}, 1},
+      {"a click between lamps, then one on a lamp",
+       {kBetweenLamps, ClickCell(2, 1)},
+       {keys::kRight, kSpace},
+       0},
+      {"a key that means nothing, then a click",
+       {Key("ShiftLeft", "Shift"), ClickCell(2, 1)},
+       {keys::kRight, kSpace},
+       0},
+      {"a click, then keys",
+       {ClickCell(2, 1), Key("KeyX", "x"), Key("Space", " ")},
+       {keys::kRight, kSpace, "x", kSpace},
+       0},
+  };
+  for (const Case& c : cases) {
+    page.presses.clear();
+    for (const PagePress& p : c.queued) page.presses.push_back(p);
+    EXPECT_TRUE(presses.Take(page, Board(1, 1), keyboard)) << c.what;
+    EXPECT_EQ(Read(), c.firstKeys) << c.what;
+    EXPECT_EQ(page.presses.size(), c.left) << c.what;
+  }
+}
+
+TEST_F(PagePressesTest, AHeldClickIsJudgedByTheScreenItsKeysLedTo) {
+  page.presses = {Key("ArrowRight", "ArrowRight"), ClickCell(3, 1)};
+  presses.Take(page, Board(1, 1), keyboard);
+  EXPECT_EQ(Read(), std::vector<std::string>{keys::kRight});
+  // The game has moved the cursor: one step is left to the lamp.
+  EXPECT_TRUE(presses.Take(page, Board(2, 1), keyboard));
+  EXPECT_EQ(Read(), (std::vector<std::string>{keys::kRight, kSpace}));
+  EXPECT_TRUE(page.presses.empty());
+}
+
+TEST_F(PagePressesTest, KilepAsksOnThePageAndASecondPressQuits) {
+  page.presses = {kQuit};
+  presses.Take(page, Board(1, 1), keyboard);
+  EXPECT_TRUE(Read().empty());
+  ASSERT_EQ(page.notices.size(), 1u);
+  EXPECT_EQ(page.notices[0], "press Kil\u00e9p:F12 again to quit");
+  page.presses = {kQuit};
+  presses.Take(page, Board(1, 1), keyboard);
+  EXPECT_EQ(Read(), std::vector<std::string>{keys::kF12});
+}
+
+TEST_F(PagePressesTest, AQuestionNoLongerShownIsNotAsked) {
+  struct Case {
+    const char* what;
+    int shownBeforeSecondPress;  // the notice's number on the page, 0 for none
+  };
+  // The question is notice 1.
+  const Case cases[] = {{"the notice has gone", 0}, {"another notice took its place", 2}};
+  for (const Case& c : cases) {
+    PagePresses own;
+    FakePage ownPage;
+    ownPage.presses = {kQuit};
+    own.Take(ownPage, Board(1, 1), keyboard);
+    ownPage.shown = c.shownBeforeSecondPress;
+    ownPage.presses = {kQuit};
+    own.Take(ownPage, Board(1, 1), keyboard);
+    EXPECT_TRUE(Read().empty()) << c.what;
+    EXPECT_EQ(ownPage.notices.size(), 2u) << c.what << ": it is asked again";
+  }
+}
+
+TEST_F(PagePressesTest, TheButtonsAnswerOnlyTheNewGameQuestion) {
+  const GameStatus question{6, 90, Awaiting::kNewGame};
+  page.presses = {Button(PagePress::Kind::kYes), Button(PagePress::Kind::kNo)};
+  presses.Take(page, question, keyboard);
+  // Each answer is a key of its own: the second waits for the first to be read.
+  EXPECT_EQ(Read(), std::vector<std::string>{"I"});
+  presses.Take(page, question, keyboard);
+  EXPECT_EQ(Read(), std::vector<std::string>{"N"});
+  page.presses = {Button(PagePress::Kind::kYes)};
+  EXPECT_TRUE(presses.Take(page, Board(1, 1), keyboard)) << "the press is taken, and means nothing";
+  EXPECT_TRUE(Read().empty());
+}
+
+TEST_F(PagePressesTest, APressFarOutsideThePictureIsOneBesideIt) {
+  const int far = std::numeric_limits<int>::max(), farBack = std::numeric_limits<int>::min();
+  page.presses = {Click(farBack, far), Click(far, farBack)};
+  presses.Take(page, Board(1, 1), keyboard);
+  EXPECT_TRUE(Read().empty()) << "no lamp and no box";
+  EXPECT_TRUE(page.presses.empty());
+  page.presses = {Click(farBack, farBack)};
+  presses.Take(page, {1, 0, Awaiting::kAnyKey}, keyboard);
+  EXPECT_EQ(Read(), std::vector<std::string>{"\r"}) << "a wait for any key ends";
+}
+
+TEST_F(PagePressesTest, NothingHeldIsNothingTaken) {
+  EXPECT_FALSE(presses.Take(page, Board(1, 1), keyboard));
+}
+
+}  // namespace
+}  // namespace ragy
