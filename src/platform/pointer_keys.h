@@ -24,6 +24,8 @@ class PointerKeys {
     // The press asked to quit: nothing is typed until a second press on the quit box confirms.
     bool confirmQuit = false;
   };
+  // What a front end shows the player when a press asked to quit.
+  static constexpr const char* kQuitQuestion = "press Kil\u00e9p:F12 again to quit";
 
   // A press on the picture.
   Result Press(const GameStatus& status, int x, int y);

@@ -46,7 +46,7 @@ bool PagePresses::Take(PressPage& page, const GameStatus& status, Keyboard& keyb
       case PagePress::Kind::kKey:
         break;
     }
-    if (result.confirmQuit) quitNotice_ = page.ShowNotice("press Kil\u00e9p:F12 again to quit");
+    if (result.confirmQuit) quitNotice_ = page.ShowNotice(PointerKeys::kQuitQuestion);
     for (const std::string& key : result.keys) keyboard.Type(key);
     gave = gave || !result.keys.empty();
   }

@@ -159,7 +159,7 @@ bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboar
       result = pointer_.Press(status_, -1, -1);
       break;
   }
-  if (result.confirmQuit) ShowNotice("press Kil\u00e9p:F12 again to quit");
+  if (result.confirmQuit) ShowNotice(PointerKeys::kQuitQuestion);
   for (const std::string& key : result.keys) Give(keyboard, key);
   return true;
 }
