@@ -1,8 +1,6 @@
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <new>
-#include <sstream>
 
 #include "platform/command_line.h"
 #include "platform/control.h"
