@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -17,6 +15,7 @@
 
 #include "platform/code_page.h"
 #include "platform/font.h"
+#include "support/child_process.h"
 #include "support/scripted.h"
 
 namespace ragy::test {
@@ -249,24 +248,11 @@ TEST(SnapshotFiles, APngThatCannotBeMadeIsAFailureThatNamesTheFile) {
 
 // What a forked child running `work` with a file-size limit of `limit` bytes returned.
 std::string UnderFileSizeLimit(rlim_t limit, const std::function<std::string()>& work) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
+  return InChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails as on a full disk
     const rlimit rl{limit, limit};
-    const std::string result = ::setrlimit(RLIMIT_FSIZE, &rl) == 0 ? work() : "no limit";
-    [[maybe_unused]] const ssize_t n = ::write(fds[1], result.data(), result.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string result;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) result.append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  ::waitpid(pid, nullptr, 0);
-  return result;
+    return ::setrlimit(RLIMIT_FSIZE, &rl) == 0 ? work() : std::string("no limit");
+  });
 }
 
 std::vector<std::string> Names(const std::filesystem::path& dir) {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "fixtures.h"
 #include "platform/control.h"
 #include "scores/first_table.h"

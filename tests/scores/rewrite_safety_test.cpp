@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "fixtures.h"
 #include "platform/control.h"
 #include "platform/drive.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "scores/child_process.h"
+#include "support/child_process.h"
 #include "support/scripted.h"
 
 namespace ragy {
