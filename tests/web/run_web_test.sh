@@ -4,7 +4,9 @@
 #   build DIR                     builds the web edition into DIR (scripts/build-web.sh)
 #   golden DIR                    replays the golden scripts with node DIR/headless/ragyinta.js
 #   numbers DIR NUMBER_TABLE      compares the node build's number table with the native one
-#   browser DIR RAGYINTA PYTHON3  plays the page DIR/site in headless Chromium
+#   browser DIR RAGYINTA PYTHON3 [TEST]
+#                                 plays the page DIR/site in headless Chromium: TEST.py of this
+#                                 folder (browser_test by default) against the native RAGYINTA
 set -eu
 what=$1
 dir=$2
@@ -45,7 +47,7 @@ case $what in
     [ -x /usr/bin/chromium ] || skip "no /usr/bin/chromium (apt-get install chromium)"
     [ -x /usr/bin/chromedriver ] || skip "no /usr/bin/chromedriver (apt-get install chromium-driver)"
     "$4" -c 'import selenium' 2>/dev/null || skip "no selenium for $4 (apt-get install python3-selenium)"
-    exec "$4" "$here/browser_test.py" "$dir/site" "$3"
+    exec "$4" "$here/${5:-browser_test}.py" "$dir/site" "$3"
     ;;
   *)
     echo "run_web_test.sh: unknown test $what" >&2
