@@ -2,31 +2,27 @@
 
 #include <algorithm>
 
+#include "platform/board_layout.h"
 #include "platform/keyboard.h"
 
 namespace ragy {
 namespace {
 
-// The boxes of the function keys with their one-pixel outlines, and the board with its frame,
-// in pixels of the graphics screen.
-struct Area {
-  int x1, y1, x2, y2;
-  bool Holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
-constexpr Area kGiveUpBox{19, 4, 101, 21};
-constexpr Area kQuitBox{229, 4, 311, 21};
+// A key box is pressed on its one-pixel outline too.
+constexpr PixelBox kGiveUpBox = kGiveUpKeyBox.Grown(1);
+constexpr PixelBox kQuitBox = kQuitKeyBox.Grown(1);
 
 // The board: the field with its one-pixel frame. A press anywhere on it goes to the nearest
 // lamp, so that a finger that lands on a grid line or on the frame is not lost.
-constexpr Area kBoard{55, 59, 263, 171};
+constexpr PixelBox kBoard = kBoardField.Grown(1);
 
-// The lamp nearest to (x, y) on the board. Column 1..13 is drawn in x = 16c + 40 .. 16c + 54,
-// row 1..7 in y = 16r + 44 .. 16r + 58, each with the grid line after it; a grid line lies as
-// near to the lamp after it as to the one before it, and goes to the one before (left, above).
+// The lamp nearest to (x, y) on the board. Each cell is followed by its grid line (the last by
+// the frame), and the frame before the first cell goes to the first. A grid line lies as near
+// to the lamp after it as to the one before it, and goes to the one before (left, above).
 bool LampAt(int x, int y, int& column, int& row) {
   if (!kBoard.Holds(x, y)) return false;
-  column = (std::clamp(x, 56, 262) - 56) / 16 + 1;
-  row = (std::clamp(y, 60, 170) - 60) / 16 + 1;
+  column = (std::clamp(x, kBoardField.x1, kBoardField.x2) - kBoardField.x1) / kCellPitch + 1;
+  row = (std::clamp(y, kBoardField.y1, kBoardField.y2) - kBoardField.y1) / kCellPitch + 1;
   return true;
 }
 
