@@ -17,7 +17,7 @@ if [ "$1" = test ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
     xvfb xdotool x11-utils imagemagick python3 python3-xlib openbox desktop-file-utils groff-base \
     emscripten nodejs chromium chromium-driver python3-selenium \
-    lintian dpkg-dev appstream fakeroot file"
+    lintian dpkg-dev appstream fakeroot file reuse"
 fi
 if [ "$1" = release ]; then
   PACKAGES="$PACKAGES dpkg-dev file emscripten nodejs"
@@ -27,6 +27,13 @@ for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
+  if [ -n "$SUDO" ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "install-deps.sh: these packages are missing:$missing" >&2
+    echo "install-deps.sh: installing them needs root, and this system has no sudo: run" >&2
+    echo "  su -c 'apt-get update && apt-get install --no-install-recommends$missing'" >&2
+    echo "install-deps.sh: or install sudo as root first, then run this again" >&2
+    exit 1
+  fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi

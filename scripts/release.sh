@@ -44,7 +44,8 @@ inside() {
   printf '%s\n' "$path"
 }
 
-command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1 || fail "this is not a git checkout"
+command -v git >/dev/null || fail "git is missing: install it (apt-get install git); the release is made from git's view of the checkout"
+git rev-parse --git-dir >/dev/null 2>&1 || fail "this is not a git checkout"
 tree=$(inside "${RAGY_RELEASE_TREE:-build-release}")
 dist=$(inside "${RAGY_DIST_DIR:-dist}")
 case $dist/ in "$tree"/*) fail "the dist folder must not lie inside the release tree" ;; esac
