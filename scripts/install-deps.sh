@@ -22,6 +22,11 @@ fi
 if [ "$1" = release ]; then
   PACKAGES="$PACKAGES dpkg-dev file emscripten nodejs"
 fi
+# The minifier comes from npm: a machine's own node may bring its npm, Debian's node has it as a
+# package of its own.
+case $1 in
+  web | test | release) command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm" ;;
+esac
 missing=
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -40,11 +45,6 @@ fi
 
 case $1 in
   web | test | release)
-    # A machine's own node may bring its npm; Debian's node has it as a package of its own.
-    if ! command -v npm >/dev/null 2>&1; then
-      $SUDO apt-get update -qq
-      DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends npm
-    fi
     tools=${RAGY_WEB_TOOLS:-${XDG_CACHE_HOME:-$HOME/.cache}/ragyinta/web-tools}
     if ! cmp -s tools/web/package-lock.json "$tools/package-lock.json" ||
       [ ! -f "$tools/node_modules/terser/bin/terser" ]; then
