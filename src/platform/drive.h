@@ -38,7 +38,9 @@ class Drive {
   // Checks at start. Whether the drive directory can be a drive, or does not exist yet; false
   // with `error` set to why not (a file, a folder that cannot be entered).
   bool RootUsable(std::string& error) const;
-  // A drive directory that does not exist yet, or is empty, is set up with the seed's file.
+  // A drive directory that does not exist yet, is empty, or holds only what a set-up that failed
+  // or was killed leaves, is set up with the seed's file. The seed's folder is built aside and
+  // renamed into place whole, so a drive is never left half made.
   void CreateIfMissing(const DriveSeed& seed);
   // Whether the start directory can be the current directory; false with `error` set to why
   // not. The seed's own folder is not checked: its faults are the game's to report when it
@@ -61,8 +63,14 @@ class Drive {
   void RewriteFile(std::string_view name, const RewriteContent& content);
   // Replaces the content of a file of the current directory, whole or not at all.
   void ReplaceFile(std::string_view name, std::string_view bytes);
-  // Called at each step of every rewrite; for tests that hold a rewrite up.
+  // Called at each step of every rewrite, the set-up's own included; for tests that hold a
+  // rewrite up.
   void SetRewriteHook(RewriteHook hook) { hook_ = std::move(hook); }
+  // The steps of a set-up beyond those of the rewrite that writes its file: what a set-up that
+  // failed left in the root removed, the folder made aside, and the folder renamed into place.
+  enum class SetUpStep { kCleared, kFolderMade, kPlaced };
+  // Called at each of them; for tests that stop a set-up there.
+  void SetSetUpHook(std::function<void(SetUpStep)> hook) { setUpHook_ = std::move(hook); }
 
   const std::filesystem::path& RootPath() const { return root_; }
   // The tests' probe, which reads the current directory; the program itself never needs to.
@@ -76,11 +84,20 @@ class Drive {
   // Builds a drive beside the missing root and renames it into place; false when something
   // took the root's place meanwhile.
   bool BuildAside(const DriveSeed& seed);
-  void SetUpEmpty(const DriveSeed& seed);
+  // Sets up a root that holds nothing but what a failed set-up leaves.
+  void SetUpInPlace(const DriveSeed& seed);
+  // Makes the folder `name` of `parent` with the seed's file in it, under a temporary name
+  // beside it, and renames it into place; false when something else stands at `name` by then.
+  // `inner` is the seed's folder to make inside it first, or "".
+  bool PlaceFolder(const Fd& parent, const std::string& name, const std::string& inner, const DriveSeed& seed);
+  void Step(SetUpStep step) const {
+    if (setUpHook_) setUpHook_(step);
+  }
 
   std::filesystem::path root_;
   std::vector<std::string> current_;
   RewriteHook hook_;
+  std::function<void(SetUpStep)> setUpHook_;
 };
 
 // The warning to a player whose result will have nowhere to go: `problem` as ResultCanBeKept gives it.

@@ -398,7 +398,7 @@ TEST(DriveCreation, AFolderWithOtherThingsKeepsItsFaultsForTheEndOfTheGame) {
   };
   const Case cases[] = {
       {"notes", "\\basic: Path not found"},
-      {"basic/", "\\basic\\ragy: File not found"},
+      {"basic/notes", "\\basic\\ragy: File not found"},
       {"basic/ragy/", "\\basic\\ragy: Path/File access error"},
   };
   for (const Case& c : cases) {
