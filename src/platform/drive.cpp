@@ -160,7 +160,8 @@ std::string Drive::ReadFile(std::string_view name) {
   return bytes;
 }
 
-void Drive::RewriteFile(std::string_view name, const RewriteContent& content) {
+void Drive::RewriteFile(std::string_view name, const RewriteContent& content,
+                        const std::function<bool()>& whileLocked) {
   if (!PlainName(name)) throw PlatformError{kAccessError};
   Fd folder;
   std::string leaf;
@@ -168,7 +169,9 @@ void Drive::RewriteFile(std::string_view name, const RewriteContent& content) {
   if (walk != WalkError::kMissing) {  // a missing file is created
     if (const char* why = WalkErrorText(walk, WalkTarget::kFile)) throw PlatformError{why};
   }
-  RewriteInFolder(folder, leaf, content, hook_);
+  RewriteOptions options = rewrite_;
+  options.whileLocked = whileLocked;
+  RewriteInFolder(folder, leaf, content, options);
 }
 
 void Drive::ReplaceFile(std::string_view name, std::string_view bytes) {

@@ -59,13 +59,16 @@ class Drive {
   // The whole content of a small file of the current directory.
   std::string ReadFile(std::string_view name);
   // Rewrites a file of the current directory as RewriteInFolder does: a locked
-  // read-modify-write, whole or not at all.
-  void RewriteFile(std::string_view name, const RewriteContent& content);
+  // read-modify-write, whole or not at all. `whileLocked` as RewriteOptions has it.
+  void RewriteFile(std::string_view name, const RewriteContent& content,
+                   const std::function<bool()>& whileLocked = nullptr);
   // Replaces the content of a file of the current directory, whole or not at all.
   void ReplaceFile(std::string_view name, std::string_view bytes);
   // Called at each step of every rewrite, the set-up's own included; for tests that hold a
   // rewrite up.
-  void SetRewriteHook(RewriteHook hook) { hook_ = std::move(hook); }
+  void SetRewriteHook(RewriteHook hook) { rewrite_.hook = std::move(hook); }
+  // Flushes to disk in every rewrite in place of fsync; for tests that watch the flushes.
+  void SetSync(std::function<int(int)> sync) { rewrite_.sync = std::move(sync); }
   // The steps of a set-up beyond those of the rewrite that writes its file: what a set-up that
   // failed left in the root removed, the folder made aside, and the folder renamed into place.
   enum class SetUpStep { kCleared, kFolderMade, kPlaced };
@@ -96,7 +99,7 @@ class Drive {
 
   std::filesystem::path root_;
   std::vector<std::string> current_;
-  RewriteHook hook_;
+  RewriteOptions rewrite_;
   std::function<void(SetUpStep)> setUpHook_;
 };
 

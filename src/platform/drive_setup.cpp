@@ -88,14 +88,15 @@ void RemoveTree(int parent, const std::string& name) {
 }
 
 // Creates `leaf` in `folder` with `bytes` unless a file of that name is already there.
-void CreateFile(const Fd& folder, const std::string& leaf, const std::string& bytes, const RewriteHook& hook) {
+void CreateFile(const Fd& folder, const std::string& leaf, const std::string& bytes,
+                const RewriteOptions& options) {
   RewriteInFolder(
       folder, leaf,
       [&](ByteSource* current) -> std::optional<std::string> {
         if (current) return std::nullopt;  // another run was first
         return bytes;
       },
-      hook);
+      options);
 }
 
 void Flush(int folder) {
@@ -169,7 +170,7 @@ bool Drive::PlaceFolder(const Fd& parent, const std::string& name, const std::st
       folder = Fd(::openat(folder.Get(), inner.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (!folder.Valid()) FailWrite(errno);
     }
-    CreateFile(folder, seed.file, seed.bytes, hook_);
+    CreateFile(folder, seed.file, seed.bytes, rewrite_);
     // An empty folder at `name` is replaced, one that holds something (most likely the drive
     // that another run made meanwhile) is not.
     if (::renameat(at, aside.c_str(), at, name.c_str()) == 0) {

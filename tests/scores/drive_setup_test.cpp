@@ -115,6 +115,54 @@ TEST(DriveSetUp, AFolderHoldingAnythingElseIsUsedAsItStands) {
   EXPECT_TRUE(fs::is_empty(dir.Path() / "elsewhere"));
 }
 
+// Two runs that start at once on one empty folder: while the first builds the drive, the
+// second waits, then finds the drive made; neither takes the other's work away.
+TEST(DriveSetUp, TwoSetUpsOfOneFolderAtOnceTakeTurns) {
+  TempDir dir;
+  const fs::path root = dir.Path() / "drive";
+  fs::create_directory(root);
+  int held[2], go[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const auto setUp = [&](bool stop) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    Drive drive(root, {"basic"});
+    drive.SetSetUpHook([&](Drive::SetUpStep step) {
+      char ch = 0;
+      if (stop && step == Drive::SetUpStep::kFolderMade &&
+          (::write(held[1], "h", 1) != 1 || ::read(go[0], &ch, 1) != 1))
+        ::_exit(3);
+    });
+    try {
+      drive.CreateIfMissing(ScoreDriveSeed());
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  };
+  const pid_t first = setUp(true);
+  char ch = 0;
+  ASSERT_EQ(::read(held[0], &ch, 1), 1);
+  const pid_t second = setUp(false);
+  bool exited = false;
+  int status = 0;
+  while (!exited && !WaitsForALock(second)) {
+    exited = ::waitpid(second, &status, WNOHANG) == second;
+    if (!exited) ::usleep(1000);
+  }
+  EXPECT_FALSE(exited) << "the second set-up did not wait for the first";
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  int firstStatus = 0;
+  ::waitpid(first, &firstStatus, 0);
+  if (!exited) ::waitpid(second, &status, 0);
+  EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
+  EXPECT_EQ(Names(root), std::vector<std::string>{"basic"});
+  EXPECT_EQ(NextGamesFirstRow(root), kKept);
+}
+
 // Every step a set-up stops at, whether it builds a missing drive or fills an empty folder: the
 // set-up's own and those of the rewrite that writes the table.
 TEST(DriveSetUp, AKillAtEachStepLeavesADriveOnWhichTheNextGameKeepsItsResult) {
@@ -195,6 +243,14 @@ TEST(DriveSetUp, AFullDiskAtEachStepFailsAndTheNextGameKeepsItsResult) {
           }
           for (const fs::path& f : fillers) fs::remove(f);
           fs::remove(mountPoint / "space");
+          // A set-up that failed leaves nothing behind: no folder beside the drive, nothing in it.
+          std::string left;
+          for (const std::string& n : Names(root.parent_path())) left += " " + n;
+          if (fs::exists(root)) {
+            for (const std::string& n : Names(root)) left += " drive/" + n;
+          }
+          if (outcome == "set up" ? left != " drive drive/basic" : left != (folderExists ? " drive" : ""))
+            outcome += ", left" + left;
           const std::string next = NextGamesFirstRow(root);
           seen += outcome + (next == kKept ? ", kept; " : ", next game: " + next + "; ");
           ::umount(mountPoint.c_str());
