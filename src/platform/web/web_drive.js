@@ -57,8 +57,9 @@ Module['preInit'].push(function() {
   let changing = 0;               // a turn is changing the drive, and stores it after
   let lastSaved = true;           // whether the last save succeeded
   // Runs change() (which may return a promise) under the drive's lock, on the stored drive read
-  // again; with `save`, stores the drive after it. Resolves whether the drive was saved.
-  const turn = (change, save) => {
+  // again; with `save`, stores the drive after it. Resolves whether the drive was saved. With
+  // `busy`, the lock is only tried: held by another tab, busy() runs instead.
+  const turn = (change, save, busy) => {
     const next = queue.then(() => Module['ragyLockDrive'](async () => {
       if (stored) {
         try {
@@ -86,7 +87,7 @@ Module['preInit'].push(function() {
       if (err) notice(`The table of best results could not be saved in this browser (${err}).`);
       lastSaved = !err;
       return lastSaved;
-    }));
+    }, busy));
     queue = next.catch(() => {});
     return next;
   };
@@ -100,10 +101,13 @@ Module['preInit'].push(function() {
 
   // The program's rewrite holds the lock from its flock on the lock file beside the file (the
   // first exclusive lock it takes) until it closes that file, by which time it has renamed the
-  // new file into place. Other locks (a non-blocking try, the temporary file's) need nothing here.
+  // new file into place; a non-blocking flock there only tries the lock (and gives -1 when
+  // another tab holds it). The locks that the rewrite takes while it holds that one (the
+  // temporary files') need nothing here.
   const kLockExclusive = 2;
   const kLockNonBlocking = 4;
   const kUnlock = 8;
+  const kBusy = -1;
   let rewrite = null;  // {stream, end} while the program's rewrite holds the lock
   const endRewrite = (stream) => {
     if (!rewrite || stream !== rewrite.stream) return;
@@ -114,13 +118,13 @@ Module['preInit'].push(function() {
   Module['ragyFlock'] = function(fd, operation, wake) {
     const stream = FS.getStream(fd);
     if (operation & kUnlock) endRewrite(stream);
-    const takes = stored && stream && !rewrite && (operation & kLockExclusive) && !(operation & kLockNonBlocking) &&
-                  shared(stream.path);
+    const takes = stored && stream && !rewrite && (operation & kLockExclusive) && shared(stream.path);
     if (!takes) return wake(0);
+    const busy = operation & kLockNonBlocking ? () => wake(kBusy) : undefined;
     turn(() => new Promise((end) => {
       rewrite = {stream, end};
       wake(0);
-    }), true);
+    }), true, busy);
   };
   const close = FS.close;
   FS.close = function(stream) {

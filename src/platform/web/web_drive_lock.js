@@ -2,13 +2,15 @@
 // of one browser share the stored drive (IndexedDB) but each works on its own copy of it, so a
 // tab changes the drive only while it holds this lock, after reading the stored drive again.
 //
-// Module.ragyLockDrive(work) calls work() once the lock is held and lets the lock go when the
-// promise that work() returns settles; it gives that promise's result.
+// Module.ragyLockDrive(work, busy) calls work() once the lock is held and lets the lock go when
+// the promise that work() returns settles; it gives that promise's result. With `busy`, the lock
+// is only tried: held elsewhere, busy() is called instead and its result given.
 Module['ragyLockDrive'] = (function() {
   const kName = 'ragyinta-drive';
   if (typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request) {
     // The browser lets the lock go when its tab closes or crashes.
-    return (work) => navigator.locks.request(kName, work);
+    return (work, busy) => (busy ? navigator.locks.request(kName, {ifAvailable: true}, (lock) => (lock ? work() : busy()))
+                                 : navigator.locks.request(kName, work));
   }
 
   // Without the Web Locks API (a page served over plain http from another machine, an older
@@ -45,7 +47,7 @@ Module['ragyLockDrive'] = (function() {
     transaction.onabort = () => resolve(false);
   });
   let queue = Promise.resolve();  // this tab's own turns, one after the other
-  return (work) => {
+  return (work, busy) => {
     const turn = queue.then(async () => {
       let db;
       try {
@@ -54,6 +56,7 @@ Module['ragyLockDrive'] = (function() {
         return work();  // no storage to share, so nothing to keep apart
       }
       while (!(await claim(db, Date.now() + kLease))) {
+        if (busy) return busy();
         await new Promise((resolve) => setTimeout(resolve, kRetry));
       }
       const renew = setInterval(() => claim(db, Date.now() + kLease), kLease / 4);

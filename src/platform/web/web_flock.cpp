@@ -4,6 +4,8 @@
 #include <emscripten.h>
 #include <sys/file.h>
 
+#include <cerrno>
+
 namespace {
 
 // clang-format off
@@ -14,4 +16,9 @@ EM_JS(int, ragy_flock, (int fd, int operation), {
 
 }  // namespace
 
-extern "C" int flock(int fd, int operation) { return ragy_flock(fd, operation); }
+// -1: a lock only tried (LOCK_NB) that another tab holds.
+extern "C" int flock(int fd, int operation) {
+  if (ragy_flock(fd, operation) == 0) return 0;
+  errno = EWOULDBLOCK;
+  return -1;
+}
