@@ -26,8 +26,11 @@ def main():
         # A session's own runtime folder, as a desktop's shell has one, where no Wayland is found.
         plain["XDG_RUNTIME_DIR"] = x11["XDG_RUNTIME_DIR"] = str(tmp)
         (tmp / "quit.txt").write_text("key space\nkey f12\n")
+        (tmp / "old.txt").write_text("an old recording\n")
         cases = [
             (x11, [], 1, no_window),
+            # No run: an old recording stays as it was.
+            (x11, ["--record", str(tmp / "old.txt")], 1, no_window),
             # SDL would fall back to a driver that shows nothing, and the game would wait unseen.
             (plain, [], 1, no_window + ["offscreen driver, which shows nothing"]),
             # One asked for by name is taken: the script plays to its F12.
@@ -35,12 +38,12 @@ def main():
         ]
         # A recording inside the drive folder, however it is reached, could replace the table:
         # a bad command line, before any window is asked for.
-        (tmp / "into-basic").symlink_to(tmp / "drive" / "basic")  # dangling until the drive is set up
+        (tmp / "into-basic").symlink_to(tmp / "fresh" / "basic")  # dangling until that drive is set up
         (tmp / "drive-link").symlink_to(tmp / "drive")
         (tmp / "elsewhere").mkdir()
         (tmp / "elsewhere" / "to-table").symlink_to(tmp / "drive" / "basic" / "ragy")
         for record, drive in ((tmp / "drive" / "run.txt", tmp / "drive"),
-                              (tmp / "into-basic" / "ragy", tmp / "drive"),
+                              (tmp / "into-basic" / "ragy", tmp / "fresh"),
                               (tmp / "drive" / "basic" / "ragy", tmp / "drive-link" / "."),
                               (tmp / "elsewhere" / "to-table", tmp / "drive"),
                               (tmp / "drive", tmp / "drive")):
@@ -55,6 +58,7 @@ def main():
             check(all(t in run.stderr for t in texts), f"{what}: says why: {run.stderr!r}")
             lines = len(no_window) if texts[:2] == no_window else len(texts)
             check(len(run.stderr.splitlines()) == lines, f"{what}: and nothing else")
+        check((tmp / "old.txt").read_text() == "an old recording\n", "a run with no window leaves an old recording")
     return verdict()
 
 
