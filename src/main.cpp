@@ -1,6 +1,11 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "platform/command_line.h"
 #include "platform/control.h"
@@ -8,6 +13,7 @@
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/script_file.h"
 #include "platform/platform.h"
+#include "platform/standard_streams.h"
 #include "scores/first_table.h"
 #include "screen/lamp_icon.h"
 #include "shell/start_program.h"
@@ -54,19 +60,24 @@ int RunOn(ragy::FrontEnd& frontEnd, ragy::Drive& drive) {
   return ragy::RunProgram(platform);
 }
 
-int Run(int argc, char** argv) {
+// `stdoutClosed`: standard output was closed when the program started.
+int Run(int argc, char** argv, bool stdoutClosed) {
   std::string error;
   const auto options = ragy::ParseCommandLine({argv + 1, argv + argc}, error);
   if (!options) {
     std::cerr << "ragyinta: " << error << "\n" << ragy::UsageText();
     return 2;
   }
-  if (options->help) {
-    std::cout << ragy::UsageText();
-    return 0;
-  }
-  if (options->version) {
-    std::cout << "ragyinta " << ragy::kProgramVersion << "\n";
+  if (options->help || options->version) {
+    // The text is what was asked for: one that cannot be written is a failure, as with the
+    // standard tools.
+    const std::string text =
+        options->help ? ragy::UsageText() : "ragyinta " + std::string(ragy::kProgramVersion) + "\n";
+    if (stdoutClosed) error = std::strerror(EBADF);
+    if (stdoutClosed || !ragy::WriteAll(STDOUT_FILENO, text, error)) {
+      std::cerr << "ragyinta: write error: " << error << "\n";
+      return 1;
+    }
     return 0;
   }
   ragy::Script script;
@@ -104,8 +115,17 @@ int Run(int argc, char** argv) {
 // Every failure that the program does not report in its own words (memory running out, above
 // all) still ends it with one line and status 1, never with an abort.
 int main(int argc, char** argv) {
+  std::string error;
+  bool closed[3] = {};
+  if (!ragy::FillClosedStandardStreams(closed, error)) {
+    // Standard error may be one of the closed ones: what can be said is said there all the same.
+    const std::string line = "ragyinta: " + error + "\n";
+    ragy::WriteAll(STDERR_FILENO, line, error);
+    return 1;
+  }
+  ragy::IgnoreBrokenPipes();
   try {
-    return Run(argc, argv);
+    return Run(argc, argv, closed[STDOUT_FILENO]);
   } catch (const std::bad_alloc&) {
     std::cerr << "ragyinta: out of memory\n";
   } catch (const std::exception& e) {

@@ -13,8 +13,8 @@ namespace ragy {
 void StartBoard(Program& p) {
   State& s = p.s;
   s.LitCount = 0;
-  for (float c = 1; c <= 13; ++c) {
-    for (float r = 1; r <= 7; ++r) s.LampGrid[static_cast<int>(c)][static_cast<int>(r)] = 0;
+  for (float c = 1; c <= kBoardColumns; ++c) {
+    for (float r = 1; r <= kBoardRows; ++r) s.LampGrid[static_cast<int>(c)][static_cast<int>(r)] = 0;
   }
   DrawBoardScreen(p);
   const Anchor first = CellCorner(1, 1);
@@ -84,8 +84,8 @@ void HandicapFlip(Program& p) {
   State& s = p.s;
   s.SwitchesSinceFlip = 0;
   s.Random.Reseed(p.io.Timer());
-  const float c = std::floor(s.Random.Draw() * 13.0f) + 1;
-  const float r = std::floor(s.Random.Draw() * 7.0f) + 1;
+  const float c = std::floor(s.Random.Draw() * static_cast<float>(kBoardColumns)) + 1;
+  const float r = std::floor(s.Random.Draw() * static_cast<float>(kBoardRows)) + 1;
   FlipLamp(p, c, r);
   CountLitLamps(p);
   ShowCounters(p);

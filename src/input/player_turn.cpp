@@ -12,14 +12,14 @@ struct Step {
   float dx, dy;
 };
 
-// One step of 16 pixels, kept on the board between the corners of cells (1, 1) and (13, 7).
+// One step of a cell's pitch, kept on the board between the corners of its first and last cells.
 void MoveCursor(Program& p, Step step) {
   Platform& io = p.io;
   State& s = p.s;
   io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
   io.PlaceAnd(s.CursorX, s.CursorY, s.CursorBackground);
   const Anchor first = CellCorner(1, 1);
-  const Anchor last = CellCorner(13, 7);
+  const Anchor last = CellCorner(kBoardColumns, kBoardRows);
   s.CursorX = std::clamp(s.CursorX + step.dx, first.x, last.x);
   s.CursorY = std::clamp(s.CursorY + step.dy, first.y, last.y);
   LayCursor(p);
@@ -39,13 +39,13 @@ void PlayerTurn(Program& p) {
   for (;;) {
     const std::string key = io.WaitForKey();
     if (key == keys::kLeft) {
-      MoveCursor(p, {-16, 0});
+      MoveCursor(p, {-kCellPitch, 0});
     } else if (key == keys::kRight) {
-      MoveCursor(p, {16, 0});
+      MoveCursor(p, {kCellPitch, 0});
     } else if (key == keys::kUp) {
-      MoveCursor(p, {0, -16});
+      MoveCursor(p, {0, -kCellPitch});
     } else if (key == keys::kDown) {
-      MoveCursor(p, {0, 16});
+      MoveCursor(p, {0, kCellPitch});
     } else if (key == " ") {
       break;
     }

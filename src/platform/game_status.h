@@ -19,7 +19,7 @@ struct GameStatus {
   int board = 0;
   int moves = 0;
   Awaiting awaiting = Awaiting::kNothing;
-  // The cursor's cell (column 1..13, row 1..7) while a board is played.
+  // The cursor's cell (column and row from 1) while a board is played.
   int cursorColumn = 0;
   int cursorRow = 0;
 };

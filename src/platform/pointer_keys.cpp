@@ -1,28 +1,23 @@
 #include "platform/pointer_keys.h"
 
+#include "platform/board_layout.h"
 #include "platform/keyboard.h"
 
 namespace ragy {
 namespace {
 
-// The boxes of the function keys with their one-pixel outlines, and the cells of the lamps,
-// in pixels of the graphics screen.
-struct Area {
-  int x1, y1, x2, y2;
-  bool Holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
-constexpr Area kGiveUpBox{19, 4, 101, 21};
-constexpr Area kQuitBox{229, 4, 311, 21};
+// A key box is pressed on its one-pixel outline too.
+constexpr PixelBox kGiveUpBox = kGiveUpKeyBox.Grown(1);
+constexpr PixelBox kQuitBox = kQuitKeyBox.Grown(1);
 
-// The cell whose 15x15 pixels hold (x, y): column 1..13 covers x = 16c + 40 .. 16c + 54 and
-// row 1..7 y = 16r + 44 .. 16r + 58. The grid lines between them and the frame around them
+// The cell whose pixels hold (x, y). The grid lines between the cells and the frame around them
 // belong to no cell: a press there is between two lamps, and which one was meant is unknown.
 bool CellAt(int x, int y, int& column, int& row) {
-  const int dx = x - 56, dy = y - 60;
-  if (dx < 0 || dy < 0 || dx >= 13 * 16 || dy >= 7 * 16) return false;
-  if (dx % 16 == 15 || dy % 16 == 15) return false;
-  column = dx / 16 + 1;
-  row = dy / 16 + 1;
+  if (!kBoardField.Holds(x, y)) return false;
+  const int dx = x - kBoardField.x1, dy = y - kBoardField.y1;
+  if (dx % kCellPitch == kCellSize || dy % kCellPitch == kCellSize) return false;
+  column = dx / kCellPitch + 1;
+  row = dy / kCellPitch + 1;
   return true;
 }
 

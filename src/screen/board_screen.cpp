@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "state/lamp_grid.h"
+#include "platform/board_layout.h"
 #include "platform/code_page.h"
+#include "state/lamp_grid.h"
 
 namespace ragy {
 namespace {
@@ -23,6 +24,11 @@ const PanelText kPanelTexts[] = {
 };
 // clang-format on
 
+void DrawKeyBox(Platform& io, const PixelBox& box, const Image& label) {
+  io.SetClip(box.x1, box.y1, box.x2, box.y2, 11, 9);
+  io.PlaceXor(box.x1 + kKeyLabelInsetX, box.y1 + kKeyLabelInsetY, label);
+}
+
 }  // namespace
 
 void DrawBoardScreen(Program& p) {
@@ -39,19 +45,19 @@ void DrawBoardScreen(Program& p) {
   io.PrintNumber(s.TargetLit());
   io.EndLine();
   io.SetColours(7, 3);
-  io.SetClip(20, 5, 100, 20, 11, 9);
-  io.PlaceXor(25, 9, s.GiveUpLabelSprite);
-  io.SetClip(230, 5, 310, 20, 11, 9);
-  io.PlaceXor(235, 9, s.QuitLabelSprite);
-  io.SetClip(kBoardFieldX1, kBoardFieldY1, kBoardFieldX2, kBoardFieldY2, std::nullopt, 5);
+  DrawKeyBox(io, kGiveUpKeyBox, s.GiveUpLabelSprite);
+  DrawKeyBox(io, kQuitKeyBox, s.QuitLabelSprite);
+  const PixelBox& f = kBoardField;
+  io.SetClip(f.x1, f.y1, f.x2, f.y2, std::nullopt, 5);
   s.Random.Reseed(io.Timer());
   io.Clear();
   io.Fill(100, 100, 11, 11);
   // Each family starts from the frame's own line, which lies outside the field and leaves no pixel.
-  for (float x = 55; x <= 262; x += 16) io.Line(x, 60, x, 170, 6);
-  for (float y = 59; y <= 170; y += 16) io.Line(56, y, 264, y, 6);
-  for (float c = 1; c <= 13; ++c) {
-    for (float r = 1; r <= 7; ++r) {
+  const float gridEnd = f.x1 + kBoardColumns * kCellPitch;
+  for (float x = f.x1 - 1; x <= f.x2; x += kCellPitch) io.Line(x, f.y1, x, f.y2, 6);
+  for (float y = f.y1 - 1; y <= f.y2; y += kCellPitch) io.Line(f.x1, y, gridEnd, y, 6);
+  for (float c = 1; c <= kBoardColumns; ++c) {
+    for (float r = 1; r <= kBoardRows; ++r) {
       const Anchor a = CellCorner(c, r);
       io.PlaceXor(a.x, a.y, s.LampOffSprite);
     }

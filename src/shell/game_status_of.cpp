@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "state/lamp_grid.h"
+
 namespace ragy {
 namespace {
 int Whole(float v) { return static_cast<int>(std::lround(v)); }
@@ -25,8 +27,9 @@ GameStatus GameStatusOf(const State& s, bool clipped) {
   // just set SwitchesSinceFlip to 0, which the end of every turn raises again.
   const bool turn = s.LitCount < s.TargetLit() || (s.HandicapOn == 1 && s.SwitchesSinceFlip == 0);
   status.awaiting = turn ? Awaiting::kBoardKeys : Awaiting::kAnyKey;
-  status.cursorColumn = Whole((s.CursorX - 43) / 16);
-  status.cursorRow = Whole((s.CursorY - 47) / 16);
+  const Cell cursor = CellAtPixel(s.CursorX, s.CursorY);
+  status.cursorColumn = Whole(cursor.c);
+  status.cursorRow = Whole(cursor.r);
   return status;
 }
 

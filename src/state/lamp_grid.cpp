@@ -8,9 +8,10 @@ int Index(float v) { return static_cast<int>(std::lround(v)); }
 float& Lamp(Program& p, float c, float r) { return p.s.LampGrid[Index(c)][Index(r)]; }
 }  // namespace
 
-Anchor CellCorner(float c, float r) { return {16 * c + 43, 16 * r + 47}; }
-
-Cell CellAtPixel(float x, float y) { return {std::nearbyint((x - 43) / 16), std::nearbyint((y - 47) / 16)}; }
+Cell CellAtPixel(float x, float y) {
+  const Anchor origin = CellCorner(0, 0);
+  return {std::nearbyint((x - origin.x) / kCellPitch), std::nearbyint((y - origin.y) / kCellPitch)};
+}
 
 void FlipLamp(Program& p, float c, float r) {
   const Anchor a = CellCorner(c, r);
@@ -27,21 +28,25 @@ void FlipLamp(Program& p, float c, float r) {
 }
 
 void FlipNeighbours(Program& p, float c, float r) {
+  static constexpr Anchor kFirst = CellCorner(1, 1);
+  static constexpr Anchor kLast = CellCorner(kBoardColumns, kBoardRows);
   static constexpr float kOrder[8][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, 0},
                                          {1, 1},  {0, 1},   {1, -1}, {-1, 1}};
   for (const auto& step : kOrder) {
     const float nc = c + step[0];
     const float nr = r + step[1];
     const Anchor a = CellCorner(nc, nr);
-    // The test on the anchor admits exactly columns 1..13 and rows 1..7.
-    if (a.x > 58 && a.x < 252 && a.y > 62 && a.y < 160) FlipLamp(p, nc, nr);
+    // The old game tested the anchor, not the cell, a pixel short of the first and last corners.
+    if (a.x > kFirst.x - 1 && a.x < kLast.x + 1 && a.y > kFirst.y - 1 && a.y < kLast.y + 1) {
+      FlipLamp(p, nc, nr);
+    }
   }
 }
 
 void CountLitLamps(Program& p) {
   p.s.LitCount = 0;
-  for (float c = 1; c <= 13; ++c) {
-    for (float r = 1; r <= 7; ++r) {
+  for (float c = 1; c <= kBoardColumns; ++c) {
+    for (float r = 1; r <= kBoardRows; ++r) {
       if (Lamp(p, c, r) == 1) p.s.LitCount = p.s.LitCount + 1;
     }
   }

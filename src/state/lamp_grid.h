@@ -1,18 +1,10 @@
 #pragma once
 
+#include "platform/board_layout.h"
 #include "state/program.h"
 
 namespace ragy {
 
-struct Anchor {
-  float x, y;
-};
-struct Cell {
-  float c, r;
-};
-
-// The pixel at which the images of cell (c, r) are placed.
-Anchor CellCorner(float c, float r);
 // The cell whose anchor is (x, y).
 Cell CellAtPixel(float x, float y);
 

@@ -2,18 +2,19 @@
 
 #include <array>
 
-#include "state/random.h"
-#include "platform/platform.h"
-#include "state/score_table.h"
+#include "platform/board_layout.h"
 #include "platform/image.h"
+#include "platform/platform.h"
+#include "state/random.h"
+#include "state/score_table.h"
 
 namespace ragy {
 
 // Everything the program keeps while it runs, all zero or empty at every start and restart.
 // The names are the game's own.
 struct State {
-  // Lamp states by column 0..13 and row 0..7; only columns 1..13 and rows 1..7 are the board.
-  std::array<std::array<float, 8>, 14> LampGrid{};
+  // Lamp states by column and row, both from 0; column 0 and row 0 are not on the board.
+  std::array<std::array<float, kBoardRows + 1>, kBoardColumns + 1> LampGrid{};
   float LitCount = 0;
   float MoveCount = 0;
   float BoardInHalf = 0;

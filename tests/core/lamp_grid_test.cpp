@@ -61,6 +61,20 @@ struct Fresh : ::testing::Test {
   Game game;
 };
 
+// The old game's board, pinned where the compiler sees it: every number below was written out
+// in the old program, and the layout must still give each of them.
+static_assert(kBoardColumns == 13 && kBoardRows == 7);
+static_assert(CellCorner(0, 0).x == 43 && CellCorner(0, 0).y == 47);
+static_assert(CellCorner(1, 1).x == 59 && CellCorner(1, 1).y == 63);
+static_assert(CellCorner(13, 7).x == 251 && CellCorner(13, 7).y == 159);
+static_assert(kBoardField.x1 == 56 && kBoardField.y1 == 60 && kBoardField.x2 == 262 && kBoardField.y2 == 170);
+static_assert(kBoardField.x1 + kBoardColumns * kCellPitch == 264);
+static_assert(kGiveUpKeyBox.x1 == 20 && kGiveUpKeyBox.y1 == 5 && kGiveUpKeyBox.x2 == 100 &&
+              kGiveUpKeyBox.y2 == 20);
+static_assert(kQuitKeyBox.x1 == 230 && kQuitKeyBox.y1 == 5 && kQuitKeyBox.x2 == 310 && kQuitKeyBox.y2 == 20);
+static_assert(kGiveUpKeyBox.x1 + kKeyLabelInsetX == 25 && kGiveUpKeyBox.y1 + kKeyLabelInsetY == 9);
+static_assert(kQuitKeyBox.x1 + kKeyLabelInsetX == 235);
+
 TEST(CellAnchors, CornerAndInverse) {
   EXPECT_EQ(CellCorner(1, 1).x, 59);
   EXPECT_EQ(CellCorner(1, 1).y, 63);

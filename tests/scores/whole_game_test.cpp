@@ -104,8 +104,8 @@ TEST(WholeGame, AMissingScoreDirectoryShowsTheReportOverTheHalfsClearedField) {
   EXPECT_EQ(TextAt(g, 23, 1, 12), "Gratulálok !");
   EXPECT_EQ(TextAt(g, 24, 1, 15), "Path not found ");
   int lit = 0;
-  for (int y = kBoardFieldY1 - 8; y <= kBoardFieldY2 - 8; ++y) {
-    for (int x = kBoardFieldX1; x <= kBoardFieldX2; ++x) lit += g.At(x, y) != 0;
+  for (int y = kBoardField.y1 - 8; y <= kBoardField.y2 - 8; ++y) {
+    for (int x = kBoardField.x1; x <= kBoardField.x2; ++x) lit += g.At(x, y) != 0;
   }
   EXPECT_EQ(lit, 0) << "pixels of the last board left in the field";
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A run in a window that cannot start says why and ends with its own status: a recording
 that cannot be written ends it with status 2 before any window is asked for, and no display
-with status 1. Needs no X server: the X11 driver is chosen with no display to reach.
+with status 1, also where SDL would fall back to a driver that shows nothing (unless that one
+is asked for by name). Needs no X server: there is no display to reach.
 
 usage: start_failure_test.py RAGYINTA"""
 
@@ -17,21 +18,31 @@ from xharness import check, verdict  # noqa: E402
 
 def main():
     program = sys.argv[1]
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env["SDL_VIDEODRIVER"] = "x11"
+    plain = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    x11 = dict(plain, SDL_VIDEODRIVER="x11")
+    no_window = ["ragyinta: cannot open a window: ", "ragyinta: without a display, play a script with --headless --script FILE\n"]
     with tempfile.TemporaryDirectory() as tmp:
         tmp = Path(tmp)
+        # A session's own runtime folder, as a desktop's shell has one, where no Wayland is found.
+        plain["XDG_RUNTIME_DIR"] = x11["XDG_RUNTIME_DIR"] = str(tmp)
+        (tmp / "quit.txt").write_text("key space\nkey f12\n")
         cases = [
-            ([], 1, ["ragyinta: cannot open a window: ", "play a script with --headless --script FILE"]),
-            (["--record", str(tmp / "missing" / "run.txt")], 2,
+            (x11, [], 1, no_window),
+            # SDL would fall back to a driver that shows nothing, and the game would wait unseen.
+            (plain, [], 1, no_window + ["offscreen driver, which shows nothing"]),
+            # One asked for by name is taken: the script plays to its F12.
+            (dict(plain, SDL_VIDEODRIVER="offscreen"), ["--script", str(tmp / "quit.txt")], 0, []),
+            (x11, ["--record", str(tmp / "missing" / "run.txt")], 2,
              [f"ragyinta: --record {tmp / 'missing' / 'run.txt'}: cannot write the recording\n"]),
         ]
-        for args, status, texts in cases:
+        for env, args, status, texts in cases:
+            what = f"{env.get('SDL_VIDEODRIVER', 'no driver asked for')} {args}"
             run = subprocess.run([program, "--drive", str(tmp / "drive"), *args], env=env,
                                  capture_output=True, text=True, timeout=30)
-            check(run.returncode == status, f"{args}: status {run.returncode}, expected {status}")
-            check(all(t in run.stderr for t in texts), f"{args}: says why: {run.stderr!r}")
-            check(len(run.stderr.splitlines()) == len(texts), f"{args}: and nothing else")
+            check(run.returncode == status, f"{what}: status {run.returncode}, expected {status}")
+            check(all(t in run.stderr for t in texts), f"{what}: says why: {run.stderr!r}")
+            lines = len(no_window) if texts[:2] == no_window else len(texts)
+            check(len(run.stderr.splitlines()) == lines, f"{what}: and nothing else")
     return verdict()
 
 

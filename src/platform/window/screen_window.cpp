@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/font.h"
 #include "platform/headless/snapshot.h"
 #include "platform/window/pictures_dir.h"
+#include "platform/window/video_driver.h"
 #include "platform/window/x_desktop.h"
 
 namespace ragy {
@@ -93,6 +95,12 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
   SDL_SetHintWithPriority(SDL_HINT_APP_NAME, "Ragyinta", SDL_HINT_DEFAULT);
   guard_ = std::make_unique<XErrorGuard>();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(SDL_GetError());
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && !VideoDriverUsable(driver, std::getenv("SDL_VIDEODRIVER"))) {
+    SDL_Quit();
+    throw WindowError("no display to show it on (only SDL's " + std::string(driver) +
+                      " driver, which shows nothing)");
+  }
   desk_ = UsableBounds();
   const SDL_Rect& desk = desk_;
   const SDL_Point size = StartSize(settings, desk, 0, kTitleBarGuess);

@@ -229,7 +229,9 @@ void WindowFrontEnd::Screenshot(const Video& video) {
     return;
   }
   for (const auto& path : *paths) std::cout << std::filesystem::absolute(path).string() << "\n";
-  std::cout.flush();
+  // A reader gone or a full disk loses these lines and nothing else; the next screenshot tries
+  // again.
+  if (!std::cout.flush()) std::cout.clear();
   if (!paths->empty()) ShowNotice("saved " + std::filesystem::absolute(paths->front()).string());
 }
 
