@@ -174,7 +174,8 @@ def fullscreen(site, profile):
         check(button.is_displayed(), 'where the browser has full screen, the page offers it')
         button.click()
         WebDriverWait(page.driver, 10).until(lambda d: d.execute_script('return document.fullscreenElement !== null'))
-        check('Leave' in button.text, 'in full screen the button leaves it: ' + button.text)
+        # The button is named anew once the browser has said that the page is in full screen.
+        WebDriverWait(page.driver, 10).until(lambda d: 'Leave' in button.text)
         check(focused(page) == 'ragy-view', 'the game has the keys again: ' + focused(page))
         button.click()
         WebDriverWait(page.driver, 10).until(lambda d: d.execute_script('return document.fullscreenElement === null'))
