@@ -1,5 +1,7 @@
 #include "platform/pointer_keys.h"
 
+#include <algorithm>
+
 #include "platform/board_layout.h"
 #include "platform/keyboard.h"
 
@@ -10,14 +12,17 @@ namespace {
 constexpr PixelBox kGiveUpBox = kGiveUpKeyBox.Grown(1);
 constexpr PixelBox kQuitBox = kQuitKeyBox.Grown(1);
 
-// The cell whose pixels hold (x, y). The grid lines between the cells and the frame around them
-// belong to no cell: a press there is between two lamps, and which one was meant is unknown.
-bool CellAt(int x, int y, int& column, int& row) {
-  if (!kBoardField.Holds(x, y)) return false;
-  const int dx = x - kBoardField.x1, dy = y - kBoardField.y1;
-  if (dx % kCellPitch == kCellSize || dy % kCellPitch == kCellSize) return false;
-  column = dx / kCellPitch + 1;
-  row = dy / kCellPitch + 1;
+// The board: the field with its one-pixel frame. A press anywhere on it goes to the nearest
+// lamp, so that a finger that lands on a grid line or on the frame is not lost.
+constexpr PixelBox kBoard = kBoardField.Grown(1);
+
+// The lamp nearest to (x, y) on the board. Each cell is followed by its grid line (the last by
+// the frame), and the frame before the first cell goes to the first. A grid line lies as near
+// to the lamp after it as to the one before it, and goes to the one before (left, above).
+bool LampAt(int x, int y, int& column, int& row) {
+  if (!kBoard.Holds(x, y)) return false;
+  column = (std::clamp(x, kBoardField.x1, kBoardField.x2) - kBoardField.x1) / kCellPitch + 1;
+  row = (std::clamp(y, kBoardField.y1, kBoardField.y2) - kBoardField.y1) / kCellPitch + 1;
   return true;
 }
 
@@ -46,7 +51,7 @@ PointerKeys::Result PointerKeys::Press(const GameStatus& status, int x, int y) {
           result.confirmQuit = true;
         }
       } else if (int column = 0, row = 0;
-                 CellAt(x, y, column, row) && status.cursorColumn >= 1 && status.cursorRow >= 1) {
+                 LampAt(x, y, column, row) && status.cursorColumn >= 1 && status.cursorRow >= 1) {
         for (int c = status.cursorColumn; c < column; ++c) result.keys.push_back(keys::kRight);
         for (int c = status.cursorColumn; c > column; --c) result.keys.push_back(keys::kLeft);
         for (int r = status.cursorRow; r < row; ++r) result.keys.push_back(keys::kDown);
@@ -73,7 +78,7 @@ PointerKeys::Result PointerKeys::Press(const GameStatus& status, Answer answer) 
 bool PointerKeys::Pressable(const GameStatus& status, int x, int y) {
   if (status.awaiting != Awaiting::kBoardKeys) return false;
   int column = 0, row = 0;
-  return kGiveUpBox.Holds(x, y) || kQuitBox.Holds(x, y) || CellAt(x, y, column, row);
+  return kGiveUpBox.Holds(x, y) || kQuitBox.Holds(x, y) || LampAt(x, y, column, row);
 }
 
 }  // namespace ragy

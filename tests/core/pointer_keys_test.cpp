@@ -32,13 +32,26 @@ TEST(PointerKeys, PressesBecomeKeys) {
       {"back to the first cell", Board(3, 4), 60, 62, {L, L, U, U, U, S}},
       {"up and right", Board(5, 7), 16 * 8 + 47, 16 * 2 + 51, {R, R, R, U, U, U, U, U, S}},
       {"the last column and row's last field pixel", Board(13, 7), 262, 170, {S}},
-      {"a vertical grid line", Board(1, 1), 71, 66, {}},
-      {"a horizontal grid line", Board(1, 1), 60, 75, {}},
-      {"a crossing of grid lines", Board(1, 1), 87, 91, {}},
-      {"the frame's left column", Board(1, 1), 55, 100, {}},
-      {"the frame's right column", Board(1, 1), 263, 100, {}},
-      {"the frame's top row", Board(1, 1), 100, 59, {}},
-      {"the frame's bottom row", Board(1, 1), 100, 171, {}},
+      // Anywhere on the board, the nearest lamp; a grid line is as near to the lamp after it as
+      // to the one before it, and goes to the one before.
+      {"a vertical grid line", Board(1, 1), 71, 66, {S}},
+      {"the pixel after a vertical grid line", Board(1, 1), 72, 66, {R, S}},
+      {"a horizontal grid line", Board(1, 1), 60, 75, {S}},
+      {"the pixel after a horizontal grid line", Board(1, 1), 60, 76, {D, S}},
+      {"a crossing of grid lines", Board(1, 1), 87, 91, {R, D, S}},
+      {"the last grid line's crossing", Board(1, 1), 247, 155, {R, R, R, R, R, R, R, R, R, R, R, D, D, D, D, D, S}},
+      {"the frame's left column", Board(3, 1), 55, 100, {L, L, D, D, S}},
+      {"the frame's right column", Board(13, 3), 263, 100, {S}},
+      {"the frame's top row", Board(1, 4), 100, 59, {R, R, U, U, U, S}},
+      {"the frame's bottom row", Board(3, 7), 100, 171, {S}},
+      {"the frame's top-left corner", Board(2, 2), 55, 59, {L, U, S}},
+      {"the frame's bottom-right corner", Board(12, 6), 263, 171, {R, D, S}},
+      // Beside the board, today's rules: nothing.
+      {"one pixel left of the frame", Board(1, 1), 54, 100, {}},
+      {"one pixel right of the frame", Board(13, 3), 264, 100, {}},
+      {"one pixel above the frame", Board(1, 1), 100, 58, {}},
+      {"one pixel below the frame", Board(3, 7), 100, 172, {}},
+      {"one pixel beyond the bottom-right corner", Board(13, 7), 264, 172, {}},
       {"the side panel", Board(1, 1), 10, 100, {}},
       {"below the board", Board(1, 1), 160, 190, {}},
       {"outside the picture", Board(1, 1), -5, 300, {}},
@@ -118,7 +131,10 @@ TEST(PointerKeys, AnswerButtonsTypeIOrNOnlyAtTheQuestion) {
 TEST(PointerKeys, PressableWhereAPressActsOnTheBoard) {
   EXPECT_TRUE(PointerKeys::Pressable(Board(1, 1), 59, 63));
   EXPECT_TRUE(PointerKeys::Pressable(Board(1, 1), 270, 12));
-  EXPECT_FALSE(PointerKeys::Pressable(Board(1, 1), 71, 63));
+  EXPECT_TRUE(PointerKeys::Pressable(Board(1, 1), 71, 63)) << "a grid line";
+  EXPECT_TRUE(PointerKeys::Pressable(Board(1, 1), 263, 171)) << "the frame";
+  EXPECT_FALSE(PointerKeys::Pressable(Board(1, 1), 264, 100));
+  EXPECT_FALSE(PointerKeys::Pressable(Board(1, 1), 100, 172));
   EXPECT_FALSE(PointerKeys::Pressable(Board(1, 1), 10, 100));
   EXPECT_FALSE(PointerKeys::Pressable(Waiting(Awaiting::kAnyKey), 59, 63));
 }

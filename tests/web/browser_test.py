@@ -382,7 +382,9 @@ def arrows(frm, to):
 
 def click_board(site, profile):
     """A board played by clicks and taps: each becomes the keys that a player would have typed."""
-    # Corners and the middle, a step back, and one cell tapped instead of clicked.
+    # Corners and the middle, a step back, and one cell tapped instead of clicked. Presses on a
+    # grid line and on the frame go to the nearest lamp (a grid line to the lamp before it).
+    presses = {(13, 7): (263, 171), (13, 1): (16 * 13 + 47, 16 * 1 + 59), (6, 4): (16 * 6 + 55, 16 * 4 + 51)}
     cells = [(5, 3), (13, 7), (1, 1), (13, 1), (1, 7), (7, 4), (6, 4)]
     tapped = (1, 7)
     keys, at = [], (1, 1)
@@ -396,16 +398,16 @@ def click_board(site, profile):
         # A press on the instructions (the text screen) is one Enter, wherever it lands.
         page.click_picture(600, 190)
         page.same_as(native['board'], 'a click on the instructions: the first board')
-        # Between two lamps, on the frame and beside the field: no lamp is meant, nothing happens.
-        for x, y in [(16 * 3 + 55, 16 * 3 + 51), (16 * 3 + 47, 16 * 3 + 59), (50, 100), (300, 190)]:
+        # One pixel beside the frame and further out: no lamp is meant, nothing happens.
+        for x, y in [(54, 100), (264, 100), (100, 58), (100, 172), (300, 190)]:
             page.click_picture(x, y)
-        page.same_as(native['board'], 'clicks between the lamps and beside the field change nothing')
+        page.same_as(native['board'], 'clicks beside the board change nothing')
         for cell in cells:
             if cell == tapped:
                 page.tap_picture(*cell_centre(*cell))
             else:
-                page.click_picture(*cell_centre(*cell))
-        page.same_as(native['clicked'], 'seven lamps switched by clicks and a tap')
+                page.click_picture(*presses.get(cell, cell_centre(*cell)))
+        page.same_as(native['clicked'], 'seven lamps switched by clicks (on the frame and grid lines too) and a tap')
         status = page.text('ragy-status')
         check('switchings %d' % len(cells) in status, 'the status line counts the clicks\' switchings: ' + status)
         check(page.driver.execute_script('return window.scrollY === 0 && window.visualViewport.scale === 1'),

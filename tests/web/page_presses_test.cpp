@@ -34,7 +34,8 @@ PagePress Click(int x, int y) { return {PagePress::Kind::kPicture, "", "", x, y}
 PagePress Button(PagePress::Kind kind) { return {kind, "", ""}; }
 // The centre of a lamp's cell.
 PagePress ClickCell(int column, int row) { return Click(16 * column + 47, 16 * row + 51); }
-const PagePress kBetweenLamps = Click(16 * 3 + 55, 16 * 3 + 51);
+// One pixel right of the board's frame: on no lamp.
+const PagePress kBesideTheBoard = Click(264, 100);
 const PagePress kGiveUp = Click(60, 12);
 const PagePress kQuit = Click(270, 12);
 
@@ -72,8 +73,8 @@ TEST_F(PagePressesTest, APressWaitsInThePageWhileKeysBeforeItAreUnread) {
       {"a key, then a click", {Key("ArrowRight", "ArrowRight"), ClickCell(3, 1)}, {keys::kRight}, 1},
       {"two clicks", {ClickCell(3, 1), ClickCell(1, 1)}, {keys::kRight, keys::kRight, kSpace}, 1},
       {"Felad, then a click", {kGiveUp, ClickCell(2, 1)}, {}, 1},
-      {"a click between lamps, then one on a lamp",
-       {kBetweenLamps, ClickCell(2, 1)},
+      {"a click beside the board, then one on a lamp",
+       {kBesideTheBoard, ClickCell(2, 1)},
        {keys::kRight, kSpace},
        0},
       {"a key that means nothing, then a click",

@@ -356,14 +356,16 @@ def main():
             pointer_to(10, 100)
             check(wait_until(lambda: cursor_image() == plain, TIMEOUT), "and the plain one over the panel again")
 
-            # A click on a grid line and one on the frame give no key: the next click's keys come
-            # alone.
-            g.click_at(g.point(71, 66), g.point(55, 100))
+            # A click one pixel beside the frame gives no key; one on a grid line and one on the
+            # frame go to the nearest lamp (a grid line to the lamp before it).
+            g.click_at(g.point(264, 100), g.point(100, 172), g.point(71, 66), g.point(55, 100))
             g.click_cells((3, 2))
-            check(g.wait_lines(1) == ["right right down space"], "grid line and frame give nothing; a lamp its keys")
-            g.moves, g.since_flip, g.cursor = 1, 1, (3, 2)
-            g.settle_board(block(3, 2), "the first switching")
-            g.title_is("one switching")
+            lines = g.wait_lines(3)
+            check(lines == ["space", "down down space", "right right up space"],
+                  f"beside the frame nothing; a grid line and the frame their nearest lamps: {lines}")
+            g.moves, g.since_flip, g.cursor = 3, 3, (3, 2)
+            g.settle_board(block(1, 1) ^ block(1, 3) ^ block(3, 2), "the first switchings")
+            g.title_is("three switchings")
             g.photograph("first-switching")
 
             # Felad:F10 gives up: the instructions again, and the game counts from zero.
