@@ -8,19 +8,23 @@
 // page (Module.ragyNotice), never dropped.
 Module['preInit'] = Module['preInit'] || [];
 Module['preInit'].push(function() {
-  // Without IndexedDB (some private windows) the drive lives in memory only, and says so;
-  // IDBFS itself would end the program.
-  const stored = (function() {
-    try {
-      return typeof indexedDB !== 'undefined' && indexedDB !== null;
-    } catch (e) {  // storage blocked by the browser's settings
-      return false;
-    }
-  })();
-  const kNoStorage = 'this browser keeps no storage for this page';
+  // What the player reads when the browser keeps nothing for the page: plain words in both of
+  // the page's languages. The browser's own error goes to the console, for whoever looks.
+  const kNoStorage = ['The table of best results lasts only while this page is open: ' +
+                          'this browser keeps no storage for this page.',
+                      'A legjobb eredmények táblája csak addig marad meg, amíg ez az oldal nyitva van: ' +
+                          'a böngésző nem tárol semmit ennek az oldalnak.'];
+  const kNotRead = ['The table of best results could not be read from this browser\'s storage.',
+                    'A legjobb eredmények tábláját nem sikerült beolvasni a böngésző tárhelyéről.'];
+  const kNotSaved = ['The table of best results could not be saved in this browser.',
+                     'A legjobb eredmények tábláját nem sikerült elmenteni ebben a böngészőben.'];
+  const tell = function(words, err) {
+    if (err) console.warn('ragyinta: storage: ' + err);
+    Module['ragyNotice'](words[0], false, words[1]);
+  };
   const kDrive = '/store/drive';
   FS.mkdir('/store');
-  FS.mount(stored ? IDBFS : MEMFS, {}, '/store');
+  let stored = false;  // IndexedDB keeps the drive
 
   // Only the drive is shared: a drive still being built beside it stays in this tab until it
   // is renamed into place.
@@ -51,8 +55,7 @@ Module['preInit'].push(function() {
     });
   });
 
-  const notice = (text) => Module['ragyNotice'](text);
-  const channel = stored && typeof BroadcastChannel === 'function' ? new BroadcastChannel('ragyinta-drive') : null;
+  let channel = null;             // tells the other tabs that this one stored the drive
   let queue = Promise.resolve();  // this tab's turns with the drive, one after the other
   let changing = 0;               // a turn is changing the drive, and stores it after
   let lastSaved = true;           // whether the last save succeeded
@@ -65,7 +68,7 @@ Module['preInit'].push(function() {
         try {
           await sync(true);
         } catch (err) {
-          notice(`The table of best results could not be read from this browser (${err}).`);
+          tell(kNotRead, err);
         }
       }
       changing += save ? 1 : 0;
@@ -75,17 +78,16 @@ Module['preInit'].push(function() {
         changing -= save ? 1 : 0;
       }
       if (!save) return true;
-      let err = stored ? null : kNoStorage;
+      lastSaved = false;
       if (stored) {
         try {
           await sync(false);
           if (channel) channel.postMessage('stored');
-        } catch (e) {
-          err = e;
+          lastSaved = true;
+        } catch (err) {
+          tell(kNotSaved, err);
         }
       }
-      if (err) notice(`The table of best results could not be saved in this browser (${err}).`);
-      lastSaved = !err;
       return lastSaved;
     }, busy));
     queue = next.catch(() => {});
@@ -94,7 +96,6 @@ Module['preInit'].push(function() {
   const refresh = () => {
     if (stored) turn(() => {}, false);
   };
-  if (channel) channel.onmessage = refresh;
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'visible') refresh();
   });
@@ -146,15 +147,46 @@ Module['preInit'].push(function() {
   // Resolves true once everything written so far is saved, false when the last save failed.
   Module['ragySaveNow'] = () => queue.then(() => lastSaved);
 
-  if (!stored) {
-    Module['ragyNotice']('The table of best results lasts only while this page is open: ' + kNoStorage + '.');
+  // The drive waits for the storage to answer. Without IndexedDB (some private windows), or
+  // where the browser blocks it (site data refused in its settings: opening fails), the drive
+  // lives in memory only, and says so; IDBFS itself would end the program or fail every save.
+  addRunDependency('ragy-drive');
+  const mount = function(withStorage, err) {
+    stored = withStorage;
+    FS.mount(stored ? IDBFS : MEMFS, {}, '/store');
+    if (!stored) {
+      tell(kNoStorage, err);
+      removeRunDependency('ragy-drive');
+      return;
+    }
+    if (typeof BroadcastChannel === 'function') {
+      channel = new BroadcastChannel('ragyinta-drive');
+      channel.onmessage = refresh;
+    }
+    FS.syncfs(true, function(err) {
+      if (err) tell(kNotRead, err);
+      removeRunDependency('ragy-drive');
+    });
+  };
+  let request = null;
+  try {
+    // The drive's own database: opened at whatever version it has, or made empty at the first;
+    // IDBFS opens it again at its own version, once this look has let it go.
+    if (typeof indexedDB !== 'undefined' && indexedDB !== null) request = indexedDB.open('/store');
+  } catch (e) {  // storage blocked by the browser's settings
+    mount(false, e);
     return;
   }
-  addRunDependency('ragy-drive');
-  FS.syncfs(true, function(err) {
-    if (err) {
-      Module['ragyNotice']('The table of best results could not be read from this browser (' + err + ').');
-    }
-    removeRunDependency('ragy-drive');
-  });
+  if (!request) {
+    mount(false, null);
+    return;
+  }
+  request.onsuccess = function() {
+    request.result.close();
+    mount(true, null);
+  };
+  request.onerror = function(event) {
+    event.preventDefault();
+    mount(false, request.error);
+  };
 });
