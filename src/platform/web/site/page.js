@@ -34,7 +34,15 @@
   let noticeNumber = 0;  // counts the notices shown
   let shownNotice = 0;   // the number of the notice shown, 0 while none is
   function showNotice(text, fromGame) {
-    notice.textContent = text;
+    // A notice of the game's is a line in English, then the same in Hungarian.
+    const [english, hungarian] = text.split('\n');
+    notice.textContent = english;
+    if (hungarian) {
+      const words = document.createElement('span');
+      words.lang = 'hu';
+      words.textContent = hungarian;
+      notice.append(' ', words);
+    }
     const number = shownNotice = ++noticeNumber;
     if (fromGame) {
       setTimeout(() => {
@@ -145,6 +153,11 @@
     },
     ragyNotice: showNotice,
     ragyShownNotice: () => shownNotice,
+    ragyHideNotice(number) {
+      if (shownNotice !== number) return;
+      notice.textContent = '';
+      shownNotice = 0;
+    },
     ragyProgramEnded(status) {
       running = false;
       // F12 may come at any question: nothing is asked any more.
