@@ -44,7 +44,8 @@ inside() {
   printf '%s\n' "$path"
 }
 
-command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1 || fail "this is not a git checkout"
+command -v git >/dev/null || fail "git is missing: install it (apt-get install git); the release is made from git's view of the checkout"
+git rev-parse --git-dir >/dev/null 2>&1 || fail "this is not a git checkout"
 tree=$(inside "${RAGY_RELEASE_TREE:-build-release}")
 dist=$(inside "${RAGY_DIST_DIR:-dist}")
 case $dist/ in "$tree"/*) fail "the dist folder must not lie inside the release tree" ;; esac
@@ -101,8 +102,8 @@ cp "$1" "$tree/out/"
 # The web edition: its own script builds the static site, which goes into a tar.gz.
 [ -f "$tree/src/scripts/build-web.sh" ] || fail "scripts/build-web.sh is missing: the web edition cannot be built"
 # It runs at the top of the clean tree, so that it builds that tree whatever folder it starts in.
-(cd "$tree/src" && env -u CXXFLAGS -u LDFLAGS RAGY_WEB_BUILD_DIR="$tree/web" RAGY_WEB_BUILD_TYPE=Release \
-  sh scripts/build-web.sh) >"$tree/web.log" 2>&1 ||
+(cd "$tree/src" && env -u CXXFLAGS -u LDFLAGS RAGY_WEB_BUILD_DIR="$tree/web" RAGY_WEB_BUILD_TYPE=MinSizeRel \
+  RAGY_WEB_MINIFY=required sh scripts/build-web.sh) >"$tree/web.log" 2>&1 ||
   { tail -n 40 "$tree/web.log"; fail "scripts/build-web.sh failed; its log is $tree/web.log"; }
 [ -f "$tree/web/site/index.html" ] || fail "scripts/build-web.sh made no site/index.html"
 [ ! -e "$tree/web/site/screenshot.png" ] || fail "the web site has a screenshot.png of its own"

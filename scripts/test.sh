@@ -9,6 +9,10 @@
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh test
+# Every file of the tree names its copyright and licence (.reuse/dep5, LICENSES/).
+reuse_log=$(mktemp)
+reuse lint >"$reuse_log" 2>&1 || { cat "$reuse_log"; rm -f "$reuse_log"; echo "reuse lint failed"; exit 1; }
+rm -f "$reuse_log"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAGY_TESTS=ON -DRAGY_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"

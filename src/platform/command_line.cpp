@@ -77,7 +77,9 @@ const OptionSpec kOptions[] = {
      &StartDir},
     {"--snapshots", "", "DIR", "where snapshot lines of a script write (default .)",
      [](Options& o, const std::string& v) { return o.snapshots = v, std::string(); }},
-    {"--scale", "", "N", "(window) start at N times 320x240 (at least 2), as far as the desktop has room",
+    {"--scale", "", "N",
+     "(window) start at N times 320x240, as far as the desktop has room,\n"
+     "N from 1 to 16; never under 640 pixels across, so 1 opens as 2",
      &WholeScale},
     {"--fullscreen", "", "", "(window) start in desktop fullscreen",
      [](Options& o, const std::string&) { return o.fullscreen = true, std::string(); }},

@@ -141,5 +141,22 @@ TEST(CommandLine, UsageNamesTheOptions) {
   }
 }
 
+// The usage, the refusal and the manual page give --scale one range, and say what 1 does.
+TEST(CommandLine, ScaleRangeIsTheOneTheUsageGives) {
+  std::string error;
+  for (const char* n : {"1", "16"}) EXPECT_TRUE(Parse({"--scale", n}, error)) << n << ": " << error;
+  for (const char* n : {"0", "17"}) {
+    EXPECT_FALSE(Parse({"--scale", n}, error)) << n;
+    EXPECT_NE(error.find("from 1 to 16"), std::string::npos) << error;
+  }
+  const std::string usage = UsageText();
+  const std::size_t scale = usage.find("--scale");
+  ASSERT_NE(scale, std::string::npos);
+  const std::string entry = usage.substr(scale, usage.find("--fullscreen") - scale);
+  EXPECT_NE(entry.find("N from 1 to 16"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("1 opens as 2"), std::string::npos) << entry;
+  EXPECT_EQ(entry.find("at least 2"), std::string::npos) << entry;
+}
+
 }  // namespace
 }  // namespace ragy

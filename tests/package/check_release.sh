@@ -62,7 +62,8 @@ icons=
 for size in 16 32 48 64 128 256; do icons="$icons usr/share/icons/hicolor/${size}x$size/apps/ragyinta.png"; done
 for path in usr/games/ragyinta usr/share/applications/ragyinta.desktop \
   usr/share/metainfo/io.github.ragyinta.metainfo.xml $icons usr/share/man/man6/ragyinta.6.gz \
-  usr/share/doc/ragyinta/copyright usr/share/doc/ragyinta/changelog.gz; do
+  usr/share/doc/ragyinta/copyright usr/share/doc/ragyinta/changelog.gz usr/share/doc/ragyinta/README.md.gz \
+  usr/share/doc/ragyinta/NOT-BUGS.md.gz; do
   grep -q " \./$path$" "$work/deb.list" || { bad "the package has no /$path"; placed=0; }
 done
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/deb.list" || { bad "files not owned by root"; placed=0; }

@@ -50,4 +50,17 @@ build-release|build-release/dist|must not lie inside the release tree
 dist/tree|dist|must not lie inside the dist folder
 CASES
 [ ! -e "$work/elsewhere" ] || { echo "FAIL a folder was made outside the checkout"; failed=1; }
+
+# Without git on PATH the checkout is still one: the refusal names the missing program.
+mkdir "$work/bin"
+ln -s "$(command -v dirname)" "$work/bin/dirname"
+status=0
+PATH=$work/bin /bin/sh "$top/scripts/release.sh" >"$work/out" 2>&1 || status=$?
+if [ "$status" -eq 0 ] || ! grep -q "git is missing" "$work/out" || grep -q "not a git checkout" "$work/out"; then
+  echo "FAIL without git: status $status, wanted a refusal \"git is missing\":"
+  cat "$work/out"
+  failed=1
+else
+  echo "ok   without git: git is missing"
+fi
 exit $failed
