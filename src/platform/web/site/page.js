@@ -281,16 +281,22 @@
       showNotice(`${file.name} was refused: ${text}`);
       return;
     }
-    // Written beside the table and renamed over it, so the table is whole or untouched.
-    try {
-      Module.FS.mkdirTree(kTableFolder);
-      Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
-      Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
-    } catch (e) {
-      showNotice(`${file.name} could not be put on the drive (${e}).`);
+    // Written beside the table and renamed over it, so the table is whole or untouched; under
+    // the drive's lock, so that no other tab's rewrite comes between.
+    let failed = null;
+    const saved = await Module.ragyChangeDrive(() => {
+      try {
+        Module.FS.mkdirTree(kTableFolder);
+        Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
+        Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
+      } catch (e) {
+        failed = e;
+      }
+    });
+    if (failed) {
+      showNotice(`${file.name} could not be put on the drive (${failed}).`);
       return;
     }
-    const saved = await Module.ragySaveNow();
     showNotice(saved ? `${file.name} is the table now.`
                      : `${file.name} is the table now, but it could not be saved in this browser.`);
   });
