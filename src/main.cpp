@@ -95,6 +95,14 @@ int Run(int argc, char** argv, bool stdoutClosed) {
   ragy::Drive drive(options->drive, options->startDir);
   const ragy::DriveSeed seed = ragy::ScoreDriveSeed();
   if (const int status = PrepareDrive(drive, seed, options->defaultDrive); status != 0) return status;
+#ifdef RAGY_HAVE_WINDOW
+  // The drive's files are the game's: a recording written there could replace its table. It is
+  // judged once the drive is set up, so that a link into a folder made just now counts.
+  if (options->record && !ragy::RecordingOutsideDrive(*options->record, options->drive, error)) {
+    std::cerr << "ragyinta: " << error << "\n";
+    return 2;
+  }
+#endif
   if (options->headless) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
     return RunOn(frontEnd, drive);
