@@ -78,6 +78,13 @@ def main():
         board = Picture.from_png(tmp / "board.png")
         runs = []
         try:
+            # A start that ends before any window shows wakes the wait for the window at once.
+            try:
+                runs.append(Run(display, program, tmp, "--scale", "0"))
+                check(False, "a run with a bad command line showed a window")
+            except RuntimeError as e:
+                check("ended before its window was mapped" in str(e), f"a failed start ends the wait: {e}")
+
             # Alt+Enter with no window manager: the window covers the display, then is given back.
             run = Run(display, program, tmp)
             runs.append(run)
