@@ -369,8 +369,13 @@ std::optional<std::vector<std::filesystem::path>> ScreenWindow::SaveScreenshot(
     return std::nullopt;
   }
   if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch,
-                      error) ||
-      !WritePng(originalPath, original, error)) {
+                      error)) {
+    return std::nullopt;
+  }
+  // The two pictures go together: without the second, the first is taken away again.
+  if (!WriteNewPng(originalPath, original, error)) {
+    std::error_code ec;
+    std::filesystem::remove(shownPath, ec);
     return std::nullopt;
   }
   return std::vector<std::filesystem::path>{shownPath, originalPath};
