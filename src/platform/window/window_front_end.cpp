@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "platform/control.h"
+#include "platform/local_clock.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
 #include "platform/window/window_title.h"
@@ -52,16 +52,6 @@ void OfferComposeCache() {
 }
 
 }  // namespace
-
-std::int32_t LocalTimeOfDay() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const int seconds = std::min(local.tm_sec, 59);  // a leap second counts as the one before
-  return ((local.tm_hour * 60 + local.tm_min) * 60 + seconds) * 100 +
-         static_cast<int>(now.tv_nsec / 10'000'000);
-}
 
 WindowFrontEnd::WindowFrontEnd(ScreenWindow& window, const Options& options, const Script* replay,
                                Recorder* recorder)

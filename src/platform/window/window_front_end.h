@@ -85,7 +85,4 @@ class WindowRun {
   std::unique_ptr<WindowFrontEnd> frontEnd_;
 };
 
-// The local time of day in hundredths of a second since midnight.
-std::int32_t LocalTimeOfDay();
-
 }  // namespace ragy
