@@ -1,7 +1,9 @@
 // The game's drive in the browser: /store (the drive is /store/drive) is kept in IndexedDB.
-// It is read before the program starts, while the wasm still loads, and saved after every
-// rename (the last step of every rewrite of a file) and when the page is hidden. A save that
-// fails is told to the page (Module.ragyNotice), never dropped.
+// Reading it starts as soon as this script runs; the program starts meanwhile, and its first
+// use of the drive waits until the stored files have arrived (Module.ragyWhenDriveArrived), as
+// does every save: a save before then would store the empty folder over the player's table.
+// It is saved after every rename (the last step of every rewrite of a file) and when the page
+// is hidden. A save that fails is told to the page (Module.ragyNotice), never dropped.
 Module['preInit'] = Module['preInit'] || [];
 Module['preInit'].push(function() {
   // Without IndexedDB (some private windows) the drive lives in memory only, and says so;
@@ -16,10 +18,29 @@ Module['preInit'].push(function() {
   const kNoStorage = 'this browser keeps no storage for this page';
   FS.mkdir('/store');
   FS.mount(stored ? IDBFS : MEMFS, {}, '/store');
+  let arrived = false;  // the stored files are in /store
+  let onArrival = [];
+  Module['ragyWhenDriveArrived'] = function(then) {
+    if (arrived) {
+      then();
+    } else {
+      onArrival.push(then);
+    }
+  };
+  const arrive = function() {
+    arrived = true;
+    const told = onArrival;
+    onArrival = [];
+    told.forEach(function(then) { then(); });
+  };
   let saving = false;  // a save is under way
   let again = false;   // and the files changed after it began
   let waiting = [];    // the callers of ragySaveNow, told when the drive is saved
   const save = function() {
+    if (!arrived) {
+      Module['ragyWhenDriveArrived'](save);
+      return;
+    }
     if (saving) {
       again = true;
       return;
@@ -70,13 +91,13 @@ Module['preInit'].push(function() {
   };
   if (!stored) {
     Module['ragyNotice']('The table of best results lasts only while this page is open: ' + kNoStorage + '.');
+    arrive();
     return;
   }
-  addRunDependency('ragy-drive');
   FS.syncfs(true, function(err) {
     if (err) {
       Module['ragyNotice']('The table of best results could not be read from this browser (' + err + ').');
     }
-    removeRunDependency('ragy-drive');
+    arrive();
   });
 });
