@@ -169,18 +169,18 @@ const press = ([code, key]) => document.dispatchEvent(new KeyboardEvent('keydown
 # A browser without IndexedDB, as some private windows are.
 NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {value: undefined});"
 
-# The browser's storage answers late: indexedDB.open is held until releaseStorage(), then
+# The browser's storage answers late: every indexedDB.open is held until releaseStorage(), then
 # opened for real, its events passed on to the page's handlers.
 HOLD_STORAGE = """
 (() => {
   const held = [];
   const open = IDBFactory.prototype.open;
-  window.storageOpened = false;
+  let holding = true;
   IDBFactory.prototype.open = function(...args) {
+    if (!holding) return open.apply(this, args);
     const factory = this, request = {result: undefined, error: null};
     held.push(() => {
       const real = open.apply(factory, args);
-      window.storageOpened = true;
       Object.defineProperty(request, 'result', {get: () => real.result});
       Object.defineProperty(request, 'error', {get: () => real.error});
       for (const type of ['onupgradeneeded', 'onsuccess', 'onerror', 'onblocked']) {
@@ -189,13 +189,16 @@ HOLD_STORAGE = """
     });
     return request;
   };
-  window.releaseStorage = () => held.splice(0).forEach((go) => go());
+  window.releaseStorage = () => {
+    holding = false;
+    held.splice(0).forEach((go) => go());
+  };
 })();
 """
 
 
 class Page:
-    def __init__(self, site, profile, midnight=False, storage=True, hold_storage=False):
+    def __init__(self, site, profile, midnight=False, storage=True, script=None, hold_storage=False):
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1024,900',
@@ -207,6 +210,8 @@ class Page:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': MIDNIGHT})
         if not storage:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': NO_STORAGE})
+        if script:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
         self.hold_storage = hold_storage
         if hold_storage:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': HOLD_STORAGE})
@@ -305,7 +310,7 @@ def golden_lines(name, until):
 
 
 def first_board(site, profile):
-    moves = ['key left up space right right down space', 'key right right down space', 'key tab backspace']
+    moves = ['key left up space right right down space', 'key right right down space', 'key backspace']
     native = native_snapshots(['snapshot instructions', 'key x', 'snapshot board'] + moves +
                               ['snapshot switched', 'key f10', 'snapshot again'])
     page = Page(site, profile)
@@ -319,8 +324,7 @@ def first_board(site, profile):
         page.keys('x')
         page.same_as(native['board'], 'the first board')
         page.keys(Keys.ARROW_LEFT, Keys.ARROW_UP, Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN,
-                  Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN, Keys.SPACE, Keys.TAB,
-                  Keys.BACKSPACE)
+                  Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN, Keys.SPACE, Keys.BACKSPACE)
         page.same_as(native['switched'], 'moves and switchings')
         check(page.text('ragy-notice') == '', 'no notice on a new drive: ' + page.text('ragy-notice'))
         # The view: 4:3, its canvas the picture enlarged by the smallest whole multiples that
@@ -339,7 +343,8 @@ def first_board(site, profile):
         page.same_as(native['again'], 'F10: the instructions again')
         page.keys(Keys.F12)
         prevented = page.driver.execute_script('return window.ragyPrevented')
-        keep = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Space', 'Tab', 'Backspace', 'F10', 'F12']
+        # Tab is the page's (access_test.py follows it through the page).
+        keep = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Space', 'Backspace', 'F10', 'F12']
         check(all(prevented.get(code) for code in keep) and prevented.get('KeyX') is False,
               'the browser\'s own use of the game\'s keys is held back, not that of letters: %s' % prevented)
         check(page.driver.execute_script('return window.scrollY') == 0, 'Space and the arrows do not scroll the page')
@@ -585,20 +590,20 @@ def late_storage(site, profile):
         page.same_as(native['board'], 'storage given: the key typed meanwhile shows the first board')
         check(page.driver.execute_script("return Module.FS.analyzePath('/store/drive/basic/ragy').exists"),
               'storage given on a first visit: the drive is made with its table')
-        # A returning player's own table, then a save asked for (as leaving the page does) while
-        # the storage is still held: it must not store the empty folder over the table.
+        # A returning player's own table, then a change of the drive stored (as loading a table
+        # file does) while the storage is still held: it must not store the empty folder over it.
         upload = page.driver.find_element(By.ID, 'ragy-load-file')
         page.driver.execute_script('arguments[0].hidden = false', upload)
         upload.send_keys(os.path.join(HERE, 'fixtures', 'old-disk.ragy'))
         WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
         page.driver.get('about:blank')
         page.open()
-        page.driver.execute_script('Module.ragySaveNow()')
+        page.driver.execute_script('Module.ragyChangeDrive(() => {})')
         time.sleep(0.2)
         page.driver.execute_script('window.releaseStorage()')
         page.settle()
         check(bytes(page.driver.execute_script(table)) == fixture,
-              'a save asked for before the storage answered keeps the stored table')
+              'a change stored before the storage answered keeps the stored table')
         page.driver.get('about:blank')
         page.open()
         page.driver.execute_script('window.releaseStorage()')

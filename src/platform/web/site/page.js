@@ -23,9 +23,9 @@
   let wake = null;            // the sleeping program's wake-up, while it waits for a press
   let running = true;
 
-  // The keys whose browser default (scrolling, focus moves, the menu bar, going back, developer
-  // tools) would take the page away from the game.
-  const kPrevented = new Set(['F10', 'F12', 'Space', 'Tab', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+  // The keys whose browser default (scrolling, the menu bar, going back, developer tools) would
+  // take the page away from the game. Tab is not among them: it moves the focus, as on every page.
+  const kPrevented = new Set(['F10', 'F12', 'Space', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
                               'ArrowRight']);
 
   // A notice of the game's own (the question to quit) goes after a while, as the window's
@@ -33,8 +33,15 @@
   const kGameNoticeTime = 6000;
   let noticeNumber = 0;  // counts the notices shown
   let shownNotice = 0;   // the number of the notice shown, 0 while none is
-  function showNotice(text, fromGame) {
+  // `hungarian`, when given, follows the English text in the page's Hungarian.
+  function showNotice(text, fromGame, hungarian) {
     notice.textContent = text;
+    if (hungarian) {
+      const words = document.createElement('span');
+      words.lang = 'hu';
+      words.textContent = hungarian;
+      notice.append(' ', words);
+    }
     const number = shownNotice = ++noticeNumber;
     if (fromGame) {
       setTimeout(() => {
@@ -169,13 +176,14 @@
   };
 
   document.addEventListener('keydown', (event) => {
-    if (!running || event.isComposing) return;
+    // Tab and Shift+Tab belong to the page, never to the game: the game does not need them.
+    if (!running || event.isComposing || event.code === 'Tab') return;
     const target = event.target;
     // A phone's keyboard may name no key: what it types comes by the name field's input.
     if (target === nameField && (event.key === 'Unidentified' || event.keyCode === 229)) return;
     // A focused control keeps its own keys; the name field's all go to the game.
     if ((target instanceof HTMLButtonElement || target instanceof HTMLInputElement) && target !== nameField) {
-      if (event.code === 'Space' || event.code === 'Enter' || event.code === 'Tab') return;
+      if (event.code === 'Space' || event.code === 'Enter') return;
     }
     // With Ctrl (not AltGr) or Cmd a key is the browser's shortcut, not typing.
     const shortcut = (event.ctrlKey && !event.altKey) || event.metaKey;
@@ -274,16 +282,22 @@
       showNotice(`${file.name} was refused: ${text}`);
       return;
     }
-    // Written beside the table and renamed over it, so the table is whole or untouched.
-    try {
-      Module.FS.mkdirTree(kTableFolder);
-      Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
-      Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
-    } catch (e) {
-      showNotice(`${file.name} could not be put on the drive (${e}).`);
+    // Written beside the table and renamed over it, so the table is whole or untouched; under
+    // the drive's lock, so that no other tab's rewrite comes between.
+    let failed = null;
+    const saved = await Module.ragyChangeDrive(() => {
+      try {
+        Module.FS.mkdirTree(kTableFolder);
+        Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
+        Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
+      } catch (e) {
+        failed = e;
+      }
+    });
+    if (failed) {
+      showNotice(`${file.name} could not be put on the drive (${failed}).`);
       return;
     }
-    const saved = await Module.ragySaveNow();
     showNotice(saved ? `${file.name} is the table now.`
                      : `${file.name} is the table now, but it could not be saved in this browser.`);
   });
