@@ -107,5 +107,10 @@ class Drive {
 inline std::string ResultNotice(const std::string& problem) {
   return "this game's result cannot be kept: " + problem;
 }
+// The same as a notice in the window, in English and Hungarian.
+inline std::string ResultNoticeInBoth(const std::string& problem) {
+  return "This game's result cannot be kept: " + problem +
+         "\nA j\u00e1t\u00e9k eredm\u00e9nye nem menthet\u0151: " + problem;
+}
 
 }  // namespace ragy

@@ -450,9 +450,16 @@ def click_board(site, profile):
         check(not page.driver.find_element(By.ID, 'ragy-answers').is_displayed() and
               not page.driver.find_element(By.ID, 'ragy-name-entry').is_displayed(),
               'during a board neither the I and N buttons nor the name field are shown')
-        # Felad:F10, the box at the top left: the instructions again.
+        # Felad:F10, the box at the top left, asks first, in English and Hungarian; a second
+        # press on it gives up: the instructions again.
         page.click_picture(60, 12)
-        page.same_as(native['again'], 'a click on Felad:F10: the instructions again')
+        page.same_as(native['clicked'], 'a click on Felad:F10 only asks')
+        check('again to give up' in page.text('ragy-notice') and page.driver.execute_script(
+            "return document.querySelector('#ragy-notice [lang=hu]').textContent.includes('Felad:F10')"),
+            'the question to give up, in English and Hungarian: ' + page.text('ragy-notice'))
+        page.click_picture(60, 12)
+        page.same_as(native['again'], 'a second click on Felad:F10: the instructions again')
+        check(page.text('ragy-notice') == '', 'the question has gone with its answer')
         page.tap_picture(320, 100)
         page.same_as(native['board-again'], 'a tap on the instructions: the first board again')
         # Kilép:F12, the box at the top right, asks first; a press elsewhere drops the question.
@@ -460,6 +467,7 @@ def click_board(site, profile):
         check('again to quit' in page.text('ragy-notice'),
               'a click on Kilép:F12 asks to press it again: ' + page.text('ragy-notice'))
         page.click_picture(16 * 3 + 55, 16 * 3 + 51)
+        check(page.text('ragy-notice') == '', 'a press elsewhere takes the question back, and its notice')
         page.click_picture(270, 12)
         check(page.driver.execute_script('return window.ragyEnded === undefined'),
               'a click on Kilép:F12 after a press elsewhere only asks again')
@@ -486,8 +494,12 @@ def click_game_end(site, profile):
         page.replay(lines[:typed - 3])
         check(not page.driver.find_element(By.ID, 'ragy-name-entry').is_displayed(),
               'before the name entry the name field is not shown')
+        # The wait after the last board still shows the boxes: Kilép:F12 asks, as F12 would quit.
+        page.click_picture(270, 12)
+        check('again to quit' in page.text('ragy-notice'), 'after the last board Kilép:F12 asks to press it again')
         page.click_picture(16 * 3 + 55, 16 * 3 + 51)
         page.same_as(native['name-entry'], 'a click after the last board: the name entry')
+        check(page.text('ragy-notice') == '', 'the question is gone with the wait')
         field = page.driver.find_element(By.ID, 'ragy-name')
         check(field.is_displayed() and page.driver.execute_script(
             'return document.activeElement === document.getElementById("ragy-name")'),

@@ -104,6 +104,9 @@ def main():
             line = run.game.stdout.readline().strip()
             check(Path(line).parent == tmp / "home" / "Pictures" and Path(line).exists(),
                   f"F11 saves the picture in ~/Pictures: {line!r}")
+            # The notice of the path under the picture goes after a while.
+            check(wait_until(lambda: display.title(run.window) == "ragyinta", 10),
+                  f"the notice has gone: {display.title(run.window)!r}")
             display.keys("space")
             bad, _ = wait_for_screen(display, run.window, board)
             check(not bad, "Space then ends the instructions, with no switching: the game never heard F11")

@@ -36,6 +36,7 @@ class WebFrontEnd : public FrontEnd {
     void Drop() override;
     int ShowNotice(const std::string& text) override;
     int ShownNotice() override;
+    void HideNotice(int number) override;
   };
 
   std::uint64_t shownVersion_ = 0;

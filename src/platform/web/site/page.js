@@ -33,8 +33,10 @@
   const kGameNoticeTime = 6000;
   let noticeNumber = 0;  // counts the notices shown
   let shownNotice = 0;   // the number of the notice shown, 0 while none is
-  // `hungarian`, when given, follows the English text in the page's Hungarian.
+  // `hungarian`, when given, follows the English text in the page's Hungarian. A notice of the
+  // game's brings both in one text: a line in English, then the same in Hungarian.
   function showNotice(text, fromGame, hungarian) {
+    if (hungarian === undefined) [text, hungarian] = text.split('\n');
     notice.textContent = text;
     if (hungarian) {
       const words = document.createElement('span');
@@ -159,6 +161,11 @@
     },
     ragyNotice: showNotice,
     ragyShownNotice: () => shownNotice,
+    ragyHideNotice(number) {
+      if (shownNotice !== number) return;
+      notice.textContent = '';
+      shownNotice = 0;
+    },
     ragyProgramEnded(status) {
       running = false;
       // F12 may come at any question: nothing is asked any more.
