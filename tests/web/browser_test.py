@@ -198,6 +198,8 @@ HOLD_STORAGE = """
 
 
 class Page:
+    hold_storage = False  # whether the browser's storage is held back (HOLD_STORAGE)
+
     def __init__(self, site, profile, midnight=False, storage=True, script=None, hold_storage=False):
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
