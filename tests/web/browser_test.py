@@ -506,8 +506,9 @@ def click_game_end(site, profile):
         check(field.is_displayed() and page.driver.execute_script(
             'return document.activeElement === document.getElementById("ragy-name")'),
             'at the name entry the name field is shown and has the focus')
-        # A phone's keyboard types into the field with no key named (input events only).
-        page.acted(lambda: page.driver.execute_cdp_cmd('Input.insertText', {'text': '  Kis Pál'}))
+        # A phone's keyboard types into the field with no key named (input events only); the
+        # á comes decomposed, as an a and its accent, and is still the one letter.
+        page.acted(lambda: page.driver.execute_cdp_cmd('Input.insertText', {'text': '  Kis Pa\u0301l'}))
         check(field.get_attribute('value') == '', 'what is typed into the field goes to the game, not the field')
         page.keys(Keys.ENTER)
         page.same_as(native['table'], 'the name typed into the field: the table with Kis Pál')

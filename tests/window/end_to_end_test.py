@@ -104,6 +104,7 @@ def main():
                 check(before is not None and (shown.width, shown.height) == before[2:],
                       f"the picture as shown is {shown.width}x{shown.height}, the window showed {before}")
             # The notice of the path goes after a while, and the picture takes the whole window again.
+            wait_until(lambda: "saved" in display.title(window))
             check(wait_until(lambda: display.title(window) == "ragyinta \u00b7 1/6 \u00b7 1", 10),
                   f"the notice has gone: {display.title(window)!r}")
 
