@@ -51,6 +51,13 @@ void OfferComposeCache() {
   if (!ec) setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 
+// The pad's clock: its repeats are timed on the steady clock.
+GamepadKeys::Millis PadNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(ScreenWindow& window, const Options& options, const Script* replay,
@@ -78,7 +85,10 @@ void WindowFrontEnd::ShowNotice(const std::string& notice) { Notify(notice, fals
 
 void WindowFrontEnd::Notify(const std::string& notice, bool question) {
   // A question no longer shown is not asked: a press on Kilép after another notice asks again.
-  if (!question) pointer_.ForgetQuestion();
+  if (!question) {
+    pointer_.ForgetQuestion();
+    pad_.ForgetQuestion();
+  }
   notice_ = notice;
   noticeAsks_ = question;
   noticeEnds_ = Clock::now() + kNoticeTime;
@@ -86,10 +96,12 @@ void WindowFrontEnd::Notify(const std::string& notice, bool question) {
 }
 
 void WindowFrontEnd::UpdateTitle() {
-  if (!notice_.empty() && (Clock::now() >= noticeEnds_ || (noticeAsks_ && !pointer_.Asking()))) {
+  if (!notice_.empty() &&
+      (Clock::now() >= noticeEnds_ || (noticeAsks_ && !pointer_.Asking() && !pad_.Asking()))) {
     notice_.clear();
     // A question no longer shown is not asked: a press on Kilép much later asks again.
     pointer_.ForgetQuestion();
+    pad_.ForgetQuestion();
   }
   window_.SetTitle(WindowTitle(status_, notice_));
   window_.ShowNotice(notice_);
@@ -123,10 +135,15 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
       wait = static_cast<int>(std::clamp<long long>(due, 0, kWaitMs));
     }
   }
+  // A held direction of a pad repeats on time.
+  if (const auto due = pad_.RepeatDue(); due && !Replaying()) {
+    wait = static_cast<int>(std::clamp<long long>(*due - PadNow(), 0, wait));
+  }
   SDL_Event event;
   bool more = true;
   if (wait > 0) {
-    if (!SDL_WaitEventTimeout(&event, wait)) {
+    if (!gamepads_.WaitEvent(event, wait)) {
+      if (pad_.RepeatDue()) PadKeys(keyboard);
       UpdateTitle();  // a notice may have had its time
       EndIfLost();
       return;
@@ -134,7 +151,22 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     more = Handle(event, keyboard, video);
   }
   while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+  if (more && keyboard.Empty() && pad_.RepeatDue()) PadKeys(keyboard);
   EndIfLost();
+}
+
+void WindowFrontEnd::PadKeys(Keyboard& keyboard) {
+  if (Replaying()) return;
+  const GamepadKeys::Result result = pad_.Update(status_, gamepads_.State(), PadNow());
+  // A press of the pad takes back a question of the pointer's, as another click does.
+  if (!result.keys.empty()) pointer_.ForgetQuestion();
+  if (result.question) {
+    pointer_.ForgetQuestion();
+    Notify(result.question, true);
+  } else {
+    UpdateTitle();  // the press may have taken a question back
+  }
+  for (const std::string& key : result.keys) Give(keyboard, key);
 }
 
 bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboard) {
@@ -155,6 +187,8 @@ bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboar
       result = pointer_.Press(status_, -1, -1);
       break;
   }
+  // A click takes back a question of the pad's, as another press of the pad does.
+  pad_.ForgetQuestion();
   if (result.question) {
     Notify(result.question, true);
   } else {
@@ -185,6 +219,22 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
         return false;
       }
       return Press(event.button, keyboard);
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      gamepads_.Manage(event);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      if (Replaying()) break;
+      // As a mouse press: judged only by the screen as it stands, with no key waiting.
+      if (!keyboard.Empty()) {
+        held_ = event;
+        return false;
+      }
+      gamepads_.Apply(event);
+      PadKeys(keyboard);
+      break;
     case SDL_MOUSEMOTION: {
       const ScreenWindow::Hit hit = window_.HitAt(event.motion.x, event.motion.y);
       window_.SetHand(

@@ -8,8 +8,10 @@
 
 #include "platform/command_line.h"
 #include "platform/front_end.h"
+#include "platform/gamepad_keys.h"
 #include "platform/headless/script.h"
 #include "platform/pointer_keys.h"
+#include "platform/window/gamepads.h"
 #include "platform/window/recorder.h"
 #include "platform/window/recording_file.h"
 #include "platform/window/replay.h"
@@ -36,6 +38,8 @@ class WindowFrontEnd : public FrontEnd {
   // as it stands, with no key of an earlier press still waiting.
   bool Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video);
   bool Press(const SDL_MouseButtonEvent& button, Keyboard& keyboard);
+  // The pad as it stands now, after an event of its own or when a held direction repeats.
+  void PadKeys(Keyboard& keyboard);
   void Screenshot(const Video& video);
   void Give(Keyboard& keyboard, const std::string& key);
   bool Replaying() const { return replay_ && !replay_->Over(); }
@@ -52,9 +56,11 @@ class WindowFrontEnd : public FrontEnd {
   std::optional<Replay> replay_;
   Recorder* recorder_;
   PointerKeys pointer_;
+  Gamepads gamepads_;
+  GamepadKeys pad_;
   GameStatus status_;
   std::string notice_;
-  bool noticeAsks_ = false;  // the notice is the question of PointerKeys
+  bool noticeAsks_ = false;  // the notice is the question of PointerKeys or GamepadKeys
   Clock::time_point noticeEnds_{};
   std::optional<SDL_Event> held_;  // an event that waits for the next poll
 };
