@@ -63,6 +63,8 @@ class PadGame(Game):
             return None
 
         got = wait_until(groups, TIMEOUT, 0.005)
+        # Each press is judged by the screen as it stands, after the key of the one before.
+        check(all(" " not in line for line in self.key_lines()), "every press of the pad is a poll's one key")
         if not got:
             return self.key_lines()[self.lines_seen:]
         self.lines_seen += got[1]
@@ -85,9 +87,11 @@ def main():
     xharness.require_tools()
     with tempfile.TemporaryDirectory() as tmp, xharness.Display(1280, 1024) as display:
         tmp = Path(tmp)
-        # Both drives start empty: the game sets up its first table, which the game beats.
+        # A table that every game beats, however long the handicap makes it: a name is asked.
+        table = b'"Senki"," 99999"\r\n' * 9
         for name in ("drive", "ref-drive"):
-            (tmp / name).mkdir()
+            (tmp / name / "basic").mkdir(parents=True)
+            (tmp / name / "basic" / "ragy").write_bytes(table)
         recording = tmp / "pad.txt"
         read_end, write_end = os.pipe()
         env = dict(display.env, HOME=str(tmp), RAGY_TEST_GAMEPAD_FD=str(read_end))
@@ -202,7 +206,8 @@ def main():
                   f"({checked} pixels compared" + (f", {len(bad)} differ, first {bad[:3]})" if bad else ")"))
         check((tmp / "drive/basic/ragy").read_bytes() == (tmp / "ref-drive/basic/ragy").read_bytes(),
               "the score file is as the headless run leaves it")
-        check(b'"Pad"' in (tmp / "drive/basic/ragy").read_bytes(), "the name typed is in the table")
+        table = (tmp / "drive/basic/ragy").read_bytes()
+        check(b'"Pad"' in table, f"the name typed is in the table: {table!r}")
     return verdict()
 
 

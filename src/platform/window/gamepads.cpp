@@ -104,17 +104,22 @@ bool Gamepads::FeedTestPad() {
       testFd_ = -1;
     }
   }
-  const auto end = testLines_.find('\n');
-  if (end == std::string::npos) return false;
-  std::istringstream line(testLines_.substr(0, end));
-  testLines_.erase(0, end + 1);
-  std::string what;
-  int which = 0, value = 0;
-  if (line >> what >> which >> value) {
-    if (what == "button") SDL_JoystickSetVirtualButton(testPad_, which, value ? SDL_PRESSED : SDL_RELEASED);
-    if (what == "axis") SDL_JoystickSetVirtualAxis(testPad_, which, static_cast<Sint16>(value));
+  // Every line waiting is applied, each seen by SDL before the next, so that the pad's
+  // events stand in the queue together, as a quick player's do.
+  bool fed = false;
+  for (auto end = testLines_.find('\n'); end != std::string::npos; end = testLines_.find('\n')) {
+    std::istringstream line(testLines_.substr(0, end));
+    testLines_.erase(0, end + 1);
+    std::string what;
+    int which = 0, value = 0;
+    if (line >> what >> which >> value) {
+      if (what == "button") SDL_JoystickSetVirtualButton(testPad_, which, value ? SDL_PRESSED : SDL_RELEASED);
+      if (what == "axis") SDL_JoystickSetVirtualAxis(testPad_, which, static_cast<Sint16>(value));
+      SDL_JoystickUpdate();
+    }
+    fed = true;
   }
-  return true;
+  return fed;
 }
 
 bool Gamepads::Polling() const { return initialized_ && SDL_NumJoysticks() > 0; }
@@ -128,10 +133,10 @@ bool Gamepads::WaitEvent(SDL_Event& event, int ms) {
     const Uint64 now = SDL_GetTicks64();
     if (now >= end) return false;
     const int nap = static_cast<int>(std::min<Uint64>(end - now, kPadPollMs));
-    if (testFd_ >= 0 && testLines_.find('\n') == std::string::npos) {
+    if (testFd_ >= 0) {
       pollfd p{testFd_, POLLIN, 0};
       poll(&p, 1, nap);
-    } else if (testLines_.find('\n') == std::string::npos) {
+    } else {
       SDL_Delay(static_cast<Uint32>(nap));
     }
   }

@@ -27,7 +27,7 @@ class Gamepads {
   // would wake every millisecond.
   bool Polling() const;
   // Waits up to `ms` for an event and gives it, polling at a gentle pace while a pad is there;
-  // a line from the test's pipe is applied first.
+  // the lines from the test's pipe are applied first.
   bool WaitEvent(SDL_Event& event, int ms);
 
   // The pads' own events: a pad that came or went. False for every other event.
@@ -41,7 +41,7 @@ class Gamepads {
  private:
   void Open(int deviceIndex);
   void AttachTestPad(int fd);
-  // One line of the test's pipe, when a whole one waits; false when none does.
+  // The whole lines that wait on the test's pipe; false when none does.
   bool FeedTestPad();
 
   bool initialized_ = false;
