@@ -18,6 +18,9 @@ struct DriveSeed {
   std::string folder;
   std::string file;
   std::string bytes;
+  // Whether the program can read a file of this name as it stands: the error text it would
+  // fail with, std::nullopt when it can. Empty: any content will do.
+  std::function<std::optional<std::string>(ByteSource& file)> readable;
 };
 
 // The game's drive: drive paths such as \basic\ragy map under a host directory, and never
@@ -47,8 +50,9 @@ class Drive {
   // gets there.
   bool StartDirUsable(const DriveSeed& seed, std::string& error) const;
   // Whether nothing that can be seen at start stands in the way of keeping a result in the
-  // seed's file; false with `error` set to why, in the game's error text ("\basic\ragy: File
-  // not found").
+  // seed's file: the folders, the file and the lock beside it, and the file's content as the
+  // seed's `readable` judges it; false with `error` set to why, in the game's error text
+  // ("\basic\ragy: File not found").
   bool ResultCanBeKept(const DriveSeed& seed, std::string& error) const;
 
   // Changes the current directory: a path from the root ("\basic"), or one relative to the

@@ -88,6 +88,15 @@ def main():
         check("ragyinta: this game's result cannot be kept: \\basic: Path not found\n" in run.stderr,
               f"the player is told at start why the result cannot be kept: {run.stderr!r}")
 
+        # A table the game will fail to read at the end: told at start, in the error's words.
+        (tmp / "short" / "basic").mkdir(parents=True)
+        (tmp / "short" / "basic" / "ragy").write_bytes(b"")
+        run = subprocess.run([program, "--script", str(tmp / "quit.txt"), "--drive", str(tmp / "short")],
+                             env=display.env, capture_output=True, text=True, timeout=60)
+        check(run.returncode == 0, f"a drive with an empty table: status {run.returncode}")
+        check("ragyinta: this game's result cannot be kept: \\basic\\ragy: Input past end of file\n" in run.stderr,
+              f"the player is told at start that the table cannot be read: {run.stderr!r}")
+
         failed_screenshot(program, display, tmp)
     return verdict()
 

@@ -99,7 +99,14 @@
   const compiled = WebAssembly.compileStreaming(fetch('ragyinta.wasm')).catch(
       () => fetch('ragyinta.wasm').then((response) => response.arrayBuffer()).then(WebAssembly.compile));
 
+  // The page's own reads and writes of the drive wait, as the program's do, until the program
+  // runs and the stored files have arrived (web_drive.js).
+  let started;
+  const runtime = new Promise((resolve) => { started = resolve; });
+  const driveArrived = () => runtime.then(() => new Promise((resolve) => Module.ragyWhenDriveArrived(resolve)));
+
   window.Module = {
+    onRuntimeInitialized: () => started(),
     instantiateWasm(imports, receive) {
       compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
           .catch((e) => showNotice(`The game could not be started in this browser (${e}).`));
@@ -270,6 +277,7 @@
       return;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
+    await driveArrived();
     const data = Module._malloc(bytes.length + 1);
     const error = Module._malloc(256);
     Module.HEAPU8.set(bytes, data);
@@ -300,8 +308,9 @@
     showNotice(saved ? `${file.name} is the table now.`
                      : `${file.name} is the table now, but it could not be saved in this browser.`);
   });
-  document.getElementById('ragy-save').addEventListener('click', (event) => {
+  document.getElementById('ragy-save').addEventListener('click', async (event) => {
     event.currentTarget.blur();
+    await driveArrived();
     let bytes;
     try {
       bytes = Module.FS.readFile(kTable);
