@@ -55,8 +55,10 @@
     return number;
   }
 
+  let played = false;  // a press has come: a new release waits for the next start
   function press(what) {
     if (!running) return;
+    played = true;
     if (presses.length < kMostPresses) presses.push(what);
     if (wake) {
       const wakeUp = wake;
@@ -349,7 +351,34 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   });
 
+  // The service worker keeps the site for starts without the network. A new release that it has
+  // fetched whole takes over at the page's next start, while nothing has been played yet (the
+  // page then starts again at once), never during a game; until then the page says it is ready.
+  function watchReleases(registration) {
+    const workers = navigator.serviceWorker;
+    const ready = () => {
+      document.getElementById('ragy-update').hidden = false;
+    };
+    // On a first visit the first release takes over the page that it was fetched with.
+    if (!workers.controller) return;
+    workers.addEventListener('controllerchange', () => (played ? ready() : location.reload()));
+    if (registration.waiting) {
+      if (played) {
+        ready();
+      } else {
+        registration.waiting.postMessage('take-over');
+      }
+    }
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed' && workers.controller) ready();
+      });
+    });
+  }
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).then(watchReleases).catch(() => {});
+    });
   }
 })();
