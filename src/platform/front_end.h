@@ -30,6 +30,10 @@ class FrontEnd {
   // in the title), the page under its picture.
   virtual void ShowNotice(const std::string&) {}
 
+  // The program is about to use its drive. A front end whose drive arrives late (the browser's
+  // storage) makes it ready here; the drive is never touched before.
+  virtual void PrepareDrive() {}
+
   // Whether the keyboard has F11 and F12; watching F12 needs them.
   virtual bool HasEnhancedKeyboard() const { return true; }
 };
