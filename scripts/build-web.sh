@@ -1,13 +1,23 @@
 #!/bin/sh
 # Builds the web edition: the site (static files) into $RAGY_WEB_BUILD_DIR/site and the
 # headless program for node at $RAGY_WEB_BUILD_DIR/headless/ragyinta.js.
-# RAGY_WEB_BUILD_DIR defaults to build-web, RAGY_WEB_BUILD_TYPE (the CMake build type) to Release.
+# RAGY_WEB_BUILD_DIR defaults to build-web, RAGY_WEB_BUILD_TYPE (the CMake build type) to
+# MinSizeRel: a first visit loads the page's program, so its size counts more than its speed.
+# The page's scripts are minified by the terser that scripts/install-deps.sh web installs into
+# RAGY_WEB_TOOLS; without it they stay as written (RAGY_WEB_MINIFY=required makes that an error).
 set -e
 cd "$(dirname "$0")/.."
 out=${RAGY_WEB_BUILD_DIR:-build-web}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-type=${RAGY_WEB_BUILD_TYPE:-Release}
+type=${RAGY_WEB_BUILD_TYPE:-MinSizeRel}
+tools=${RAGY_WEB_TOOLS:-${XDG_CACHE_HOME:-$HOME/.cache}/ragyinta/web-tools}
+minifier=$tools/node_modules/terser/bin/terser
+if ! cmp -s tools/web/package-lock.json "$tools/package-lock.json" || [ ! -f "$minifier" ]; then
+  [ "${RAGY_WEB_MINIFY:-}" != required ] || { echo "build-web.sh: no terser of tools/web in $tools" >&2; exit 1; }
+  echo "build-web.sh: no terser of tools/web in $tools (sh scripts/install-deps.sh web): scripts not minified" >&2
+  minifier=
+fi
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -le 6 ] || jobs=6
 # emcc needs Debian's node modules (acorn), which a newer node does not search by itself.
@@ -17,7 +27,8 @@ cmake -S . -B "$out/tools" -DCMAKE_BUILD_TYPE=Release -DRAGY_TESTS=OFF -DRAGY_BE
 cmake --build "$out/tools" -j "$jobs" --target embed_font make_icon
 emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE="$type" \
   -DRAGY_HOST_EMBED_FONT="$out/tools/src/platform/embed_font" \
-  -DRAGY_HOST_MAKE_ICON="$out/tools/data/make_icon" -DRAGY_SITE_DIR="$out/site" >/dev/null
+  -DRAGY_HOST_MAKE_ICON="$out/tools/data/make_icon" -DRAGY_SITE_DIR="$out/site" \
+  -DRAGY_WEB_MINIFIER="$minifier" >/dev/null
 cmake --build "$out/wasm" -j "$jobs"
 mkdir -p "$out/headless"
 cp "$out/wasm/src/ragyinta.js" "$out/wasm/src/ragyinta.wasm" "$out/headless/"

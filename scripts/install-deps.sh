@@ -2,8 +2,11 @@
 # Installs the Debian 12 packages that building and playing ragyinta need; with the argument
 # "web", also those that building and serving the web edition need; with "test", also those
 # that its tests, benchmarks, web edition and packaging need; with "release", those that
-# scripts/release.sh needs for the Debian package and the web edition.
+# scripts/release.sh needs for the Debian package and the web edition. For the web edition it
+# also installs the minifier of its scripts, at the version pinned in tools/web, from npm into
+# ${RAGY_WEB_TOOLS:-~/.cache/ragyinta/web-tools} (scripts/build-web.sh looks for it there).
 set -e
+cd "$(dirname "$0")/.."
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 PACKAGES="build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux"
@@ -19,6 +22,11 @@ fi
 if [ "$1" = release ]; then
   PACKAGES="$PACKAGES dpkg-dev file emscripten nodejs"
 fi
+# The minifier comes from npm: a machine's own node may bring its npm, Debian's node has it as a
+# package of its own.
+case $1 in
+  web | test | release) command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm" ;;
+esac
 missing=
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -34,3 +42,16 @@ if [ -n "$missing" ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
+
+case $1 in
+  web | test | release)
+    tools=${RAGY_WEB_TOOLS:-${XDG_CACHE_HOME:-$HOME/.cache}/ragyinta/web-tools}
+    if ! cmp -s tools/web/package-lock.json "$tools/package-lock.json" ||
+      [ ! -f "$tools/node_modules/terser/bin/terser" ]; then
+      mkdir -p "$tools"
+      cp tools/web/package.json tools/web/package-lock.json "$tools/"
+      # The lock file names every package with its checksum; no package's own scripts run.
+      npm ci --prefix "$tools" --ignore-scripts --no-audit --no-fund --loglevel=error
+    fi
+    ;;
+esac

@@ -183,8 +183,8 @@ dpkg-deb --root-owner-group -Zxz --build "$dbg" "$tree/out/$debug" >/dev/null ||
 # The web edition: its own script builds the static site, which goes into a tar.gz.
 [ -f "$tree/src/scripts/build-web.sh" ] || fail "scripts/build-web.sh is missing: the web edition cannot be built"
 # It runs at the top of the clean tree, so that it builds that tree whatever folder it starts in.
-(cd "$tree/src" && env -u CXXFLAGS -u LDFLAGS RAGY_WEB_BUILD_DIR="$tree/web" RAGY_WEB_BUILD_TYPE=Release \
-  sh scripts/build-web.sh) >"$tree/web.log" 2>&1 ||
+(cd "$tree/src" && env -u CXXFLAGS -u LDFLAGS RAGY_WEB_BUILD_DIR="$tree/web" RAGY_WEB_BUILD_TYPE=MinSizeRel \
+  RAGY_WEB_MINIFY=required sh scripts/build-web.sh) >"$tree/web.log" 2>&1 ||
   { tail -n 40 "$tree/web.log"; fail "scripts/build-web.sh failed; its log is $tree/web.log"; }
 [ -f "$tree/web/site/index.html" ] || fail "scripts/build-web.sh made no site/index.html"
 [ ! -e "$tree/web/site/screenshot.png" ] || fail "the web site has a screenshot.png of its own"

@@ -38,7 +38,9 @@ class Drive {
   // Checks at start. Whether the drive directory can be a drive, or does not exist yet; false
   // with `error` set to why not (a file, a folder that cannot be entered).
   bool RootUsable(std::string& error) const;
-  // A drive directory that does not exist yet, or is empty, is set up with the seed's file.
+  // A drive directory that does not exist yet, is empty, or holds only what a set-up that failed
+  // or was killed leaves, is set up with the seed's file. The seed's folder is built aside and
+  // renamed into place whole, so a drive is never left half made.
   void CreateIfMissing(const DriveSeed& seed);
   // Whether the start directory can be the current directory; false with `error` set to why
   // not. The seed's own folder is not checked: its faults are the game's to report when it
@@ -57,12 +59,21 @@ class Drive {
   // The whole content of a small file of the current directory.
   std::string ReadFile(std::string_view name);
   // Rewrites a file of the current directory as RewriteInFolder does: a locked
-  // read-modify-write, whole or not at all.
-  void RewriteFile(std::string_view name, const RewriteContent& content);
+  // read-modify-write, whole or not at all. `whileLocked` as RewriteOptions has it.
+  void RewriteFile(std::string_view name, const RewriteContent& content,
+                   const std::function<bool()>& whileLocked = nullptr);
   // Replaces the content of a file of the current directory, whole or not at all.
   void ReplaceFile(std::string_view name, std::string_view bytes);
-  // Called at each step of every rewrite; for tests that hold a rewrite up.
-  void SetRewriteHook(RewriteHook hook) { hook_ = std::move(hook); }
+  // Called at each step of every rewrite, the set-up's own included; for tests that hold a
+  // rewrite up.
+  void SetRewriteHook(RewriteHook hook) { rewrite_.hook = std::move(hook); }
+  // Flushes to disk in every rewrite in place of fsync; for tests that watch the flushes.
+  void SetSync(std::function<int(int)> sync) { rewrite_.sync = std::move(sync); }
+  // The steps of a set-up beyond those of the rewrite that writes its file: what a set-up that
+  // failed left in the root removed, the folder made aside, and the folder renamed into place.
+  enum class SetUpStep { kCleared, kFolderMade, kPlaced };
+  // Called at each of them; for tests that stop a set-up there.
+  void SetSetUpHook(std::function<void(SetUpStep)> hook) { setUpHook_ = std::move(hook); }
 
   const std::filesystem::path& RootPath() const { return root_; }
   // The tests' probe, which reads the current directory; the program itself never needs to.
@@ -76,11 +87,20 @@ class Drive {
   // Builds a drive beside the missing root and renames it into place; false when something
   // took the root's place meanwhile.
   bool BuildAside(const DriveSeed& seed);
-  void SetUpEmpty(const DriveSeed& seed);
+  // Sets up a root that holds nothing but what a failed set-up leaves.
+  void SetUpInPlace(const DriveSeed& seed);
+  // Makes the folder `name` of `parent` with the seed's file in it, under a temporary name
+  // beside it, and renames it into place; false when something else stands at `name` by then.
+  // `inner` is the seed's folder to make inside it first, or "".
+  bool PlaceFolder(const Fd& parent, const std::string& name, const std::string& inner, const DriveSeed& seed);
+  void Step(SetUpStep step) const {
+    if (setUpHook_) setUpHook_(step);
+  }
 
   std::filesystem::path root_;
   std::vector<std::string> current_;
-  RewriteHook hook_;
+  RewriteOptions rewrite_;
+  std::function<void(SetUpStep)> setUpHook_;
 };
 
 // The warning to a player whose result will have nowhere to go: `problem` as ResultCanBeKept gives it.

@@ -70,15 +70,19 @@ void WriteAll(int fd, std::string_view bytes) {
 }
 
 // The exclusive lock of the rewrites of `leaf`, held while the descriptor is open.
-Fd Lock(const Fd& folder, const std::string& leaf) {
+Fd Lock(const Fd& folder, const std::string& leaf, std::function<bool()> whileLocked) {
   const std::string name = LockName(leaf);
   Fd lock(
       ::openat(folder.Get(), name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
   if (!lock.Valid()) FailWrite(errno);
   struct stat st {};
   if (::fstat(lock.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw PlatformError{kAccessError};
-  while (::flock(lock.Get(), LOCK_EX) != 0) {
-    if (errno != EINTR) throw PlatformError{kAccessError};
+  while (::flock(lock.Get(), whileLocked ? LOCK_EX | LOCK_NB : LOCK_EX) != 0) {
+    if (errno == EWOULDBLOCK && whileLocked) {
+      if (!whileLocked()) whileLocked = nullptr;
+    } else if (errno != EINTR) {
+      throw PlatformError{kAccessError};
+    }
   }
   return lock;
 }
@@ -124,9 +128,11 @@ Fd OpenPlainFile(const Fd& folder, const std::string& leaf) {
 }
 
 void RewriteInFolder(const Fd& folder, const std::string& leaf, const RewriteContent& content,
-                     const RewriteHook& hook) {
+                     const RewriteOptions& options) {
   IgnoreFileSizeSignal();
-  const Fd lock = Lock(folder, leaf);
+  const RewriteHook& hook = options.hook;
+  const auto sync = [&](int fd) { return options.sync ? options.sync(fd) : ::fsync(fd); };
+  const Fd lock = Lock(folder, leaf, options.whileLocked);
   Step(hook, RewriteStep::kLocked);
   const std::string prefix = TemporaryPrefix(leaf);
   RemoveLeftovers(folder, prefix);
@@ -171,7 +177,7 @@ void RewriteInFolder(const Fd& folder, const std::string& leaf, const RewriteCon
       }
     }
     WriteAll(out.Get(), *bytes);
-    if (::fsync(out.Get()) != 0) FailWrite(errno);
+    if (sync(out.Get()) != 0) FailWrite(errno);
     Step(hook, RewriteStep::kSynced);
     if (::renameat(folder.Get(), temp.c_str(), folder.Get(), leaf.c_str()) != 0) FailWrite(errno);
   } catch (...) {
@@ -182,7 +188,7 @@ void RewriteInFolder(const Fd& folder, const std::string& leaf, const RewriteCon
   // The rename is made durable; where the folder cannot be opened for this the rename stands
   // all the same, so the flush is left to the system.
   Fd dir = OpenForReading(folder);
-  if (dir.Valid()) ::fsync(dir.Get());
+  if (dir.Valid()) sync(dir.Get());
 }
 
 }  // namespace ragy

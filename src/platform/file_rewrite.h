@@ -27,6 +27,19 @@ using RewriteHook = std::function<void(RewriteStep)>;
 // there is none); std::nullopt leaves the file as it is.
 using RewriteContent = std::function<std::optional<std::string>(ByteSource* current)>;
 
+// What a caller may add to a rewrite.
+struct RewriteOptions {
+  // Called at each step; for tests that hold a rewrite up.
+  RewriteHook hook;
+  // Flushes a file or a folder to disk, as fsync does; empty for fsync itself. A test may watch
+  // what is flushed when.
+  std::function<int(int fd)> sync;
+  // While another rewrite holds the lock: called between tries, it waits a moment (keeping a
+  // window alive meanwhile) and gives true to try again, or false to block until the lock is
+  // free. Empty: block at once.
+  std::function<bool()> whileLocked;
+};
+
 // Rewrites the file `leaf` of `folder` as a locked read-modify-write. Under an exclusive flock
 // on ".<leaf>.lock" beside it (the kernel lets it go when a process dies), the file is read
 // again and given to `content`; its answer goes to a temporary file ".<leaf>.tmp-XXXXXX",
@@ -34,7 +47,7 @@ using RewriteContent = std::function<std::optional<std::string>(ByteSource* curr
 // moment leaves the old file or the new one, whole. Temporary files that killed rewrites left
 // are removed while the lock is held, so never one that a live rewrite is writing.
 void RewriteInFolder(const Fd& folder, const std::string& leaf, const RewriteContent& content,
-                     const RewriteHook& hook = nullptr);
+                     const RewriteOptions& options = {});
 
 // Six random letters and digits, for the name of a temporary file or folder.
 std::string RandomSuffix();

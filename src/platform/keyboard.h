@@ -5,17 +5,19 @@
 #include <functional>
 #include <string>
 
+#include "platform/old_keys.h"
+
 namespace ragy {
 
 // Key strings as the program reads them: one character, or code 0 then the scan code.
 namespace keys {
 inline std::string Extended(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-inline const std::string kF10 = Extended(0x44);
-inline const std::string kF12 = Extended(0x86);
-inline const std::string kUp = Extended(0x48);
-inline const std::string kDown = Extended(0x50);
-inline const std::string kLeft = Extended(0x4B);
-inline const std::string kRight = Extended(0x4D);
+inline const std::string kF10 = KeyString(OldKey::kF10);
+inline const std::string kF12 = KeyString(OldKey::kF12);
+inline const std::string kUp = KeyString(OldKey::kUp);
+inline const std::string kDown = KeyString(OldKey::kDown);
+inline const std::string kLeft = KeyString(OldKey::kLeft);
+inline const std::string kRight = KeyString(OldKey::kRight);
 }  // namespace keys
 
 enum class WatchedKey { kF10 = 0, kF12 = 1 };

@@ -1,11 +1,11 @@
 #include "shell/start_program.h"
 
-#include <iostream>
 #include <memory>
 
 #include "game/play_game.h"
 #include "state/program_control.h"
 #include "platform/control.h"
+#include "platform/error_line.h"
 #include "screen/sprites.h"
 #include "shell/game_status_of.h"
 #include "shell/instructions.h"
@@ -60,10 +60,10 @@ int RunProgram(Platform& io, const std::function<void(Program&)>& onStart) {
       try {
         io.ShowErrorReport(error.text);
       } catch (const EndRequest& end) {
-        std::cerr << "ragyinta: " << error.text << "\n";
+        WriteErrorLine(error.text);
         return end.status;
       }
-      std::cerr << "ragyinta: " << error.text << "\n";
+      WriteErrorLine(error.text);
       return 1;
     }
   }

@@ -25,10 +25,11 @@ std::string FileText(const std::filesystem::path& path) {
   return s.str();
 }
 
-// Runs the program with `args` (already quoted where needed) in `dir`.
-Outcome RunExecutable(const TempDir& dir, const std::string& args) {
-  const std::string command = "cd '" + dir.Path().string() + "' && '" RAGY_EXECUTABLE "' " + args +
-                              " > out.txt 2> err.txt < /dev/null";
+// Runs the program with `args` (already quoted where needed) in `dir`, after `before` (such as
+// settings of the environment).
+Outcome RunExecutable(const TempDir& dir, const std::string& args, const std::string& before = "") {
+  const std::string command = "cd '" + dir.Path().string() + "' && " + before + " '" RAGY_EXECUTABLE "' " +
+                              args + " > out.txt 2> err.txt < /dev/null";
   const int raw = std::system(command.c_str());
   Outcome run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -165,6 +166,29 @@ TEST(HeadlessRun, ADriveOrStartDirectoryThatCannotBeUsedIsABadCommandLine) {
     beside += e.path().filename().string().rfind(".new", 0) == 0;
   }
   EXPECT_EQ(beside, 0u);
+}
+
+// The default drive is named as the drive folder, never as an option the player did not give;
+// without HOME the home folder is the password database's, never the working folder.
+TEST(HeadlessRun, TheDefaultDriveIsTheHomeFoldersAndIsNamedAsTheDriveFolder) {
+  TempDir dir;
+  WriteText(dir.Path() / "quit.txt", "key space\nkey f12\n");
+  WriteText(dir.Path() / "file", "x");
+  const std::string here = dir.Path().string();
+  const Outcome inFile = RunExecutable(dir, "--headless --script quit.txt", "XDG_DATA_HOME='" + here + "/file'");
+  EXPECT_EQ(inFile.status, 1);
+  EXPECT_EQ(inFile.err, "ragyinta: the drive folder " + here + "/file/ragyinta: a file stands in its path\n");
+
+  if (::geteuid() != 0 || std::system("command -v setpriv > /dev/null") != 0)
+    GTEST_SKIP() << "the run as the user nobody needs root and setpriv";
+  // The user nobody, whose home folder /nonexistent cannot be made, in a folder anyone may write.
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  const Outcome nobody = RunExecutable(
+      dir, "--headless --script quit.txt",
+      "env -u HOME -u XDG_DATA_HOME setpriv --reuid=65534 --regid=65534 --clear-groups");
+  EXPECT_EQ(nobody.status, 1);
+  EXPECT_EQ(nobody.err, "ragyinta: the drive folder /nonexistent/.local/share/ragyinta: Path/File access error\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".local"));
 }
 
 TEST(HeadlessRun, ScriptsAreReadLineByLineWithALimitOnALine) {

@@ -144,6 +144,52 @@ TEST_F(DriveTest, LinksInsideTheDriveAreFollowed) {
   EXPECT_EQ(ReadBytes(root / "other" / "ragy"), "new");
 }
 
+// An absolute link goes on from the drive's root, wherever on the drive it stands.
+TEST_F(DriveTest, AnAbsoluteLinkDeepInTheDriveIsFollowedFromTheRoot) {
+  fs::create_directory_symlink(fs::canonical(root) / "basic", root / "other" / "deep" / "scores");
+  Drive deep(root, {"other", "deep", "scores"});
+  EXPECT_EQ(deep.ReadFile("ragy"), "old");
+  WriteBytes(root / "other" / "deep" / "ragy", "deep");
+  fs::create_symlink(fs::canonical(root) / "basic" / "ragy", root / "other" / "deep" / "table");
+  Drive inDeep(root, {"other", "deep"});
+  EXPECT_EQ(inDeep.ReadFile("table"), "old");
+  inDeep.ReplaceFile("table", "new");
+  EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), "new");
+  EXPECT_EQ(ReadBytes(root / "other" / "deep" / "ragy"), "deep");
+}
+
+// Links whose targets end above the root, or in a folder where a file should be: the names
+// that they would reach if the climb were cut short at the root, or the folder taken for the
+// file, are there, so only a refusal reads no file.
+TEST_F(DriveTest, ALinkThatClimbsAboveTheRootOrEndsInAFolderReachesNoFile) {
+  WriteBytes(root / "outside" / "ragy", "inside, by the same name");
+  fs::create_symlink("../../outside/ragy", root / "basic" / "up");
+  fs::create_symlink(".", root / "basic" / "here");
+  fs::create_symlink("..", root / "basic" / "parent");
+  fs::create_symlink("loop", root / "basic" / "loop");
+  const std::vector<std::string> before = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(root / "basic")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }();
+  struct Case {
+    const char* name;
+    const char* error;
+  };
+  for (const Case& c : {Case{"up", "error Path/File access error"}, Case{"here", "error Path not found"},
+                        Case{"parent", "error Path not found"}, Case{"loop", "error Path/File access error"}}) {
+    EXPECT_EQ(Outcome([&] { drive.ReadFile(c.name); }), c.error) << c.name;
+    EXPECT_EQ(Outcome([&] { drive.ReplaceFile(c.name, "new"); }), c.error) << c.name;
+  }
+  std::vector<std::string> after;
+  for (const auto& e : fs::directory_iterator(root / "basic")) after.push_back(e.path().filename().string());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(ReadBytes(root / "outside" / "ragy"), "inside, by the same name");
+  EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), "old");
+}
+
 TEST_F(DriveTest, FilesThatAreMissingOrNoPlainFilesHaveTheirErrorTexts) {
   Drive inOther(root, {"other"});
   EXPECT_EQ(Outcome([&] { inOther.ReadFile("ragy"); }), "error File not found");
@@ -175,6 +221,11 @@ TEST_F(DriveTest, PermissionsAreHonouredWithTheirErrorTexts) {
   fs::permissions(root / "basic", fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(as([](Drive& d) { d.ChangeDirectory("\\basic"); }), "error Path/File access error");
   EXPECT_EQ(as([](Drive& d) { d.ReadFile("ragy"); }), "error Path/File access error");
+
+  // A folder on the way that may not be searched.
+  fs::permissions(root / "other", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(as([](Drive& d) { d.ChangeDirectory("\\other\\deep"); }), "error Path/File access error");
+  fs::permissions(root / "other", fs::perms::all);
 
   fs::permissions(root / "basic", fs::perms::all);
   fs::permissions(root / "basic" / "ragy", fs::perms::none);
@@ -220,17 +271,85 @@ TEST_F(DriveTest, TemporaryFilesOfKilledRewritesAreRemovedButNotOnesInUse) {
   EXPECT_TRUE(Leftovers(root / "basic").empty());
 }
 
-// Whether process `pid` waits for a flock, as /proc/locks shows it.
-bool WaitsForALock(pid_t pid) {
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    if (line.find("-> FLOCK") != std::string::npos &&
-        line.find(" " + std::to_string(pid) + " ") != std::string::npos) {
-      return true;
+// The new table is on the disk before it takes the old one's name, and the name is on the disk
+// before the rewrite is over.
+TEST_F(DriveTest, ARewriteFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
+  std::vector<std::string> flushes;
+  ino_t flushedFile = 0;
+  drive.SetSync([&](int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    if (S_ISREG(st.st_mode)) flushedFile = st.st_ino;
+    flushes.push_back(std::string(S_ISREG(st.st_mode) ? "file of " + std::to_string(st.st_size) + " bytes"
+                                                      : S_ISDIR(st.st_mode) ? "folder" : "other") +
+                      ", ragy " + ReadBytes(root / "basic" / "ragy"));
+    return ::fsync(fd);
+  });
+  drive.ReplaceFile("ragy", "newer");
+  EXPECT_EQ(flushes, (std::vector<std::string>{"file of 5 bytes, ragy old", "folder, ragy newer"}));
+  EXPECT_EQ(fs::status(root / "basic" / "ragy").type(), fs::file_type::regular);
+  struct stat now {};
+  ASSERT_EQ(::stat((root / "basic" / "ragy").c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, flushedFile) << "the file flushed is the one renamed into place";
+}
+
+// A rewrite held after it has read the file keeps every other rewrite of it waiting: one that
+// went on would write a table without the held one's result, or have its own overwritten.
+TEST_F(DriveTest, ARewriteKeepsOthersWaitingFromItsReadingToItsRename) {
+  for (const RewriteStep heldAt : {RewriteStep::kLocked, RewriteStep::kRead, RewriteStep::kSynced}) {
+    int held[2], go[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+      Drive d(root, {"basic"});
+      d.SetRewriteHook([&](RewriteStep step) {
+        char ch = 0;
+        if (step == heldAt && (::write(held[1], "h", 1) != 1 || ::read(go[0], &ch, 1) != 1)) ::_exit(3);
+      });
+      try {
+        d.RewriteFile("ragy", [](ByteSource* current) -> std::optional<std::string> {
+          char buf[64];
+          return std::string(buf, current->Read(buf, sizeof buf)) + "+first";
+        });
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
     }
+    char ch = 0;
+    ASSERT_EQ(::read(held[0], &ch, 1), 1);
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+      try {
+        Drive(root, {"basic"}).RewriteFile("ragy", [](ByteSource* current) -> std::optional<std::string> {
+          char buf[64];
+          return std::string(buf, current->Read(buf, sizeof buf)) + "+second";
+        });
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    bool exited = false;
+    int status = 0;
+    while (!exited && !WaitsForALock(second)) {
+      exited = ::waitpid(second, &status, WNOHANG) == second;
+      if (!exited) ::usleep(1000);
+    }
+    EXPECT_FALSE(exited) << "the second rewrite went on while the first held step " << static_cast<int>(heldAt);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int firstStatus = 0;
+    ::waitpid(first, &firstStatus, 0);
+    if (!exited) ::waitpid(second, &status, 0);
+    for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), "old+first+second");
+    WriteBytes(root / "basic" / "ragy", "old");
   }
-  return false;
 }
 
 // A live rewrite holds the lock from before it creates its temporary file to after the rename:
@@ -398,7 +517,7 @@ TEST(DriveCreation, AFolderWithOtherThingsKeepsItsFaultsForTheEndOfTheGame) {
   };
   const Case cases[] = {
       {"notes", "\\basic: Path not found"},
-      {"basic/", "\\basic\\ragy: File not found"},
+      {"basic/notes", "\\basic\\ragy: File not found"},
       {"basic/ragy/", "\\basic\\ragy: Path/File access error"},
   };
   for (const Case& c : cases) {

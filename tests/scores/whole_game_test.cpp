@@ -113,7 +113,8 @@ TEST(WholeGame, AMissingScoreDirectoryShowsTheReportOverTheHalfsClearedField) {
 // The error report ends the run: the texts on the light grey screen, status 1 after a key.
 TEST(WholeGame, AMissingScoreFileEndsTheRunWithTheErrorReport) {
   Scripted run(SixBoardsWon().script + "key space\n");
-  fs::create_directories(run.DriveRoot() / "basic");
+  // Something of the player's own in \basic, so the folder is not taken for a set-up that failed.
+  WriteBytes(run.DriveRoot() / "basic" / "notes", "x");
   testing::internal::CaptureStderr();
   EXPECT_EQ(run.Run(), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "ragyinta: File not found\n");

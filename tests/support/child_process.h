@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -9,5 +11,8 @@ namespace ragy::test {
 // or "killed by signal N". With `unprivileged`, a child started as root first becomes the user
 // nobody, so that file permissions apply to it.
 std::string InChild(const std::function<std::string()>& work, bool unprivileged = false);
+
+// Whether process `pid` waits for a flock, as /proc/locks shows it.
+bool WaitsForALock(pid_t pid);
 
 }  // namespace ragy::test

@@ -169,7 +169,7 @@ NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {value: undefined});"
 
 
 class Page:
-    def __init__(self, site, profile, midnight=False, storage=True):
+    def __init__(self, site, profile, midnight=False, storage=True, script=None):
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1024,900',
@@ -181,6 +181,8 @@ class Page:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': MIDNIGHT})
         if not storage:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': NO_STORAGE})
+        if script:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
         self.site = site
         self.open()
 
@@ -273,7 +275,7 @@ def golden_lines(name, until):
 
 
 def first_board(site, profile):
-    moves = ['key left up space right right down space', 'key right right down space', 'key tab backspace']
+    moves = ['key left up space right right down space', 'key right right down space', 'key backspace']
     native = native_snapshots(['snapshot instructions', 'key x', 'snapshot board'] + moves +
                               ['snapshot switched', 'key f10', 'snapshot again'])
     page = Page(site, profile)
@@ -287,8 +289,7 @@ def first_board(site, profile):
         page.keys('x')
         page.same_as(native['board'], 'the first board')
         page.keys(Keys.ARROW_LEFT, Keys.ARROW_UP, Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN,
-                  Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN, Keys.SPACE, Keys.TAB,
-                  Keys.BACKSPACE)
+                  Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN, Keys.SPACE, Keys.BACKSPACE)
         page.same_as(native['switched'], 'moves and switchings')
         check(page.text('ragy-notice') == '', 'no notice on a new drive: ' + page.text('ragy-notice'))
         # The view: 4:3, its canvas the picture enlarged by the smallest whole multiples that
@@ -307,7 +308,8 @@ def first_board(site, profile):
         page.same_as(native['again'], 'F10: the instructions again')
         page.keys(Keys.F12)
         prevented = page.driver.execute_script('return window.ragyPrevented')
-        keep = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Space', 'Tab', 'Backspace', 'F10', 'F12']
+        # Tab is the page's (access_test.py follows it through the page).
+        keep = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Space', 'Backspace', 'F10', 'F12']
         check(all(prevented.get(code) for code in keep) and prevented.get('KeyX') is False,
               'the browser\'s own use of the game\'s keys is held back, not that of letters: %s' % prevented)
         check(page.driver.execute_script('return window.scrollY') == 0, 'Space and the arrows do not scroll the page')

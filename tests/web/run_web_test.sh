@@ -5,6 +5,8 @@
 #   golden DIR                    replays the golden scripts with node DIR/headless/ragyinta.js
 #   numbers DIR NUMBER_TABLE      compares the node build's number table with the native one
 #   browser DIR RAGYINTA PYTHON3  plays the page DIR/site in headless Chromium
+#   access DIR RAGYINTA PYTHON3   the page for every player (keyboard, layout, screen reader, axe-core);
+#                                 installs axe-core of the lock file in axe/ into DIR/axe first
 set -eu
 what=$1
 dir=$2
@@ -46,6 +48,22 @@ case $what in
     [ -x /usr/bin/chromedriver ] || skip "no /usr/bin/chromedriver (apt-get install chromium-driver)"
     "$4" -c 'import selenium' 2>/dev/null || skip "no selenium for $4 (apt-get install python3-selenium)"
     exec "$4" "$here/browser_test.py" "$dir/site" "$3"
+    ;;
+  access)
+    need_web
+    [ -x /usr/bin/chromium ] || skip "no /usr/bin/chromium (apt-get install chromium)"
+    [ -x /usr/bin/chromedriver ] || skip "no /usr/bin/chromedriver (apt-get install chromium-driver)"
+    "$4" -c 'import selenium' 2>/dev/null || skip "no selenium for $4 (apt-get install python3-selenium)"
+    command -v npm >/dev/null 2>&1 || skip "no npm (apt-get install npm), which brings axe-core"
+    axe=$dir/axe/node_modules/axe-core/axe.min.js
+    if ! cmp -s "$here/axe/package-lock.json" "$dir/axe/package-lock.json" || [ ! -f "$axe" ]; then
+      mkdir -p "$dir/axe"
+      cp "$here/axe/package.json" "$here/axe/package-lock.json" "$dir/axe/"
+      # The lock file names the version and its checksum, so every install is the same.
+      (cd "$dir/axe" && npm ci --no-audit --no-fund --loglevel=error) ||
+        skip "axe-core could not be installed with npm ci (no network to the npm registry?)"
+    fi
+    exec "$4" "$here/access_test.py" "$dir/site" "$3" "$axe"
     ;;
   *)
     echo "run_web_test.sh: unknown test $what" >&2

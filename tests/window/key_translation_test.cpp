@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/keyboard.h"
+#include "platform/old_keys.h"
 
 namespace ragy {
 namespace {
@@ -54,6 +57,15 @@ TEST(KeyOfScancode, GivesTheKeyStringsOfTheOldKeyboard) {
     EXPECT_EQ(KeyOfScancode(c.code, c.modifiers), c.key)
         << SDL_GetScancodeName(c.code) << " mod " << c.modifiers;
   }
+}
+
+// A key of the old keyboard that the window cannot type would be lost to its players.
+TEST(KeyOfScancode, ReachesEveryKeyOfTheOldKeyboard) {
+  std::set<std::string> reached;
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+    if (auto key = KeyOfScancode(static_cast<SDL_Scancode>(code), KMOD_NUM)) reached.insert(*key);
+  }
+  for (const OldKeyEntry& k : OldKeys()) EXPECT_TRUE(reached.contains(KeyString(k.key))) << k.scriptName;
 }
 
 struct TextCase {

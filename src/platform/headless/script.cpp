@@ -1,48 +1,13 @@
 #include "platform/headless/script.h"
 
-#include <array>
 #include <cstdio>
 #include <utility>
 
 #include "platform/code_page.h"
-#include "platform/keyboard.h"
+#include "platform/old_keys.h"
 
 namespace ragy {
 namespace {
-
-struct NamedKey {
-  const char* name;
-  std::string key;
-};
-
-const std::vector<NamedKey>& NamedKeys() {
-  static const std::vector<NamedKey> named = [] {
-    std::vector<NamedKey> k = {
-        {"space", " "},
-        {"enter", "\r"},
-        {"esc", "\x1b"},
-        {"backspace", "\b"},
-        {"tab", "\t"},
-        {"left", keys::kLeft},
-        {"right", keys::kRight},
-        {"up", keys::kUp},
-        {"down", keys::kDown},
-        {"home", keys::Extended(0x47)},
-        {"end", keys::Extended(0x4F)},
-        {"pgup", keys::Extended(0x49)},
-        {"pgdn", keys::Extended(0x51)},
-        {"ins", keys::Extended(0x52)},
-        {"del", keys::Extended(0x53)},
-        {"f11", keys::Extended(0x85)},
-        {"f12", keys::kF12},
-    };
-    static const std::array<const char*, 10> f = {"f1", "f2", "f3", "f4", "f5",
-                                                  "f6", "f7", "f8", "f9", "f10"};
-    for (int i = 0; i < 10; ++i) k.push_back({f[i], keys::Extended(0x3B + i)});
-    return k;
-  }();
-  return named;
-}
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -69,9 +34,7 @@ bool ValidSnapshotName(std::string_view name) {
 }  // namespace
 
 std::optional<std::string> KeyOfName(std::string_view name) {
-  for (const NamedKey& k : NamedKeys()) {
-    if (name == k.name) return k.key;
-  }
+  if (const auto key = OldKeyNamed(name)) return KeyString(*key);
   const auto chars = DecodeUtf8(name);
   if (!chars || chars->size() != 1 || (*chars)[0] == U' ') return std::nullopt;
   const auto byte = UnicodeToCodePage((*chars)[0]);
@@ -80,9 +43,7 @@ std::optional<std::string> KeyOfName(std::string_view name) {
 }
 
 std::string NameOfKey(const std::string& key) {
-  for (const NamedKey& k : NamedKeys()) {
-    if (key == k.key) return k.name;
-  }
+  if (const auto name = ScriptNameOf(key)) return std::string(*name);
   if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 0x20) {
     return EncodeUtf8(CodePageToUnicode(static_cast<std::uint8_t>(key[0])));
   }

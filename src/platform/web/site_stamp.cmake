@@ -1,6 +1,6 @@
 # Writes sw.js from its template, its cache named for the version and the site's content.
 set(content "")
-foreach(name index.html page.js page.css ragyinta.js ragyinta.wasm manifest.webmanifest)
+foreach(name index.html page.js a11y.js page.css ragyinta.js ragyinta.wasm manifest.webmanifest)
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND content ${hash})
 endforeach()

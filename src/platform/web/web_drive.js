@@ -4,18 +4,22 @@
 // fails is told to the page (Module.ragyNotice), never dropped.
 Module['preInit'] = Module['preInit'] || [];
 Module['preInit'].push(function() {
-  // Without IndexedDB (some private windows) the drive lives in memory only, and says so;
-  // IDBFS itself would end the program.
-  const stored = (function() {
-    try {
-      return typeof indexedDB !== 'undefined' && indexedDB !== null;
-    } catch (e) {  // storage blocked by the browser's settings
-      return false;
-    }
-  })();
-  const kNoStorage = 'this browser keeps no storage for this page';
+  // What the player reads when the browser keeps nothing for the page: plain words in both of
+  // the page's languages. The browser's own error goes to the console, for whoever looks.
+  const kNoStorage = ['The table of best results lasts only while this page is open: ' +
+                          'this browser keeps no storage for this page.',
+                      'A legjobb eredmények táblája csak addig marad meg, amíg ez az oldal nyitva van: ' +
+                          'a böngésző nem tárol semmit ennek az oldalnak.'];
+  const kNotRead = ['The table of best results could not be read from this browser\'s storage.',
+                    'A legjobb eredmények tábláját nem sikerült beolvasni a böngésző tárhelyéről.'];
+  const kNotSaved = ['The table of best results could not be saved in this browser.',
+                     'A legjobb eredmények tábláját nem sikerült elmenteni ebben a böngészőben.'];
+  const tell = function(words, err) {
+    if (err) console.warn('ragyinta: storage: ' + err);
+    Module['ragyNotice'](words[0], false, words[1]);
+  };
   FS.mkdir('/store');
-  FS.mount(stored ? IDBFS : MEMFS, {}, '/store');
+  let stored = false;  // IndexedDB keeps the drive
   let saving = false;  // a save is under way
   let again = false;   // and the files changed after it began
   let waiting = [];    // the callers of ragySaveNow, told when the drive is saved
@@ -28,7 +32,7 @@ Module['preInit'].push(function() {
     again = false;
     const told = waiting;
     waiting = [];
-    const sync = stored ? FS.syncfs : function(populate, callback) { callback(kNoStorage); };
+    const sync = stored ? FS.syncfs : function(populate, callback) { callback('no storage'); };
     sync(false, function(err) {
       saving = false;
       if (err && again) {
@@ -36,9 +40,7 @@ Module['preInit'].push(function() {
         // the next save, which follows at once, stores them as they stand now.
         waiting = told.concat(waiting);
       } else {
-        if (err) {
-          Module['ragyNotice']('The table of best results could not be saved in this browser (' + err + ').');
-        }
+        if (err && stored) tell(kNotSaved, err);
         told.forEach(function(tell) { tell(!err); });
       }
       if (again || waiting.length) save();
@@ -68,15 +70,42 @@ Module['preInit'].push(function() {
     if (to.startsWith('/store/')) changed();
     return result;
   };
-  if (!stored) {
-    Module['ragyNotice']('The table of best results lasts only while this page is open: ' + kNoStorage + '.');
+  // The drive waits for the storage to answer. Without IndexedDB (some private windows), or
+  // where the browser blocks it (site data refused in its settings: opening fails), the drive
+  // lives in memory only, and says so; IDBFS itself would end the program or fail every save.
+  addRunDependency('ragy-drive');
+  const mount = function(withStorage, err) {
+    stored = withStorage;
+    FS.mount(stored ? IDBFS : MEMFS, {}, '/store');
+    if (!stored) {
+      tell(kNoStorage, err);
+      removeRunDependency('ragy-drive');
+      return;
+    }
+    FS.syncfs(true, function(err) {
+      if (err) tell(kNotRead, err);
+      removeRunDependency('ragy-drive');
+    });
+  };
+  let request = null;
+  try {
+    // The drive's own database: opened at whatever version it has, or made empty at the first;
+    // IDBFS opens it again at its own version, once this look has let it go.
+    if (typeof indexedDB !== 'undefined' && indexedDB !== null) request = indexedDB.open('/store');
+  } catch (e) {  // storage blocked by the browser's settings
+    mount(false, e);
     return;
   }
-  addRunDependency('ragy-drive');
-  FS.syncfs(true, function(err) {
-    if (err) {
-      Module['ragyNotice']('The table of best results could not be read from this browser (' + err + ').');
-    }
-    removeRunDependency('ragy-drive');
-  });
+  if (!request) {
+    mount(false, null);
+    return;
+  }
+  request.onsuccess = function() {
+    request.result.close();
+    mount(true, null);
+  };
+  request.onerror = function(event) {
+    event.preventDefault();
+    mount(false, request.error);
+  };
 });

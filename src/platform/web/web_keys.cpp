@@ -1,36 +1,40 @@
 #include "platform/web/web_keys.h"
 
 #include "platform/code_page.h"
-#include "platform/keyboard.h"
+#include "platform/old_keys.h"
 
 namespace ragy {
 namespace {
 
 struct CodeKey {
   std::string_view code;
-  int scan;  // the old keyboard's scan code of the extended key
+  OldKey key;
 };
 
-// The browser's names of the extended keys. The keypad's arrows are left to the browser's
-// "key": with Num Lock on they type digits, with it off they arrive as ArrowUp and so on.
-constexpr CodeKey kExtended[] = {
-    {"F1", 0x3B},         {"F2", 0x3C},     {"F3", 0x3D},      {"F4", 0x3E},        {"F5", 0x3F},
-    {"F6", 0x40},         {"F7", 0x41},     {"F8", 0x42},      {"F9", 0x43},        {"F10", 0x44},
-    {"F11", 0x85},        {"F12", 0x86},    {"ArrowUp", 0x48}, {"ArrowDown", 0x50}, {"ArrowLeft", 0x4B},
-    {"ArrowRight", 0x4D}, {"Home", 0x47},   {"End", 0x4F},     {"PageUp", 0x49},    {"PageDown", 0x51},
-    {"Insert", 0x52},     {"Delete", 0x53},
+// The browser's names of the keys that type no character. The keypad's arrows are left to the
+// browser's "key": with Num Lock on they type digits, with it off they arrive as ArrowUp and so on.
+constexpr CodeKey kKeys[] = {
+    {"Enter", OldKey::kEnter},    {"NumpadEnter", OldKey::kEnter},
+    {"Escape", OldKey::kEsc},     {"Backspace", OldKey::kBackspace},
+    {"Tab", OldKey::kTab},        {"Space", OldKey::kSpace},
+    {"F1", OldKey::kF1},          {"F2", OldKey::kF2},
+    {"F3", OldKey::kF3},          {"F4", OldKey::kF4},
+    {"F5", OldKey::kF5},          {"F6", OldKey::kF6},
+    {"F7", OldKey::kF7},          {"F8", OldKey::kF8},
+    {"F9", OldKey::kF9},          {"F10", OldKey::kF10},
+    {"F11", OldKey::kF11},        {"F12", OldKey::kF12},
+    {"ArrowUp", OldKey::kUp},     {"ArrowDown", OldKey::kDown},
+    {"ArrowLeft", OldKey::kLeft}, {"ArrowRight", OldKey::kRight},
+    {"Home", OldKey::kHome},      {"End", OldKey::kEnd},
+    {"PageUp", OldKey::kPageUp},  {"PageDown", OldKey::kPageDown},
+    {"Insert", OldKey::kInsert},  {"Delete", OldKey::kDelete},
 };
 
 }  // namespace
 
 std::optional<std::string> KeyOfCode(std::string_view code) {
-  if (code == "Enter" || code == "NumpadEnter") return "\r";
-  if (code == "Escape") return "\x1b";
-  if (code == "Backspace") return "\b";
-  if (code == "Tab") return "\t";
-  if (code == "Space") return " ";
-  for (const CodeKey& k : kExtended) {
-    if (k.code == code) return keys::Extended(k.scan);
+  for (const CodeKey& k : kKeys) {
+    if (k.code == code) return KeyString(k.key);
   }
   return std::nullopt;
 }

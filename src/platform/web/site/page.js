@@ -23,9 +23,9 @@
   let wake = null;            // the sleeping program's wake-up, while it waits for a press
   let running = true;
 
-  // The keys whose browser default (scrolling, focus moves, the menu bar, going back, developer
-  // tools) would take the page away from the game.
-  const kPrevented = new Set(['F10', 'F12', 'Space', 'Tab', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+  // The keys whose browser default (scrolling, the menu bar, going back, developer tools) would
+  // take the page away from the game. Tab is not among them: it moves the focus, as on every page.
+  const kPrevented = new Set(['F10', 'F12', 'Space', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
                               'ArrowRight']);
 
   // A notice of the game's own (the question to quit) goes after a while, as the window's
@@ -33,8 +33,15 @@
   const kGameNoticeTime = 6000;
   let noticeNumber = 0;  // counts the notices shown
   let shownNotice = 0;   // the number of the notice shown, 0 while none is
-  function showNotice(text, fromGame) {
+  // `hungarian`, when given, follows the English text in the page's Hungarian.
+  function showNotice(text, fromGame, hungarian) {
     notice.textContent = text;
+    if (hungarian) {
+      const words = document.createElement('span');
+      words.lang = 'hu';
+      words.textContent = hungarian;
+      notice.append(' ', words);
+    }
     const number = shownNotice = ++noticeNumber;
     if (fromGame) {
       setTimeout(() => {
@@ -162,13 +169,14 @@
   };
 
   document.addEventListener('keydown', (event) => {
-    if (!running || event.isComposing) return;
+    // Tab and Shift+Tab belong to the page, never to the game: the game does not need them.
+    if (!running || event.isComposing || event.code === 'Tab') return;
     const target = event.target;
     // A phone's keyboard may name no key: what it types comes by the name field's input.
     if (target === nameField && (event.key === 'Unidentified' || event.keyCode === 229)) return;
     // A focused control keeps its own keys; the name field's all go to the game.
     if ((target instanceof HTMLButtonElement || target instanceof HTMLInputElement) && target !== nameField) {
-      if (event.code === 'Space' || event.code === 'Enter' || event.code === 'Tab') return;
+      if (event.code === 'Space' || event.code === 'Enter') return;
     }
     // With Ctrl (not AltGr) or Cmd a key is the browser's shortcut, not typing.
     const shortcut = (event.ctrlKey && !event.altKey) || event.metaKey;

@@ -1,0 +1,274 @@
+// The set-up of a new drive: whatever stops it, the next game finds a drive that keeps its result.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "fixtures.h"
+#include "platform/control.h"
+#include "platform/drive.h"
+#include "scores/end_of_game.h"
+#include "scores/first_table.h"
+#include "scores/score_format.h"
+#include "support/bot.h"
+#include "support/child_process.h"
+#include "support/scripted.h"
+
+namespace ragy::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A game that ends with 1 switching (better than every row) on the drive at `root`, as a run
+// starts it: the drive set up first. What it left in the table's first row, or how it failed.
+std::string NextGamesFirstRow(const fs::path& root) {
+  Drive drive(root, {"basic"});
+  drive.CreateIfMissing(ScoreDriveSeed());
+  BotFrontEnd bot;
+  bot.playBoards = false;
+  bot.offBoard = {"N", "y", "e", "r", "t", "e", "s", "\r", "n"};
+  Platform io{bot, drive};
+  Program p{io, State{}};
+  p.s.MoveCount = 1;
+  io.Watch().Register(WatchedKey::kF12, [] { throw EndRequest{0}; });
+  io.EnterGraphicsMode();
+  const std::string end = RunStep(p, [](Program& q) { EndOfGame(q); });
+  if (end != "end 0") return end;
+  const auto rows = ParseScoreFile(ReadBytes(root / "basic" / "ragy"));
+  return rows ? (*rows)[1].name + " " + std::to_string(static_cast<int>((*rows)[1].count)) : "unreadable";
+}
+
+constexpr const char* kKept = "Nyertes 1";
+
+// What a set-up that failed or was killed may leave in a drive folder; a name ending in '/' is
+// a folder.
+TEST(DriveSetUp, AFolderHoldingOnlyWhatAFailedSetUpLeftIsSetUpAgain) {
+  const std::vector<std::vector<std::string>> leftovers = {
+      {"basic/"},
+      {"basic/.ragy.lock"},
+      {"basic/.ragy.lock", "basic/.ragy.tmp-Ab12cd"},
+      {".basic.new-Xy12ab/"},
+      {".basic.new-Xy12ab/.ragy.lock", ".basic.new-Xy12ab/ragy"},
+      {"basic/.ragy.lock", ".basic.new-Xy12ab/.ragy.tmp-Qw34er", ".basic.new-Zz99zz/"},
+  };
+  for (const auto& plants : leftovers) {
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    for (const std::string& plant : plants) {
+      if (plant.back() == '/') {
+        fs::create_directories(root / plant);
+      } else {
+        WriteBytes(root / plant, "x");
+      }
+    }
+    Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+    EXPECT_EQ(Names(root), std::vector<std::string>{"basic"}) << plants.front();
+    EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), FormatScoreFile(FirstTable())) << plants.front();
+    EXPECT_EQ(NextGamesFirstRow(root), kKept) << plants.front();
+  }
+}
+
+TEST(DriveSetUp, AFolderHoldingAnythingElseIsUsedAsItStands) {
+  const std::vector<std::vector<std::string>> others = {
+      {"basic/notes"},
+      {"basic/ragy"},
+      {"basic/.ragy.lock/"},
+      {"basic/.ragy.lock", "notes"},
+      {".basic.new-Xy12ab/notes"},
+      {".basic.new-Xy12ab/deeper/"},
+      {"Basic/"},
+  };
+  for (const auto& plants : others) {
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    for (const std::string& plant : plants) {
+      if (plant.back() == '/') {
+        fs::create_directories(root / plant);
+      } else {
+        WriteBytes(root / plant, "x");
+      }
+    }
+    const auto before = Names(root);
+    Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+    EXPECT_EQ(Names(root), before) << plants.front();
+    if (fs::is_regular_file(root / "basic" / "ragy")) {
+      EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), "x") << plants.front();
+    }
+  }
+  // A link in the folder's place is not a set-up's either.
+  TempDir dir;
+  fs::create_directories(dir.Path() / "elsewhere");
+  fs::create_directories(dir.Path() / "drive");
+  fs::create_directory_symlink(dir.Path() / "elsewhere", dir.Path() / "drive" / "basic");
+  Drive(dir.Path() / "drive", {"basic"}).CreateIfMissing(ScoreDriveSeed());
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "elsewhere"));
+}
+
+// Two runs that start at once on one empty folder: while the first builds the drive, the
+// second waits, then finds the drive made; neither takes the other's work away.
+TEST(DriveSetUp, TwoSetUpsOfOneFolderAtOnceTakeTurns) {
+  TempDir dir;
+  const fs::path root = dir.Path() / "drive";
+  fs::create_directory(root);
+  int held[2], go[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const auto setUp = [&](bool stop) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    Drive drive(root, {"basic"});
+    drive.SetSetUpHook([&](Drive::SetUpStep step) {
+      char ch = 0;
+      if (stop && step == Drive::SetUpStep::kFolderMade &&
+          (::write(held[1], "h", 1) != 1 || ::read(go[0], &ch, 1) != 1))
+        ::_exit(3);
+    });
+    try {
+      drive.CreateIfMissing(ScoreDriveSeed());
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  };
+  const pid_t first = setUp(true);
+  char ch = 0;
+  ASSERT_EQ(::read(held[0], &ch, 1), 1);
+  const pid_t second = setUp(false);
+  bool exited = false;
+  int status = 0;
+  while (!exited && !WaitsForALock(second)) {
+    exited = ::waitpid(second, &status, WNOHANG) == second;
+    if (!exited) ::usleep(1000);
+  }
+  EXPECT_FALSE(exited) << "the second set-up did not wait for the first";
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  int firstStatus = 0;
+  ::waitpid(first, &firstStatus, 0);
+  if (!exited) ::waitpid(second, &status, 0);
+  EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
+  EXPECT_EQ(Names(root), std::vector<std::string>{"basic"});
+  EXPECT_EQ(NextGamesFirstRow(root), kKept);
+}
+
+// Every step a set-up stops at, whether it builds a missing drive or fills an empty folder: the
+// set-up's own and those of the rewrite that writes the table.
+TEST(DriveSetUp, AKillAtEachStepLeavesADriveOnWhichTheNextGameKeepsItsResult) {
+  for (const bool folderExists : {false, true}) {
+    for (int killAt = 0;; ++killAt) {
+      TempDir dir;
+      const fs::path root = dir.Path() / "drive";
+      if (folderExists) fs::create_directory(root);
+      int steps = 0;
+      const std::string result = InChild([&] {
+        Drive drive(root, {"basic"});
+        const auto step = [&] {
+          if (steps++ == killAt) ::raise(SIGKILL);
+        };
+        drive.SetRewriteHook([&](RewriteStep) { step(); });
+        drive.SetSetUpHook([&](Drive::SetUpStep) { step(); });
+        drive.CreateIfMissing(ScoreDriveSeed());
+        return std::string("set up");
+      });
+      const std::string where = (folderExists ? "an empty folder, killed at step " : "a new drive, killed at step ") +
+                                std::to_string(killAt);
+      EXPECT_EQ(NextGamesFirstRow(root), kKept) << where;
+      EXPECT_EQ(Names(root), std::vector<std::string>{"basic"}) << where;
+      if (result == "set up") {
+        EXPECT_GE(killAt, folderExists ? 7 : 6) << "a set-up without every one of its steps";
+        break;
+      }
+      ASSERT_EQ(result, "killed by signal 9") << where;
+    }
+  }
+}
+
+// A full disk at each step of the set-up: a small file system of the child's own whose inodes
+// run out after 0, 1, 2, ... more, or whose space runs out. The set-up fails with "Disk full",
+// and once the space is back the next game keeps its result.
+TEST(DriveSetUp, AFullDiskAtEachStepFailsAndTheNextGameKeepsItsResult) {
+  TempDir dir;
+  const fs::path mountPoint = dir.Path() / "small";
+  fs::create_directory(mountPoint);
+  const std::string result = InChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0) return "unavailable: unshare";
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "unavailable: private";
+    std::string seen;
+    for (const bool folderExists : {false, true}) {
+      for (int freeInodes = 0; freeInodes <= 8; ++freeInodes) {
+        for (const bool spaceToo : {false, true}) {
+          if (spaceToo && freeInodes < 8) continue;  // the last round: inodes enough, no space
+          if (::mount("ragy-test", mountPoint.c_str(), "tmpfs", 0, "size=64k,nr_inodes=40") != 0)
+            return "unavailable: tmpfs";
+          const fs::path root = mountPoint / "data" / "drive";
+          fs::create_directories(folderExists ? root : root.parent_path());
+          std::vector<fs::path> fillers;
+          for (int n = 0;; ++n) {
+            const fs::path f = mountPoint / ("f" + std::to_string(n));
+            std::FILE* file = std::fopen(f.c_str(), "wb");
+            if (!file) break;
+            std::fclose(file);
+            fillers.push_back(f);
+          }
+          for (int n = 0; n < freeInodes && !fillers.empty(); ++n) {
+            fs::remove(fillers.back());
+            fillers.pop_back();
+          }
+          if (spaceToo) {
+            std::FILE* file = std::fopen((mountPoint / "space").c_str(), "wb");
+            const std::string block(1024, 'f');
+            while (file && std::fwrite(block.data(), 1, block.size(), file) == block.size() &&
+                   std::fflush(file) == 0) {
+            }
+            if (file) std::fclose(file);
+          }
+          std::string outcome;
+          try {
+            Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+            outcome = "set up";
+          } catch (const PlatformError& e) {
+            outcome = e.text;
+          }
+          for (const fs::path& f : fillers) fs::remove(f);
+          fs::remove(mountPoint / "space");
+          // A set-up that failed leaves nothing behind: no folder beside the drive, nothing in it.
+          std::string left;
+          for (const std::string& n : Names(root.parent_path())) left += " " + n;
+          if (fs::exists(root)) {
+            for (const std::string& n : Names(root)) left += " drive/" + n;
+          }
+          if (outcome == "set up" ? left != " drive drive/basic" : left != (folderExists ? " drive" : ""))
+            outcome += ", left" + left;
+          const std::string next = NextGamesFirstRow(root);
+          seen += outcome + (next == kKept ? ", kept; " : ", next game: " + next + "; ");
+          ::umount(mountPoint.c_str());
+        }
+      }
+    }
+    return seen;
+  });
+  if (result.rfind("unavailable", 0) == 0) GTEST_SKIP() << "no small file system here (" << result << ")";
+  // A missing drive needs four inodes (the folder aside, the seed's folder, the lock, the
+  // temporary file), an empty folder three.
+  std::string want;
+  for (int freeInodes = 0; freeInodes <= 8; ++freeInodes) want += freeInodes < 4 ? "Disk full, kept; " : "set up, kept; ";
+  want += "Disk full, kept; ";
+  for (int freeInodes = 0; freeInodes <= 8; ++freeInodes) want += freeInodes < 3 ? "Disk full, kept; " : "set up, kept; ";
+  want += "Disk full, kept; ";
+  EXPECT_EQ(result, want);
+}
+
+}  // namespace
+}  // namespace ragy::test

@@ -1,0 +1,215 @@
+#!/usr/bin/python3
+"""The page for every player, in headless Chromium: the keyboard's route through the page, the
+focus on the picture, the layout at the common desktop sizes, the words of the first look and of
+blocked storage, the full-screen button, and axe-core's audit.
+
+usage: access_test.py SITE_DIR NATIVE_RAGYINTA AXE_JS
+
+Keys are real key events of the browser (CDP Input.dispatchKeyEvent), not script events.
+"""
+import json
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser_test  # noqa: E402 (shares the site, the page and the native snapshots)
+from browser_test import Page, Site, check, failures, native_snapshots  # noqa: E402
+
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+AXE = open(sys.argv[3], encoding='utf-8').read()
+
+# Key events as the browser's own input brings them.
+KEYS = {'Tab': ('Tab', 9, ''), 'Enter': ('Enter', 13, '\r'), 'Space': (' ', 32, ' '),
+        'ArrowLeft': ('ArrowLeft', 37, ''), 'ArrowUp': ('ArrowUp', 38, ''), 'ArrowRight': ('ArrowRight', 39, ''),
+        'ArrowDown': ('ArrowDown', 40, ''), 'F10': ('F10', 121, ''), 'F12': ('F12', 123, '')}
+
+
+def press(page, code, shift=False):
+    """One press of a key through the browser's input, its key down (with its text) and up."""
+    if code in KEYS:
+        key, vk, text = KEYS[code]
+    else:  # a letter
+        key, vk, text = code, ord(code.upper()), code
+        code = 'Key' + code.upper()
+    event = {'key': key, 'code': code, 'windowsVirtualKeyCode': vk, 'modifiers': 8 if shift else 0}
+    down = dict(event, type='keyDown', text=text) if text else dict(event, type='rawKeyDown')
+    page.driver.execute_cdp_cmd('Input.dispatchKeyEvent', down)
+    page.driver.execute_cdp_cmd('Input.dispatchKeyEvent', dict(event, type='keyUp'))
+
+
+def played(page, code):
+    """A key that the game takes: pressed, then waited for until the program waits again."""
+    page.acted(lambda: press(page, code))
+
+
+def focused(page):
+    return page.driver.execute_script('const a = document.activeElement; return a.id || a.tagName')
+
+
+def tabs(page, count, shift=False):
+    """Presses Tab (or Shift+Tab) `count` times; where the focus was after each."""
+    route = []
+    for _ in range(count):
+        press(page, 'Tab', shift)
+        route.append(focused(page))
+    return route
+
+
+def audit(page, what):
+    """axe-core's audit of the page as it stands: no violation at all."""
+    if not page.driver.execute_script('return typeof axe !== "undefined"'):
+        page.driver.execute_script(AXE)
+    found = page.driver.execute_async_script("""
+      const done = arguments[arguments.length - 1];
+      axe.run(document).then((r) => done(r.violations.map(
+          (v) => v.id + ' (' + v.nodes.map((n) => n.target.join(' ')).join(', ') + ')')),
+        (e) => done(['axe failed: ' + e]));""")
+    check(not found, 'axe-core finds no violation on %s: %s' % (what, '; '.join(found)))
+
+
+def keyboard_route(site, profile):
+    """Tab and Shift+Tab move the focus through every control and out of the page and back, on
+    the instructions as on a board, and never reach the game as a key."""
+    native = native_snapshots(['snapshot instructions', 'key enter', 'snapshot board'])
+    page = Page(site, profile)
+    try:
+        controls = page.driver.execute_script("""
+          return Array.from(document.querySelectorAll('button, input, canvas[tabindex], [tabindex="0"]'))
+              .filter((e) => e.offsetParent !== null && !e.disabled).map((e) => e.id);""")
+        forward = tabs(page, len(controls) + 1)
+        check(forward[:len(controls)] == controls and forward[-1] in ('BODY', 'ragy-view'),
+              'Tab reaches every control in order, then leaves the page: %s' % forward)
+        if forward[-1] == 'BODY':
+            press(page, 'Tab')
+        check(focused(page) == 'ragy-view', 'the next Tab comes back to the game: ' + focused(page))
+        # Out of the page and in again at its other end (the browser may or may not stop on the
+        # page itself between).
+        backward = [at for at in tabs(page, len(controls) + 1, shift=True) if at != 'BODY']
+        check(backward[:len(controls)] == controls[::-1],
+              'Shift+Tab goes the same way back, round to the game: %s' % backward)
+        page.same_as(native['instructions'], 'Tab and Shift+Tab are no key for the game: the instructions stay')
+        # The focus on the picture can be seen when it came by the keyboard.
+        page.driver.execute_script('document.body.focus()')
+        while focused(page) != 'ragy-view':
+            press(page, 'Tab')
+        outline = page.driver.execute_script("""
+          const v = document.getElementById('ragy-view'), s = getComputedStyle(v);
+          return [v.matches(':focus-visible'), s.outlineStyle, parseFloat(s.outlineWidth)];""")
+        check(outline[0] and outline[1] != 'none' and outline[2] >= 2,
+              'the picture\'s keyboard focus is drawn: %s' % outline)
+        tree = page.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
+        view = [n for n in tree if n.get('role', {}).get('value') == 'application']
+        check(len(view) == 1 and 'ragyinta' in view[0].get('name', {}).get('value', ''),
+              'the picture is an application named for the game: %s' %
+              [(n.get('role'), n.get('name')) for n in view])
+        check(page.driver.find_element('id', 'ragy-start').is_displayed() and
+              'Press a key' in page.text('ragy-start') and 'billentyűt' in page.text('ragy-start'),
+              'the first look says in English and Hungarian how to start: ' + page.text('ragy-start'))
+        audit(page, 'the instructions')
+        played(page, 'Enter')
+        page.same_as(native['board'], 'a key after the Tabs starts the first board')
+        check(not page.driver.find_element('id', 'ragy-start').is_displayed(),
+              'once the game has started, the words of the first look are gone')
+        # On a board too: away from the picture and back, and the arrows still play.
+        route = [at for at in tabs(page, len(controls) + 1) if at != 'BODY']
+        check(route[:len(controls)] == controls[1:] + ['ragy-view'],
+              'on a board the focus leaves the page too, and comes back to the game: %s' % route)
+        page.same_as(native['board'], 'the Tabs on a board are no key for the game')
+        audit(page, 'a board')
+    finally:
+        page.close()
+
+
+# The common desktop sizes: the picture, the status line and the notice line fit in the view.
+DESKTOPS = [(1280, 720), (1366, 768), (1920, 1080)]
+
+
+def layout(site, profile):
+    page = Page(site, profile)
+    try:
+        page.driver.execute_script("Module.ragyNotice('press Kilép:F12 again to quit', true)")
+        for width, height in DESKTOPS:
+            page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                        {'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
+            boxes = page.driver.execute_script("""
+              const box = (id) => { const b = document.getElementById(id).getBoundingClientRect();
+                                    return [b.left, b.top, b.right, b.bottom]; };
+              return [innerWidth, innerHeight, box('ragy-view'), box('ragy-status'), box('ragy-notice')];""")
+            view_width, view_height, picture, status, notice = boxes
+            inside = all(b[0] >= 0 and b[1] >= 0 and b[2] <= view_width and b[3] <= view_height
+                         for b in (picture, status, notice))
+            ratio = (picture[2] - picture[0]) / (picture[3] - picture[1])
+            check(inside and abs(ratio - 4 / 3) < 0.01 and notice[3] - notice[1] >= 16,
+                  'at %dx%d the picture (%s), the status line and the notice line fit in the view, at 4:3' %
+                  (width, height, [round(v) for v in picture]))
+    finally:
+        page.close()
+
+
+# The browser refuses site data for the page, as when a player has blocked it in its settings.
+def blocked_storage(site, profile):
+    os.makedirs(os.path.join(profile, 'Default'))
+    with open(os.path.join(profile, 'Default', 'Preferences'), 'w') as f:
+        json.dump({'profile': {'default_content_setting_values': {'cookies': 2}}}, f)
+    native = native_snapshots(['snapshot instructions'])
+    page = Page(site, profile)
+    try:
+        page.same_as(native['instructions'], 'with storage blocked, the instructions')
+        notice = page.text('ragy-notice')
+        hungarian = page.driver.execute_script(
+            "const s = document.querySelector('#ragy-notice [lang=hu]'); return s ? s.textContent : ''")
+        check('lasts only while this page is open' in notice and 'Error' not in notice and
+              'csak addig marad meg' in hungarian,
+              'blocked storage is told in plain words, in English and Hungarian: ' + notice)
+    finally:
+        page.close()
+
+
+def fullscreen(site, profile):
+    page = Page(site, profile)
+    try:
+        button = page.driver.find_element('id', 'ragy-fullscreen')
+        check(button.is_displayed(), 'where the browser has full screen, the page offers it')
+        button.click()
+        WebDriverWait(page.driver, 10).until(lambda d: d.execute_script('return document.fullscreenElement !== null'))
+        # The button is named anew once the browser has said that the page is in full screen.
+        WebDriverWait(page.driver, 10).until(lambda d: 'Leave' in button.text)
+        check(focused(page) == 'ragy-view', 'the game has the keys again: ' + focused(page))
+        button.click()
+        WebDriverWait(page.driver, 10).until(lambda d: d.execute_script('return document.fullscreenElement === null'))
+    finally:
+        page.close()
+    page = Page(site, profile + '-none', script="""
+      for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled'])
+        Object.defineProperty(Document.prototype, name, {get: () => false});""")
+    try:
+        check(not page.driver.find_element('id', 'ragy-fullscreen').is_displayed(),
+              'where the browser has no full screen, there is no button for it')
+    finally:
+        page.close()
+
+
+def main():
+    site = Site()
+    profiles = tempfile.mkdtemp(prefix='ragy-access-profiles-')
+    try:
+        for test in (keyboard_route, layout, blocked_storage, fullscreen):
+            print('--', test.__name__, flush=True)
+            try:
+                test(site, os.path.join(profiles, test.__name__))
+            except Exception as e:  # a test that breaks is a failure, and the others still run
+                check(False, '%s: %s: %s' % (test.__name__, type(e).__name__, e))
+    finally:
+        site.close()
+        browser_test.shutil.rmtree(profiles, ignore_errors=True)
+    if failures:
+        print('%d checks failed' % len(failures))
+        return 1
+    print('all checks passed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
