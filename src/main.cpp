@@ -117,7 +117,7 @@ int Run(int argc, char** argv, bool stdoutClosed) {
   const auto window =
       ragy::WindowRun::Open(*options, options->script ? &script : nullptr, ragy::LampIcon(64), status);
   if (!window) return status;
-  if (!kept) window->frontEnd().ShowNotice(ragy::ResultNotice(problem));
+  if (!kept) window->frontEnd().ShowNotice(ragy::ResultNoticeInBoth(problem));
   return window->Finish(RunOn(window->frontEnd(), drive));
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";

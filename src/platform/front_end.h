@@ -25,8 +25,14 @@ class FrontEnd {
   // The game's figures, given before every Pump; a front end may show them outside the picture.
   virtual void ShowStatus(const GameStatus&) {}
 
-  // A warning for the player that has no place in the picture; a window shows it in its title.
+  // A notice for the player that has no place in the picture: a line in English, then a line
+  // break and the same in Hungarian. A window shows it under the picture (and its English line
+  // in the title), the page under its picture.
   virtual void ShowNotice(const std::string&) {}
+
+  // The program is about to use its drive. A front end whose drive arrives late (the browser's
+  // storage) makes it ready here; the drive is never touched before.
+  virtual void PrepareDrive() {}
 
   // Whether the keyboard has F11 and F12; watching F12 needs them.
   virtual bool HasEnhancedKeyboard() const { return true; }

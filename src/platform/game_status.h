@@ -22,6 +22,8 @@ struct GameStatus {
   // The cursor's cell (column and row from 1) while a board is played.
   int cursorColumn = 0;
   int cursorRow = 0;
+  // The Felad:F10 and Kilép:F12 boxes are on the screen, and their keys act at this poll.
+  bool keyBoxes = false;
 };
 
 }  // namespace ragy

@@ -68,6 +68,9 @@ TEST(CommandLine, BadOnes) {
       {{"--drive", "--scale", "2"}, "option --drive needs a value, not the option --scale"},
       {{"--script=--headless"}, "option --script needs a value, not the option --headless"},
       {{"--scale", "--fullscreen"}, "option --scale needs a value, not the option --fullscreen"},
+      // Left out all the same when what stands there names no option.
+      {{"--script", "--nonesuch"}, "option --script needs a value, not the option --nonesuch"},
+      {{"--drive=--"}, "option --drive needs a value, not the option --"},
       {{"--record"}, "option --record needs a value"},
       {{"--help=yes"}, "option --help takes no value"},
       {{"--headless"}, "--headless needs --script FILE"},
@@ -153,11 +156,12 @@ TEST(CommandLine, ThePasswordDatabaseGivesTheUsersHomeFolder) {
 
 TEST(CommandLine, DashHIsHelpAndAValueMayStartWithOneDash) {
   std::string error;
-  const auto o = Parse({"-h", "--drive", "-d", "--snapshots", "-"}, error);
+  const auto o = Parse({"-h", "--drive", "-d", "--snapshots", "-", "--record", "./--odd"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->help);
   EXPECT_EQ(o->drive, "-d");
   EXPECT_EQ(o->snapshots, "-");
+  EXPECT_EQ(o->record, "./--odd");  // a file whose name starts with two dashes, by its path
 }
 
 TEST(CommandLine, UsageNamesTheOptions) {

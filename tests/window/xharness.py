@@ -198,26 +198,41 @@ class Display:
                 continue
         return None
 
-    def wait_mapped(self, pid, timeout=30.0):
-        """The window of process `pid`, once the server reports it mapped. A window manager
-        maps its frame and the client inside it in either order, and the client's MapNotify
-        then goes to the frame, so the top-level windows are also looked through now and then."""
-        deadline = time.monotonic() + timeout
-        while True:
-            while self.x.pending_events():
-                event = self.x.next_event()
-                if event.type == self.X.MapNotify:
-                    found = self.viewable_window_of(pid, event.window)
+    def wait_mapped(self, pid, timeout=None):
+        """The window of process `pid`, once the server shows it mapped. The wait is woken by
+        the server's events and by the end of the process, not by a clock, so that a loaded
+        machine only makes it longer (`timeout`, in seconds, bounds it only when given). A
+        window manager maps its frame and the client inside it in either order, and the
+        client's MapNotify then goes to the frame: every top-level window's own structure
+        events are asked for as soon as it is seen, so the client's map wakes the wait too."""
+        deadline = None if timeout is None else time.monotonic() + timeout
+        try:
+            ended = os.pidfd_open(pid)
+        except ProcessLookupError:
+            raise RuntimeError("the program ended before its window was mapped") from None
+        try:
+            while True:
+                while self.x.pending_events():
+                    self.x.next_event()
+                for top in self.root.query_tree().children:
+                    try:
+                        top.change_attributes(event_mask=self.X.SubstructureNotifyMask | self.X.StructureNotifyMask)
+                    except Exception:
+                        continue
+                    found = self.viewable_window_of(pid, top)
                     if found:
                         return found
-            for top in self.root.query_tree().children:
-                found = self.viewable_window_of(pid, top)
-                if found:
-                    return found
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise RuntimeError("the program's window was not mapped")
-            select.select([self.x.fileno()], [], [], min(remaining, 0.05))
+                self.x.sync()
+                if self.x.pending_events():
+                    continue
+                remaining = None if deadline is None else max(0.0, deadline - time.monotonic())
+                ready = select.select([self.x.fileno(), ended], [], [], remaining)[0]
+                if ended in ready:
+                    raise RuntimeError("the program ended before its window was mapped")
+                if not ready:
+                    raise RuntimeError(f"the program's window was not mapped in {timeout} s")
+        finally:
+            os.close(ended)
 
     def title(self, window):
         """The window's title as its UTF-8 _NET_WM_NAME gives it ("" when it has none)."""

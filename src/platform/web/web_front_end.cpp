@@ -49,10 +49,16 @@ EM_JS(void, ragy_show_awaiting, (int answers, int line), { Module['ragyShowAwait
 // The notice's number on the page; ragy_shown_notice gives the number of the one shown (0: none).
 EM_JS(int, ragy_show_notice, (const char* text), { return Module['ragyNotice'](UTF8ToString(text), true); });
 EM_JS(int, ragy_shown_notice, (), { return Module['ragyShownNotice'](); });
+EM_JS(void, ragy_hide_notice, (int number), { Module['ragyHideNotice'](number); });
 // Sleeps, through Asyncify, until the page has a press: the page calls wake once, on the next
 // key press, click or tap (or at once when one already waits).
 EM_JS(void, ragy_wait_for_press, (), {
   Asyncify.handleSleep(function(wake) { Module['ragyWaitForPress'](wake); });
+});
+// Sleeps until the page's storage has given the drive its stored files (at once when they are
+// there already).
+EM_JS(void, ragy_wait_for_drive, (), {
+  Asyncify.handleSleep(function(wake) { Module['ragyWhenDriveArrived'](wake); });
 });
 EM_JS(int, ragy_local_time_of_day, (), {
   const now = new Date();
@@ -72,9 +78,18 @@ void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     shownVersion_ = video.version;
     shownAny_ = true;
   }
+  // With the picture shown, the drive is made while the player reads it.
+  PrepareDrive();
   if (presses_.Take(page_, status_, keyboard)) return;
   ragy_wait_for_press();
   presses_.Take(page_, status_, keyboard);
+}
+
+void WebFrontEnd::PrepareDrive() {
+  if (driveReady_) return;
+  ragy_wait_for_drive();
+  makeDrive_();
+  driveReady_ = true;
 }
 
 std::optional<PagePress> WebFrontEnd::Page::Peek() {
@@ -107,6 +122,8 @@ void WebFrontEnd::Page::Drop() { ragy_drop_press(); }
 int WebFrontEnd::Page::ShowNotice(const std::string& text) { return ragy_show_notice(text.c_str()); }
 
 int WebFrontEnd::Page::ShownNotice() { return ragy_shown_notice(); }
+
+void WebFrontEnd::Page::HideNotice(int number) { ragy_hide_notice(number); }
 
 std::int32_t WebFrontEnd::TimeOfDay() { return ragy_local_time_of_day(); }
 

@@ -169,6 +169,12 @@ void ScreenWindow::ShowAnswers(bool shown) {
   Resized();
 }
 
+void ScreenWindow::ShowNotice(const std::string& notice) {
+  if (notice == notice_) return;
+  notice_ = notice;
+  Resized();
+}
+
 ScreenWindow::Hit ScreenWindow::HitAt(int x, int y) const {
   if (!surface_ || shown_.width < 1) return {};
   // Window units to the drawable's pixels, which differ on a HiDPI display.
@@ -197,6 +203,19 @@ void ScreenWindow::DrawAnswers(SDL_Surface* target) {
     SDL_FillRect(target, &inner, face);
     const int scale = std::max(1, std::min(box.w, box.h) * 6 / 10 / 8);
     DrawText(target, letter, box.x + (box.w - 8 * scale) / 2, box.y + (box.h - 8 * scale) / 2, scale, ink);
+  }
+}
+
+void ScreenWindow::DrawNotice(SDL_Surface* target) {
+  // The light red of the page's notices, from the game's palette.
+  const Uint32 ink = SDL_MapRGB(target->format, 0xFF, 0x55, 0x55);
+  const Box& box = layout_.notice;
+  const int scale = noticeLines_.scale;
+  for (std::size_t i = 0; i < noticeLines_.lines.size(); ++i) {
+    const std::string& line = noticeLines_.lines[i];
+    const int width = static_cast<int>(line.size()) * 8 * scale;
+    DrawText(target, line, box.x + std::max(0, (box.w - width) / 2),
+             box.y + noticeLines_.LineTop(static_cast<int>(i)), scale, ink);
   }
 }
 
@@ -244,7 +263,8 @@ bool ScreenWindow::Target() {
     surface_ = nullptr;
     return false;
   }
-  layout_ = LayOut(surface_->w, surface_->h, squarePixels_, answers_);
+  noticeLines_ = FitNotice(notice_, surface_->w, surface_->h);
+  layout_ = LayOut(surface_->w, surface_->h, squarePixels_, answers_, noticeLines_.Height());
   xs_.clear();
   redraw_ = true;
   return true;
@@ -297,7 +317,7 @@ void ScreenWindow::Show(const Video& video) {
 
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   if (whole) {
-    // Black around the picture, then the picture.
+    // Only the four borders are filled, so that the picture inside them is drawn once.
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
     const SDL_Rect borders[] = {{0, 0, target->w, box_.y},
                                 {0, box_.y + box_.h, target->w, target->h - box_.y - box_.h},
@@ -305,6 +325,7 @@ void ScreenWindow::Show(const Video& video) {
                                 {box_.x + box_.w, box_.y, target->w - box_.x - box_.w, box_.h}};
     SDL_FillRects(target, borders, 4, black);
     if (answers_) DrawAnswers(target);
+    if (layout_.notice.h > 0) DrawNotice(target);
     Draw({0, 0, box_.w, box_.h});
     if (staging_) SDL_BlitSurface(staging_, nullptr, surface_, nullptr);
   }
@@ -348,8 +369,13 @@ std::optional<std::vector<std::filesystem::path>> ScreenWindow::SaveScreenshot(
     return std::nullopt;
   }
   if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch,
-                      error) ||
-      !WritePng(originalPath, original, error)) {
+                      error)) {
+    return std::nullopt;
+  }
+  // The two pictures go together: without the second, the first is taken away again.
+  if (!WriteNewPng(originalPath, original, error)) {
+    std::error_code ec;
+    std::filesystem::remove(shownPath, ec);
     return std::nullopt;
   }
   return std::vector<std::filesystem::path>{shownPath, originalPath};

@@ -12,6 +12,7 @@
 
 #include "platform/indexed_picture.h"
 #include "platform/video.h"
+#include "platform/window/notice_lines.h"
 #include "platform/window/presenter.h"
 #include "platform/window/x_error_guard.h"
 
@@ -60,6 +61,9 @@ class ScreenWindow {
   Hit HitAt(int x, int y) const;
   // The buttons for I and N under the picture, shown or taken away.
   void ShowAnswers(bool shown);
+  // A notice for the player under the picture (UTF-8, a line in English and one in Hungarian),
+  // or none when empty.
+  void ShowNotice(const std::string& notice);
   void SetTitle(const std::string& title);
   // A hand over what a press acts on, else the ordinary pointer.
   void SetHand(bool hand);
@@ -77,6 +81,7 @@ class ScreenWindow {
   bool Target();
   void Draw(const Box& region);
   void DrawAnswers(SDL_Surface* target);
+  void DrawNotice(SDL_Surface* target);
 
   bool squarePixels_;
   WindowSettings settings_;
@@ -89,6 +94,8 @@ class ScreenWindow {
   SDL_Cursor* hand_ = nullptr;
   bool handShown_ = false;
   bool answers_ = false;
+  std::string notice_;
+  NoticeLines noticeLines_;
   bool ownFullscreen_ = false;  // covering the display by itself, with no window manager
   SDL_Rect windowed_{0, 0, 0, 0};
   std::string title_;

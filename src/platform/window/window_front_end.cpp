@@ -74,19 +74,25 @@ void WindowFrontEnd::ShowStatus(const GameStatus& status) {
   UpdateTitle();
 }
 
-void WindowFrontEnd::ShowNotice(const std::string& notice) {
+void WindowFrontEnd::ShowNotice(const std::string& notice) { Notify(notice, false); }
+
+void WindowFrontEnd::Notify(const std::string& notice, bool question) {
+  // A question no longer shown is not asked: a press on Kilép after another notice asks again.
+  if (!question) pointer_.ForgetQuestion();
   notice_ = notice;
+  noticeAsks_ = question;
   noticeEnds_ = Clock::now() + kNoticeTime;
   UpdateTitle();
 }
 
 void WindowFrontEnd::UpdateTitle() {
-  if (!notice_.empty() && Clock::now() >= noticeEnds_) {
+  if (!notice_.empty() && (Clock::now() >= noticeEnds_ || (noticeAsks_ && !pointer_.Asking()))) {
     notice_.clear();
     // A question no longer shown is not asked: a press on Kilép much later asks again.
-    pointer_.ForgetQuit();
+    pointer_.ForgetQuestion();
   }
   window_.SetTitle(WindowTitle(status_, notice_));
+  window_.ShowNotice(notice_);
 }
 
 void WindowFrontEnd::EndIfLost() {
@@ -149,7 +155,11 @@ bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboar
       result = pointer_.Press(status_, -1, -1);
       break;
   }
-  if (result.confirmQuit) ShowNotice(PointerKeys::kQuitQuestion);
+  if (result.question) {
+    Notify(result.question, true);
+  } else {
+    UpdateTitle();  // the press may have taken a question back
+  }
   for (const std::string& key : result.keys) Give(keyboard, key);
   return true;
 }
@@ -215,14 +225,17 @@ void WindowFrontEnd::Screenshot(const Video& video) {
       video, PicturesDir(drive_, [](const char* name) { return std::getenv(name); }), error);
   if (!paths) {
     std::cerr << "ragyinta: screenshot: " << error << "\n";
-    ShowNotice("screenshot failed: " + error);
+    ShowNotice("screenshot failed: " + error +
+               "\nA k\u00e9perny\u0151k\u00e9p nem k\u00e9sz\u00fclt el: " + error);
     return;
   }
   for (const auto& path : *paths) std::cout << std::filesystem::absolute(path).string() << "\n";
   // A reader gone or a full disk loses these lines and nothing else; the next screenshot tries
   // again.
   if (!std::cout.flush()) std::cout.clear();
-  if (!paths->empty()) ShowNotice("saved " + std::filesystem::absolute(paths->front()).string());
+  if (paths->empty()) return;
+  const std::string saved = std::filesystem::absolute(paths->front()).string();
+  ShowNotice("Screenshot saved as " + saved + "\nK\u00e9perny\u0151k\u00e9p mentve: " + saved);
 }
 
 std::int32_t WindowFrontEnd::TimeOfDay() {
@@ -267,7 +280,10 @@ void WindowRun::TellLost() {
   const std::string reason = lostReason_.empty() && recording_ ? recording_->WriteError() : lostReason_;
   const std::string notice = recordPath_ + ": the recording is lost (" + reason + "); the game goes on";
   std::cerr << "ragyinta: " << notice << "\n";
-  if (frontEnd_) frontEnd_->ShowNotice(notice);
+  if (frontEnd_) {
+    frontEnd_->ShowNotice(notice + "\n" + recordPath_ + ": a felv\u00e9tel elveszett (" + reason +
+                          "); a j\u00e1t\u00e9k folytat\u00f3dik");
+  }
 }
 
 bool WindowRun::PutRecordingInPlace() {

@@ -39,6 +39,10 @@ class WindowFrontEnd : public FrontEnd {
   void Screenshot(const Video& video);
   void Give(Keyboard& keyboard, const std::string& key);
   bool Replaying() const { return replay_ && !replay_->Over(); }
+  // Shows `notice` for a while, under the picture and in the title; `question`: it asks to
+  // confirm a press on Felad or Kilép, and goes when that question does.
+  void Notify(const std::string& notice, bool question);
+  // Title and notice as they stand now: a notice that has had its time goes.
   void UpdateTitle();
   // A window destroyed from outside ends the run as the close button does.
   void EndIfLost();
@@ -50,6 +54,7 @@ class WindowFrontEnd : public FrontEnd {
   PointerKeys pointer_;
   GameStatus status_;
   std::string notice_;
+  bool noticeAsks_ = false;  // the notice is the question of PointerKeys
   Clock::time_point noticeEnds_{};
   std::optional<SDL_Event> held_;  // an event that waits for the next poll
 };

@@ -33,8 +33,10 @@
   const kGameNoticeTime = 6000;
   let noticeNumber = 0;  // counts the notices shown
   let shownNotice = 0;   // the number of the notice shown, 0 while none is
-  // `hungarian`, when given, follows the English text in the page's Hungarian.
+  // `hungarian`, when given, follows the English text in the page's Hungarian. A notice of the
+  // game's brings both in one text: a line in English, then the same in Hungarian.
   function showNotice(text, fromGame, hungarian) {
+    if (hungarian === undefined) [text, hungarian] = text.split('\n');
     notice.textContent = text;
     if (hungarian) {
       const words = document.createElement('span');
@@ -97,7 +99,14 @@
   const compiled = WebAssembly.compileStreaming(fetch('ragyinta.wasm')).catch(
       () => fetch('ragyinta.wasm').then((response) => response.arrayBuffer()).then(WebAssembly.compile));
 
+  // The page's own reads and writes of the drive wait, as the program's do, until the program
+  // runs and the stored files have arrived (web_drive.js).
+  let started;
+  const runtime = new Promise((resolve) => { started = resolve; });
+  const driveArrived = () => runtime.then(() => new Promise((resolve) => Module.ragyWhenDriveArrived(resolve)));
+
   window.Module = {
+    onRuntimeInitialized: () => started(),
     instantiateWasm(imports, receive) {
       compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
           .catch((e) => showNotice(`The game could not be started in this browser (${e}).`));
@@ -152,6 +161,11 @@
     },
     ragyNotice: showNotice,
     ragyShownNotice: () => shownNotice,
+    ragyHideNotice(number) {
+      if (shownNotice !== number) return;
+      notice.textContent = '';
+      shownNotice = 0;
+    },
     ragyProgramEnded(status) {
       running = false;
       // F12 may come at any question: nothing is asked any more.
@@ -263,6 +277,7 @@
       return;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
+    await driveArrived();
     const data = Module._malloc(bytes.length + 1);
     const error = Module._malloc(256);
     Module.HEAPU8.set(bytes, data);
@@ -274,21 +289,28 @@
       showNotice(`${file.name} was refused: ${text}`);
       return;
     }
-    // Written beside the table and renamed over it, so the table is whole or untouched.
-    try {
-      Module.FS.mkdirTree(kTableFolder);
-      Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
-      Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
-    } catch (e) {
-      showNotice(`${file.name} could not be put on the drive (${e}).`);
+    // Written beside the table and renamed over it, so the table is whole or untouched; under
+    // the drive's lock, so that no other tab's rewrite comes between.
+    let failed = null;
+    const saved = await Module.ragyChangeDrive(() => {
+      try {
+        Module.FS.mkdirTree(kTableFolder);
+        Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
+        Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
+      } catch (e) {
+        failed = e;
+      }
+    });
+    if (failed) {
+      showNotice(`${file.name} could not be put on the drive (${failed}).`);
       return;
     }
-    const saved = await Module.ragySaveNow();
     showNotice(saved ? `${file.name} is the table now.`
                      : `${file.name} is the table now, but it could not be saved in this browser.`);
   });
-  document.getElementById('ragy-save').addEventListener('click', (event) => {
+  document.getElementById('ragy-save').addEventListener('click', async (event) => {
     event.currentTarget.blur();
+    await driveArrived();
     let bytes;
     try {
       bytes = Module.FS.readFile(kTable);
