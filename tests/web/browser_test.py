@@ -257,18 +257,35 @@ class Page:
         dy = round((y + 0.5) * height / picture_height - height / 2)
         self.acted(lambda: ActionChains(self.driver).move_to_element_with_offset(view, dx, dy).click().perform())
 
-    def tap_picture(self, x, y):
-        """A touch of one finger on the view at the picture's pixel (x, y)."""
+    def touch_picture(self, x, y, moves=()):
+        """A touch of one finger on the view at the picture's pixel (x, y) that moves by each of
+        `moves` (CSS pixels from where it went down) before it is let go."""
         left, top, width, height, picture_width, picture_height = self.driver.execute_script("""
           const v = document.getElementById('ragy-view'), s = document.getElementById('ragy-screen');
           const box = v.getBoundingClientRect();
           return [box.left, box.top, box.width, box.height, s.width, s.height];""")
         point = {'x': left + (x + 0.5) * width / picture_width, 'y': top + (y + 0.5) * height / picture_height}
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [point]})
+        for dx, dy in moves:
+            moved = {'x': point['x'] + dx, 'y': point['y'] + dy}
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchMove', 'touchPoints': [moved]})
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
 
-        def tap():
-            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [point]})
-            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
-        self.acted(tap)
+    def tap_picture(self, x, y, moves=()):
+        """A tap (a touch that moves a few pixels at most) on the view at the picture's pixel (x, y)."""
+        self.acted(lambda: self.touch_picture(x, y, moves))
+
+    def drag_picture(self, x, y, dx, dy):
+        """A mouse press at the picture's pixel (x, y), moved by (dx, dy) CSS pixels, then let go."""
+        view = self.driver.find_element(By.ID, 'ragy-view')
+        width, height, picture_width, picture_height = self.driver.execute_script("""
+          const v = document.getElementById('ragy-view'), s = document.getElementById('ragy-screen');
+          const box = v.getBoundingClientRect();
+          return [box.width, box.height, s.width, s.height];""")
+        ox = round((x + 0.5) * width / picture_width - width / 2)
+        oy = round((y + 0.5) * height / picture_height - height / 2)
+        ActionChains(self.driver).move_to_element_with_offset(view, ox, oy).click_and_hold() \
+            .move_by_offset(dx, dy).release().perform()
 
     def click(self, element_id):
         self.acted(lambda: self.driver.find_element(By.ID, element_id).click())
@@ -435,13 +452,19 @@ def click_board(site, profile):
         # A press on the instructions (the text screen) is one Enter, wherever it lands.
         page.click_picture(600, 190)
         page.same_as(native['board'], 'a click on the instructions: the first board')
+        # A swipe (a touch or a mouse press that moves more than a few pixels before it is let
+        # go, also one that comes back) is not a press.
+        page.touch_picture(*cell_centre(5, 3), moves=[(0, 12), (0, 30)])
+        page.touch_picture(*cell_centre(7, 4), moves=[(15, 0), (0, 0)])
+        page.drag_picture(*cell_centre(9, 5), 20, 0)
         # One pixel beside the frame and further out: no lamp is meant, nothing happens.
         for x, y in [(54, 100), (264, 100), (100, 58), (100, 172), (300, 190)]:
             page.click_picture(x, y)
-        page.same_as(native['board'], 'clicks beside the board change nothing')
+        page.same_as(native['board'], 'swipes and clicks beside the board change nothing')
         for cell in cells:
             if cell == tapped:
-                page.tap_picture(*cell_centre(*cell))
+                # A finger moves a little while it taps: that is still a press, where it went down.
+                page.tap_picture(*cell_centre(*cell), moves=[(3, -3), (5, -2)])
             else:
                 page.click_picture(*presses.get(cell, cell_centre(*cell)))
         page.same_as(native['clicked'], 'seven lamps switched by clicks (on the frame and grid lines too) and a tap')

@@ -55,8 +55,10 @@
     return number;
   }
 
+  let played = false;  // a press has come: a new release waits for the next start
   function press(what) {
     if (!running) return;
+    played = true;
     if (presses.length < kMostPresses) presses.push(what);
     if (wake) {
       const wakeUp = wake;
@@ -225,17 +227,41 @@
 
   // Clicks and taps on the picture, in the picture's pixels. Touching the picture neither
   // scrolls nor zooms the page (touch-action in page.css; the touches' defaults are held back).
+  // A press counts where it went down, once it is let go; one that moves farther than a few CSS
+  // pixels first is a swipe and presses nothing (as PointerKeys::kMostMove in the window).
+  const kMostMove = 8;
+  let down = null;  // {id, clientX, clientY, x, y} of the press not yet let go
   view.addEventListener('pointerdown', (event) => {
     if (!event.isPrimary || event.button !== 0) return;
     event.preventDefault();
     const box = view.getBoundingClientRect();
     if (!box.width || !box.height) return;
     const within = (v, size) => Math.min(Math.max(Math.floor(v), 0), size - 1);
-    const x = within((event.clientX - box.left) * screen.width / box.width, screen.width);
-    const y = within((event.clientY - box.top) * screen.height / box.height, screen.height);
-    press({kind: 'picture', x, y});
+    down = {
+      id: event.pointerId,
+      clientX: event.clientX,
+      clientY: event.clientY,
+      x: within((event.clientX - box.left) * screen.width / box.width, screen.width),
+      y: within((event.clientY - box.top) * screen.height / box.height, screen.height),
+    };
+    // The release comes here even when it is outside the picture.
+    if (view.setPointerCapture) view.setPointerCapture(event.pointerId);
     // While the name is asked, the field keeps the focus (and a phone its keyboard).
     if (!nameEntry.hidden) nameField.focus({preventScroll: true});
+  });
+  const swiped = (event) => Math.hypot(event.clientX - down.clientX, event.clientY - down.clientY) > kMostMove;
+  view.addEventListener('pointermove', (event) => {
+    if (down && event.pointerId === down.id && swiped(event)) down = null;
+  });
+  view.addEventListener('pointerup', (event) => {
+    if (!down || event.pointerId !== down.id) return;
+    const tap = !swiped(event);
+    const {x, y} = down;
+    down = null;
+    if (tap) press({kind: 'picture', x, y});
+  });
+  view.addEventListener('pointercancel', () => {
+    down = null;
   });
   for (const type of ['touchstart', 'touchmove', 'touchend']) {
     view.addEventListener(type, (event) => event.preventDefault(), {passive: false});
@@ -325,7 +351,34 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   });
 
+  // The service worker keeps the site for starts without the network. A new release that it has
+  // fetched whole takes over at the page's next start, while nothing has been played yet (the
+  // page then starts again at once), never during a game; until then the page says it is ready.
+  function watchReleases(registration) {
+    const workers = navigator.serviceWorker;
+    const ready = () => {
+      document.getElementById('ragy-update').hidden = false;
+    };
+    // On a first visit the first release takes over the page that it was fetched with.
+    if (!workers.controller) return;
+    workers.addEventListener('controllerchange', () => (played ? ready() : location.reload()));
+    if (registration.waiting) {
+      if (played) {
+        ready();
+      } else {
+        registration.waiting.postMessage('take-over');
+      }
+    }
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed' && workers.controller) ready();
+      });
+    });
+  }
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).then(watchReleases).catch(() => {});
+    });
   }
 })();
