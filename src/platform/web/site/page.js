@@ -287,8 +287,14 @@
 
   // The table's files: a score file from the desktop game or an old disk, or this browser's one.
   const kLargestTable = 1 << 20;
-  const kTableFolder = '/store/drive/basic';
-  const kTable = `${kTableFolder}/ragy`;
+  // The table's path in the stored files, as the program gives it.
+  const tablePath = () => {
+    const path = Module._malloc(256);
+    Module._ragy_table_path(path, 256);
+    const table = Module.UTF8ToString(path);
+    Module._free(path);
+    return {table, folder: table.slice(0, table.lastIndexOf('/'))};
+  };
   const loadFile = document.getElementById('ragy-load-file');
   document.getElementById('ragy-load').addEventListener('click', (event) => {
     event.currentTarget.blur();
@@ -318,11 +324,12 @@
     // Written beside the table and renamed over it, so the table is whole or untouched; under
     // the drive's lock, so that no other tab's rewrite comes between.
     let failed = null;
+    const {table, folder} = tablePath();
     const saved = await Module.ragyChangeDrive(() => {
       try {
-        Module.FS.mkdirTree(kTableFolder);
-        Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
-        Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
+        Module.FS.mkdirTree(folder);
+        Module.FS.writeFile(`${folder}/.ragy.loading`, bytes);
+        Module.FS.rename(`${folder}/.ragy.loading`, table);
       } catch (e) {
         failed = e;
       }
@@ -339,7 +346,7 @@
     await driveArrived();
     let bytes;
     try {
-      bytes = Module.FS.readFile(kTable);
+      bytes = Module.FS.readFile(tablePath().table);
     } catch (e) {
       showNotice('There is no table to save yet.');
       return;
