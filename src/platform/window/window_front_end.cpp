@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/control.h"
+#include "platform/platform.h"
 #include "platform/local_clock.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
@@ -101,8 +102,38 @@ void WindowFrontEnd::EndIfLost() {
   throw EndRequest{0};
 }
 
-void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+bool WindowFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
+  if (!waited_ || notice_ != notice) ShowNotice(notice);
+  waited_ = true;
+  noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
   window_.Show(video);
+  // The window is answered as at a poll, except that a close (or a window destroyed from
+  // outside) waits until the work waited for is done.
+  waiting_ = true;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, kWaitMs)) {
+    bool more = Handle(event, keyboard, video);
+    while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+  }
+  waiting_ = false;
+  UpdateTitle();
+  return true;
+}
+
+void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+  if (waited_) {
+    waited_ = false;
+    if (notice_ == Platform::kWaitingNotice) {
+      notice_.clear();
+      UpdateTitle();
+    }
+  }
+  window_.Show(video);
+  if (closeHeld_) {
+    closeHeld_ = false;
+    if (recorder_) recorder_->Note("the window was closed");
+    throw EndRequest{0};
+  }
   // The program has done all it had to do with the keys it was given: they can be written.
   // Written once the screen they led to is shown, a line tells a watcher that it may look.
   if (recorder_) recorder_->Poll();
@@ -167,6 +198,10 @@ bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboar
 bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
   switch (event.type) {
     case SDL_QUIT:  // the close button, SIGINT or SIGTERM: the end, as by F12
+      if (waiting_) {  // once the work waited for is done
+        closeHeld_ = true;
+        break;
+      }
       if (recorder_) recorder_->Note("the window was closed");
       throw EndRequest{0};
     case SDL_SYSWMEVENT:
