@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     ragy::WriteAll(STDERR_FILENO, line, error);
     return 1;
   }
-  ragy::IgnoreBrokenPipes();
+  ragy::IgnoreWriteSignals();
   try {
     return Run(argc, argv, closed[STDOUT_FILENO]);
   } catch (const std::bad_alloc&) {

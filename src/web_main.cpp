@@ -51,8 +51,8 @@ int main() {
   ragy::Drive drive(kDriveRoot, {"basic"});
   int status = 1;
   try {
-    drive.CreateIfMissing(ragy::ScoreDriveSeed());
-    ragy::WebFrontEnd frontEnd;
+    // The instructions need no drive: they are shown while the page's storage is still read.
+    ragy::WebFrontEnd frontEnd([&drive] { drive.CreateIfMissing(ragy::ScoreDriveSeed()); });
     ragy::Platform platform(frontEnd, drive);
     status = ragy::RunProgram(platform);
   } catch (const ragy::PlatformError& e) {

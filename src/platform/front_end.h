@@ -30,6 +30,10 @@ class FrontEnd {
   // in the title), the page under its picture.
   virtual void ShowNotice(const std::string&) {}
 
+  // The program is about to use its drive. A front end whose drive arrives late (the browser's
+  // storage) makes it ready here; the drive is never touched before.
+  virtual void PrepareDrive() {}
+
   // The program waits for a file of the drive that another program holds (another game writing
   // the table). A front end that stays alive meanwhile shows `video` with `notice`, answers its
   // window for a moment (keys typed go into `keyboard`; a close is kept for the next Pump, so

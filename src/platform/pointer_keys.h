@@ -34,6 +34,11 @@ class PointerKeys {
       "Press Kil\u00e9p:F12 again to quit.\n"
       "A kil\u00e9p\u00e9shez nyomd meg m\u00e9g egyszer a Kil\u00e9p:F12-t.";
 
+  // A finger or a mouse that moves farther than this (in the window's units or the page's CSS
+  // pixels) between its press and its release is scrolling or dragging, and presses nothing.
+  static constexpr int kMostMove = 8;
+  static bool Swiped(int dx, int dy) { return dx * dx + dy * dy > kMostMove * kMostMove; }
+
   // A press on the picture. The key boxes act whenever their keys do (status.keyBoxes), during
   // a board and in the waits after a won board too.
   Result Press(const GameStatus& status, int x, int y);

@@ -179,6 +179,18 @@ TEST(PointerKeys, AnswerButtonsTypeIOrNOnlyAtTheQuestion) {
   EXPECT_TRUE(PointerKeys::ShowsAnswers(Waiting(Awaiting::kNewGame)));
 }
 
+TEST(PointerKeys, APressThatMovesFartherThanAFewPixelsIsASwipe) {
+  struct Move {
+    int dx, dy;
+    bool swiped;
+  };
+  for (const Move m : {Move{0, 0, false}, Move{8, 0, false}, Move{0, -8, false}, Move{5, 6, false},
+                       Move{9, 0, true}, Move{-9, 0, true}, Move{0, 9, true}, Move{6, 6, true},
+                       Move{-300, 400, true}}) {
+    EXPECT_EQ(PointerKeys::Swiped(m.dx, m.dy), m.swiped) << m.dx << ", " << m.dy;
+  }
+}
+
 TEST(PointerKeys, PressableWhereAPressActsOnTheBoard) {
   EXPECT_TRUE(PointerKeys::Pressable(Board(1, 1), 59, 63));
   EXPECT_TRUE(PointerKeys::Pressable(Board(1, 1), 270, 12));

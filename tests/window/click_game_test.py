@@ -120,6 +120,18 @@ class Game:
             args += ["mousemove", "--window", str(self.window.id), str(x), str(y), "click", "--delay", "0", "1"]
         subprocess.run(["xdotool", *args], env=self.display.env, check=True)
 
+    def drag(self, *strokes):
+        """Presses of the left button that move through the window points of each stroke
+        before they are let go, all in one go."""
+        args = []
+        for points in strokes:
+            (x, y), rest = points[0], points[1:]
+            args += ["mousemove", "--window", str(self.window.id), str(x), str(y), "mousedown", "1"]
+            for x, y in rest:
+                args += ["mousemove", "--window", str(self.window.id), str(x), str(y)]
+            args += ["mouseup", "1"]
+        subprocess.run(["xdotool", *args], env=self.display.env, check=True)
+
     def click_cells(self, *cells):
         self.click_at(*(self.point(16 * c + 47, 16 * r + 51) for c, r in cells))
 
@@ -368,13 +380,21 @@ def main():
             pointer_to(10, 100)
             check(wait_until(lambda: cursor_image() == plain, TIMEOUT), "and the plain one over the panel again")
 
+            # A press that moves more than a few pixels before it is let go is a swipe, not a
+            # press, also when it comes back to where it went down; one that moves 3 pixels is a
+            # press where it went down.
+            (x, y), (x2, y2) = g.point(16 * 5 + 47, 16 * 5 + 51), g.point(71, 66)
+            g.drag([(x, y), (x + 6, y), (x + 12, y + 4), (x + 24, y + 8)], [(x, y), (x, y + 20)],
+                   [(x, y), (x + 20, y), (x, y)])
             # A click one pixel beside the frame gives no key; one on a grid line and one on the
             # frame go to the nearest lamp (a grid line to the lamp before it).
-            g.click_at(g.point(264, 100), g.point(100, 172), g.point(71, 66), g.point(55, 100))
+            g.click_at(g.point(264, 100), g.point(100, 172))
+            g.drag([(x2, y2), (x2 + 3, y2)])
+            g.click_at(g.point(55, 100))
             g.click_cells((3, 2))
             lines = g.wait_lines(3)
             check(lines == ["space", "down down space", "right right up space"],
-                  f"beside the frame nothing; a grid line and the frame their nearest lamps: {lines}")
+                  f"swipes and beside the frame nothing; a grid line and the frame their nearest lamps: {lines}")
             g.moves, g.since_flip, g.cursor = 3, 3, (3, 2)
             g.settle_board(block(1, 1) ^ block(1, 3) ^ block(3, 2), "the first switchings")
             g.title_is("three switchings")

@@ -268,6 +268,15 @@ class Display:
         except Exception:
             return False
 
+    def close_button(self, window):
+        """What a window manager sends when its close button is pressed: WM_DELETE_WINDOW."""
+        from Xlib.protocol import event
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        message = event.ClientMessage(window=window, client_type=self.x.intern_atom("WM_PROTOCOLS"),
+                                      data=(32, [delete, self.X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=0)
+        self.x.sync()
+
     def keys(self, *names, delay_ms=15):
         """Key presses (X key names) through xdotool, to the window that has the focus."""
         names = list(names)

@@ -1,5 +1,8 @@
 // The game's drive in the browser: /store (the drive is /store/drive) is kept in IndexedDB.
-// It is read before the program starts, while the wasm still loads. The page's tabs share the
+// Reading it starts as soon as this script runs; the program starts meanwhile, and its first
+// use of the drive waits until the stored files have arrived (Module.ragyWhenDriveArrived), as
+// does every turn with the drive: a save before then would store the empty folder over the
+// player's table. The page's tabs share the
 // stored drive, each with its own copy, so every change of the drive is made under the drive's
 // lock (web_drive_lock.js) on a copy just read again, and stored before the lock is let go:
 // the program's rewrites take the lock with flock, which every rewrite calls before it reads the
@@ -55,8 +58,25 @@ Module['preInit'].push(function() {
     });
   });
 
-  let channel = null;             // tells the other tabs that this one stored the drive
-  let queue = Promise.resolve();  // this tab's turns with the drive, one after the other
+  let arrived = false;  // the stored files are in /store
+  let onArrival = [];
+  Module['ragyWhenDriveArrived'] = function(then) {
+    if (arrived) {
+      then();
+    } else {
+      onArrival.push(then);
+    }
+  };
+  const arrive = function() {
+    arrived = true;
+    const told = onArrival;
+    onArrival = [];
+    told.forEach(function(then) { then(); });
+  };
+
+  let channel = null;  // tells the other tabs that this one stored the drive
+  // This tab's turns with the drive, one after the other, the first once the stored files are in.
+  let queue = new Promise((resolve) => Module['ragyWhenDriveArrived'](resolve));
   let changing = 0;               // a turn is changing the drive, and stores it after
   let lastSaved = true;           // whether the last save succeeded
   // Runs change() (which may return a promise) under the drive's lock, on the stored drive read
@@ -150,13 +170,12 @@ Module['preInit'].push(function() {
   // The drive waits for the storage to answer. Without IndexedDB (some private windows), or
   // where the browser blocks it (site data refused in its settings: opening fails), the drive
   // lives in memory only, and says so; IDBFS itself would end the program or fail every save.
-  addRunDependency('ragy-drive');
   const mount = function(withStorage, err) {
     stored = withStorage;
     FS.mount(stored ? IDBFS : MEMFS, {}, '/store');
     if (!stored) {
       tell(kNoStorage, err);
-      removeRunDependency('ragy-drive');
+      arrive();
       return;
     }
     if (typeof BroadcastChannel === 'function') {
@@ -165,7 +184,7 @@ Module['preInit'].push(function() {
     }
     FS.syncfs(true, function(err) {
       if (err) tell(kNotRead, err);
-      removeRunDependency('ragy-drive');
+      arrive();
     });
   };
   let request = null;

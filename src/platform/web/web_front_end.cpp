@@ -55,6 +55,11 @@ EM_JS(void, ragy_hide_notice, (int number), { Module['ragyHideNotice'](number); 
 EM_JS(void, ragy_wait_for_press, (), {
   Asyncify.handleSleep(function(wake) { Module['ragyWaitForPress'](wake); });
 });
+// Sleeps until the page's storage has given the drive its stored files (at once when they are
+// there already).
+EM_JS(void, ragy_wait_for_drive, (), {
+  Asyncify.handleSleep(function(wake) { Module['ragyWhenDriveArrived'](wake); });
+});
 EM_JS(int, ragy_local_time_of_day, (), {
   const now = new Date();
   const seconds = Math.min(now.getSeconds(), 59);
@@ -73,9 +78,18 @@ void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     shownVersion_ = video.version;
     shownAny_ = true;
   }
+  // With the picture shown, the drive is made while the player reads it.
+  PrepareDrive();
   if (presses_.Take(page_, status_, keyboard)) return;
   ragy_wait_for_press();
   presses_.Take(page_, status_, keyboard);
+}
+
+void WebFrontEnd::PrepareDrive() {
+  if (driveReady_) return;
+  ragy_wait_for_drive();
+  makeDrive_();
+  driveReady_ = true;
 }
 
 std::optional<PagePress> WebFrontEnd::Page::Peek() {

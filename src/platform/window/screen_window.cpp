@@ -93,6 +93,9 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_APP_NAME, "Ragyinta", SDL_HINT_DEFAULT);
+  // The close button comes as the window's own event, apart from SIGINT and SIGTERM (SDL_QUIT):
+  // at the name entry it asks first.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   guard_ = std::make_unique<XErrorGuard>();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(SDL_GetError());
   if (const char* driver = SDL_GetCurrentVideoDriver();

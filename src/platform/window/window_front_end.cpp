@@ -23,8 +23,13 @@ constexpr auto kReplayKeyInterval = std::chrono::milliseconds(125);
 // about 60 microseconds, so waking ten times a second keeps a waiting program near 0 %.
 constexpr int kWaitMs = 100;
 
-// How long a notice stays in the title.
+// How long a notice stays.
 constexpr auto kNoticeTime = std::chrono::seconds(6);
+
+constexpr const char* kCloseQuestion =
+    "Close the window again to quit without keeping this result; Enter keeps it.\n"
+    "Z\u00e1rd be \u00fajra az ablakot a kil\u00e9p\u00e9shez, az eredm\u00e9ny n\u00e9lk\u00fcl; az Enter "
+    "megtartja.";
 
 // The input method makes libX11 parse the locale's whole Compose table at every start, some
 // 15 ms, unless it may keep a compiled copy: it does so in $XCOMPOSECACHE, or in
@@ -75,25 +80,44 @@ void WindowFrontEnd::ShowStatus(const GameStatus& status) {
   UpdateTitle();
 }
 
-void WindowFrontEnd::ShowNotice(const std::string& notice) { Notify(notice, false); }
+void WindowFrontEnd::ShowNotice(const std::string& notice) { Notify(notice, Asks::kNothing); }
 
-void WindowFrontEnd::Notify(const std::string& notice, bool question) {
+void WindowFrontEnd::Notify(const std::string& notice, Asks asks) {
   // A question no longer shown is not asked: a press on Kilép after another notice asks again.
-  if (!question) pointer_.ForgetQuestion();
+  if (asks != Asks::kPress) pointer_.ForgetQuestion();
   notice_ = notice;
-  noticeAsks_ = question;
+  noticeAsks_ = asks;
   noticeEnds_ = Clock::now() + kNoticeTime;
   UpdateTitle();
 }
 
 void WindowFrontEnd::UpdateTitle() {
-  if (!notice_.empty() && (Clock::now() >= noticeEnds_ || (noticeAsks_ && !pointer_.Asking()))) {
+  const bool answered = (noticeAsks_ == Asks::kPress && !pointer_.Asking()) ||
+                        (noticeAsks_ == Asks::kClose && status_.awaiting != Awaiting::kLine);
+  if (!notice_.empty() && (Clock::now() >= noticeEnds_ || answered)) {
     notice_.clear();
+    noticeAsks_ = Asks::kNothing;
     // A question no longer shown is not asked: a press on Kilép much later asks again.
     pointer_.ForgetQuestion();
   }
   window_.SetTitle(WindowTitle(status_, notice_));
   window_.ShowNotice(notice_);
+}
+
+void WindowFrontEnd::Close() {
+  // During a wait for the drive the result is being written: the close ends the run once it is.
+  if (waiting_) {
+    closeHeld_ = true;
+    return;
+  }
+  // At the name entry the result is in hand and not yet written: a close there drops it, so the
+  // first one only says so. The question stands while its notice is shown.
+  if (status_.awaiting == Awaiting::kLine && noticeAsks_ != Asks::kClose) {
+    Notify(kCloseQuestion, Asks::kClose);
+    return;
+  }
+  if (recorder_) recorder_->Note("the window was closed");
+  throw EndRequest{0};
 }
 
 void WindowFrontEnd::EndIfLost() {
@@ -168,8 +192,9 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   EndIfLost();
 }
 
-bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboard) {
-  const ScreenWindow::Hit hit = window_.HitAt(button.x, button.y);
+bool WindowFrontEnd::Press(Keyboard& keyboard) {
+  const ScreenWindow::Hit hit = window_.HitAt(down_->x, down_->y);
+  down_.reset();
   PointerKeys::Result result;
   switch (hit.on) {
     case ScreenWindow::Hit::On::kPicture:
@@ -187,7 +212,7 @@ bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboar
       break;
   }
   if (result.question) {
-    Notify(result.question, true);
+    Notify(result.question, Asks::kPress);
   } else {
     UpdateTitle();  // the press may have taken a question back
   }
@@ -197,7 +222,7 @@ bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboar
 
 bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
   switch (event.type) {
-    case SDL_QUIT:  // the close button, SIGINT or SIGTERM: the end, as by F12
+    case SDL_QUIT:  // SIGINT or SIGTERM (the close button comes as the window's own event)
       if (waiting_) {  // once the work waited for is done
         closeHeld_ = true;
         break;
@@ -210,17 +235,27 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.Resized();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_.Exposed();
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) Close();
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button != SDL_BUTTON_LEFT || Replaying()) break;
+      // A press counts where it went down, once it is let go without a swipe.
+      if (event.button.button == SDL_BUTTON_LEFT && !Replaying()) down_ = SDL_Point{event.button.x, event.button.y};
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT || !down_) break;
+      if (Replaying() || PointerKeys::Swiped(event.button.x - down_->x, event.button.y - down_->y)) {
+        down_.reset();
+        break;
+      }
       // Keys of an earlier press (or typed) still wait: the cursor and the screen they lead
       // to are not known yet. The press, and every event after it, waits for the next poll.
       if (!keyboard.Empty()) {
         held_ = event;
         return false;
       }
-      return Press(event.button, keyboard);
+      return Press(keyboard);
     case SDL_MOUSEMOTION: {
+      if (down_ && PointerKeys::Swiped(event.motion.x - down_->x, event.motion.y - down_->y)) down_.reset();
       const ScreenWindow::Hit hit = window_.HitAt(event.motion.x, event.motion.y);
       window_.SetHand(
           (hit.on == ScreenWindow::Hit::On::kPicture && PointerKeys::Pressable(status_, hit.x, hit.y)) ||

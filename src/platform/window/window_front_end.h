@@ -36,13 +36,21 @@ class WindowFrontEnd : public FrontEnd {
   // False when the event must wait for the next poll: a press is judged only by the screen
   // as it stands, with no key of an earlier press still waiting.
   bool Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video);
-  bool Press(const SDL_MouseButtonEvent& button, Keyboard& keyboard);
+  // A press where the left button went down (at `down_`), once it is let go.
+  bool Press(Keyboard& keyboard);
   void Screenshot(const Video& video);
   void Give(Keyboard& keyboard, const std::string& key);
   bool Replaying() const { return replay_ && !replay_->Over(); }
-  // Shows `notice` for a while, under the picture and in the title; `question`: it asks to
-  // confirm a press on Felad or Kilép, and goes when that question does.
-  void Notify(const std::string& notice, bool question);
+  // What a notice is: a question goes when it is no longer asked.
+  enum class Asks {
+    kNothing,
+    kPress,  // to confirm a press on Felad or Kilép (PointerKeys)
+    kClose,  // to confirm the close button at the name entry
+  };
+  // Shows `notice` for a while, under the picture and in the title.
+  void Notify(const std::string& notice, Asks asks);
+  // The close button: the end, as by F12, but at the name entry only once it is confirmed.
+  void Close();
   // Title and notice as they stand now: a notice that has had its time goes.
   void UpdateTitle();
   // A window destroyed from outside ends the run as the close button does.
@@ -55,9 +63,10 @@ class WindowFrontEnd : public FrontEnd {
   PointerKeys pointer_;
   GameStatus status_;
   std::string notice_;
-  bool noticeAsks_ = false;  // the notice is the question of PointerKeys
+  Asks noticeAsks_ = Asks::kNothing;
   Clock::time_point noticeEnds_{};
   std::optional<SDL_Event> held_;  // an event that waits for the next poll
+  std::optional<SDL_Point> down_;  // where the left button went down, until it is let go or swipes
   bool waiting_ = false;           // within WaitOutside
   bool waited_ = false;            // since the last poll: its notice goes at the next one
   bool closeHeld_ = false;         // a close during a wait, done at the next poll

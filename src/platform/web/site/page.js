@@ -99,7 +99,14 @@
   const compiled = WebAssembly.compileStreaming(fetch('ragyinta.wasm')).catch(
       () => fetch('ragyinta.wasm').then((response) => response.arrayBuffer()).then(WebAssembly.compile));
 
+  // The page's own reads and writes of the drive wait, as the program's do, until the program
+  // runs and the stored files have arrived (web_drive.js).
+  let started;
+  const runtime = new Promise((resolve) => { started = resolve; });
+  const driveArrived = () => runtime.then(() => new Promise((resolve) => Module.ragyWhenDriveArrived(resolve)));
+
   window.Module = {
+    onRuntimeInitialized: () => started(),
     instantiateWasm(imports, receive) {
       compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
           .catch((e) => showNotice(`The game could not be started in this browser (${e}).`));
@@ -218,17 +225,41 @@
 
   // Clicks and taps on the picture, in the picture's pixels. Touching the picture neither
   // scrolls nor zooms the page (touch-action in page.css; the touches' defaults are held back).
+  // A press counts where it went down, once it is let go; one that moves farther than a few CSS
+  // pixels first is a swipe and presses nothing (as PointerKeys::kMostMove in the window).
+  const kMostMove = 8;
+  let down = null;  // {id, clientX, clientY, x, y} of the press not yet let go
   view.addEventListener('pointerdown', (event) => {
     if (!event.isPrimary || event.button !== 0) return;
     event.preventDefault();
     const box = view.getBoundingClientRect();
     if (!box.width || !box.height) return;
     const within = (v, size) => Math.min(Math.max(Math.floor(v), 0), size - 1);
-    const x = within((event.clientX - box.left) * screen.width / box.width, screen.width);
-    const y = within((event.clientY - box.top) * screen.height / box.height, screen.height);
-    press({kind: 'picture', x, y});
+    down = {
+      id: event.pointerId,
+      clientX: event.clientX,
+      clientY: event.clientY,
+      x: within((event.clientX - box.left) * screen.width / box.width, screen.width),
+      y: within((event.clientY - box.top) * screen.height / box.height, screen.height),
+    };
+    // The release comes here even when it is outside the picture.
+    if (view.setPointerCapture) view.setPointerCapture(event.pointerId);
     // While the name is asked, the field keeps the focus (and a phone its keyboard).
     if (!nameEntry.hidden) nameField.focus({preventScroll: true});
+  });
+  const swiped = (event) => Math.hypot(event.clientX - down.clientX, event.clientY - down.clientY) > kMostMove;
+  view.addEventListener('pointermove', (event) => {
+    if (down && event.pointerId === down.id && swiped(event)) down = null;
+  });
+  view.addEventListener('pointerup', (event) => {
+    if (!down || event.pointerId !== down.id) return;
+    const tap = !swiped(event);
+    const {x, y} = down;
+    down = null;
+    if (tap) press({kind: 'picture', x, y});
+  });
+  view.addEventListener('pointercancel', () => {
+    down = null;
   });
   for (const type of ['touchstart', 'touchmove', 'touchend']) {
     view.addEventListener(type, (event) => event.preventDefault(), {passive: false});
@@ -270,6 +301,7 @@
       return;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
+    await driveArrived();
     const data = Module._malloc(bytes.length + 1);
     const error = Module._malloc(256);
     Module.HEAPU8.set(bytes, data);
@@ -300,8 +332,9 @@
     showNotice(saved ? `${file.name} is the table now.`
                      : `${file.name} is the table now, but it could not be saved in this browser.`);
   });
-  document.getElementById('ragy-save').addEventListener('click', (event) => {
+  document.getElementById('ragy-save').addEventListener('click', async (event) => {
     event.currentTarget.blur();
+    await driveArrived();
     let bytes;
     try {
       bytes = Module.FS.readFile(kTable);
