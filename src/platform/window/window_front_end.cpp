@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/control.h"
+#include "platform/home_folder.h"
 #include "platform/platform.h"
 #include "platform/local_clock.h"
 #include "platform/window/key_translation.h"
@@ -329,9 +330,16 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     run->recorder_->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
   OfferComposeCache();
+  // The window opens as it was last closed, unless the command line says how.
+  run->rememberedFile_ = RememberedWindowFile([](const char* name) -> const char* { return std::getenv(name); },
+                                              &PasswordDatabaseHome);
+  WindowSettings settings{options.squarePixels, options.fullscreen, options.scale, icon, std::nullopt};
+  if (options.scale == 0 && !run->rememberedFile_.empty()) {
+    settings.remembered = ReadRememberedWindow(run->rememberedFile_);
+    if (settings.remembered && settings.remembered->fullscreen) settings.fullscreen = true;
+  }
   try {
-    run->window_ = std::make_unique<ScreenWindow>(
-        WindowSettings{options.squarePixels, options.fullscreen, options.scale, icon});
+    run->window_ = std::make_unique<ScreenWindow>(settings);
   } catch (const WindowError& e) {
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";
@@ -363,8 +371,17 @@ bool WindowRun::PutRecordingInPlace() {
   return !recorder_->Lost();
 }
 
+void WindowRun::RememberWindow() {
+  if (!window_ || window_->Lost()) return;
+  std::string error;
+  if (!KeepRememberedWindow(rememberedFile_, window_->Remembered(), error)) {
+    std::cerr << "ragyinta: the window's size and mode are not kept for the next start: " << error << "\n";
+  }
+}
+
 int WindowRun::Finish(int status) {
   finished_ = true;
+  RememberWindow();
   if (!recorder_) return status;
   const bool kept = PutRecordingInPlace();
   // A run whose recording was asked for and lost has not ended as it should.

@@ -97,8 +97,11 @@ class WindowRun {
   void TellLost();
   // The recording, once its last line is written, in place of its name; false when it is lost.
   bool PutRecordingInPlace();
+  // Keeps the window's size and mode for the next start; a failure is told, the run unchanged.
+  void RememberWindow();
 
   std::string recordPath_;
+  std::filesystem::path rememberedFile_;  // where the window's size and mode are kept
   std::string lostReason_;  // why the recording is lost, where its file does not know
   bool lost_ = false;       // the loss is to be told, or was
   bool lostTold_ = false;

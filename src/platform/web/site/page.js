@@ -55,8 +55,10 @@
     return number;
   }
 
+  let played = false;  // a press has come: a new release waits for the next start
   function press(what) {
     if (!running) return;
+    played = true;
     if (presses.length < kMostPresses) presses.push(what);
     if (wake) {
       const wakeUp = wake;
@@ -285,8 +287,14 @@
 
   // The table's files: a score file from the desktop game or an old disk, or this browser's one.
   const kLargestTable = 1 << 20;
-  const kTableFolder = '/store/drive/basic';
-  const kTable = `${kTableFolder}/ragy`;
+  // The table's path in the stored files, as the program gives it.
+  const tablePath = () => {
+    const path = Module._malloc(256);
+    Module._ragy_table_path(path, 256);
+    const table = Module.UTF8ToString(path);
+    Module._free(path);
+    return {table, folder: table.slice(0, table.lastIndexOf('/'))};
+  };
   const loadFile = document.getElementById('ragy-load-file');
   document.getElementById('ragy-load').addEventListener('click', (event) => {
     event.currentTarget.blur();
@@ -316,11 +324,12 @@
     // Written beside the table and renamed over it, so the table is whole or untouched; under
     // the drive's lock, so that no other tab's rewrite comes between.
     let failed = null;
+    const {table, folder} = tablePath();
     const saved = await Module.ragyChangeDrive(() => {
       try {
-        Module.FS.mkdirTree(kTableFolder);
-        Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
-        Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
+        Module.FS.mkdirTree(folder);
+        Module.FS.writeFile(`${folder}/.ragy.loading`, bytes);
+        Module.FS.rename(`${folder}/.ragy.loading`, table);
       } catch (e) {
         failed = e;
       }
@@ -337,7 +346,7 @@
     await driveArrived();
     let bytes;
     try {
-      bytes = Module.FS.readFile(kTable);
+      bytes = Module.FS.readFile(tablePath().table);
     } catch (e) {
       showNotice('There is no table to save yet.');
       return;
@@ -349,7 +358,34 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   });
 
+  // The service worker keeps the site for starts without the network. A new release that it has
+  // fetched whole takes over at the page's next start, while nothing has been played yet (the
+  // page then starts again at once), never during a game; until then the page says it is ready.
+  function watchReleases(registration) {
+    const workers = navigator.serviceWorker;
+    const ready = () => {
+      document.getElementById('ragy-update').hidden = false;
+    };
+    // On a first visit the first release takes over the page that it was fetched with.
+    if (!workers.controller) return;
+    workers.addEventListener('controllerchange', () => (played ? ready() : location.reload()));
+    if (registration.waiting) {
+      if (played) {
+        ready();
+      } else {
+        registration.waiting.postMessage('take-over');
+      }
+    }
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed' && workers.controller) ready();
+      });
+    });
+  }
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).then(watchReleases).catch(() => {});
+    });
   }
 })();
