@@ -8,8 +8,8 @@
 
 #include "platform/control.h"
 #include "platform/home_folder.h"
-#include "platform/platform.h"
 #include "platform/local_clock.h"
+#include "platform/platform.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
 #include "platform/window/window_title.h"
