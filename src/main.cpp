@@ -33,18 +33,20 @@ bool ReadScript(const std::filesystem::path& path, ragy::Script& script, std::st
 }
 
 // Makes the drive ready: a bad --drive or --start-dir is a bad command line (status 2), a
-// drive that cannot be made fails with status 1; 0 when the game can start.
-int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed) {
-  const std::string root = drive.RootPath().string();
+// drive that cannot be made, or a default one that is no folder, fails with status 1; 0 when
+// the game can start. A default drive is named as the drive folder, not as an option the
+// player never gave.
+int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed, bool defaultDrive) {
+  const std::string root = (defaultDrive ? "the drive folder " : "--drive ") + drive.RootPath().string();
   std::string problem;
   if (!drive.RootUsable(problem)) {
-    std::cerr << "ragyinta: --drive " << root << ": " << problem << "\n";
-    return 2;
+    std::cerr << "ragyinta: " << root << ": " << problem << "\n";
+    return defaultDrive ? 1 : 2;
   }
   try {
     drive.CreateIfMissing(seed);
   } catch (const ragy::PlatformError& e) {
-    std::cerr << "ragyinta: --drive " << root << ": " << e.text << "\n";
+    std::cerr << "ragyinta: " << root << ": " << e.text << "\n";
     return 1;
   }
   if (!drive.StartDirUsable(seed, problem)) {
@@ -85,9 +87,22 @@ int Run(int argc, char** argv, bool stdoutClosed) {
     std::cerr << "ragyinta: " << error << "\n";
     return 2;
   }
+  if (options->drive.empty()) {
+    std::cerr << "ragyinta: no folder for the game's drive: HOME is not set and the password database "
+                 "names no home folder for this user; give one with --drive DIR\n";
+    return 1;
+  }
   ragy::Drive drive(options->drive, options->startDir);
   const ragy::DriveSeed seed = ragy::ScoreDriveSeed();
-  if (const int status = PrepareDrive(drive, seed); status != 0) return status;
+  if (const int status = PrepareDrive(drive, seed, options->defaultDrive); status != 0) return status;
+#ifdef RAGY_HAVE_WINDOW
+  // The drive's files are the game's: a recording written there could replace its table. It is
+  // judged once the drive is set up, so that a link into a folder made just now counts.
+  if (options->record && !ragy::RecordingOutsideDrive(*options->record, options->drive, error)) {
+    std::cerr << "ragyinta: " << error << "\n";
+    return 2;
+  }
+#endif
   if (options->headless) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
     return RunOn(frontEnd, drive);

@@ -51,7 +51,7 @@ void PlayerTurn(Program& p) {
     }
   }
   const Cell cell = CellAtPixel(s.CursorX, s.CursorY);
-  // The cursor is lifted while the lamp under it changes, and laid again over its new look.
+  // LayCursor takes the picture under the cursor again: lifted first, it finds the lamp's new look.
   io.PlaceXor(s.CursorX, s.CursorY, s.CursorSprite);
   FlipLamp(p, cell.c, cell.r);
   LayCursor(p);

@@ -6,16 +6,20 @@
 #include <string_view>
 
 #include "platform/drive.h"
+#include "platform/home_folder.h"
 
 namespace ragy {
 namespace {
 
-std::filesystem::path DefaultDrive(const char* (*env)(const char*)) {
+// Empty when there is no home folder to put it in. A relative XDG_DATA_HOME is ignored, as the
+// desktop's base-directory rules say.
+std::filesystem::path DefaultDrive(const char* (*env)(const char*),
+                                   std::optional<std::filesystem::path> (*passwordHome)()) {
   const char* data = env("XDG_DATA_HOME");
   if (data && *data && std::filesystem::path(data).is_absolute())
     return std::filesystem::path(data) / "ragyinta";
-  const char* home = env("HOME");
-  return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "ragyinta";
+  const auto home = HomeFolder(env, passwordHome);
+  return home ? *home / ".local" / "share" / "ragyinta" : std::filesystem::path();
 }
 
 const char* RealEnvironment(const char* name) { return std::getenv(name); }
@@ -120,7 +124,8 @@ std::string UsageText() {
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error,
-                                        const char* (*environment)(const char*)) {
+                                        const char* (*environment)(const char*),
+                                        std::optional<std::filesystem::path> (*passwordHome)()) {
   Options o;
   const auto fail = [&](std::string what) {
     error = std::move(what);
@@ -153,7 +158,11 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
   if (o.headless && !o.script) return fail("--headless needs --script FILE");
   if (o.headless && o.record) return fail("--record needs a window, not --headless");
-  if (o.drive.empty()) o.drive = DefaultDrive(environment ? environment : &RealEnvironment);
+  if (o.drive.empty()) {
+    o.defaultDrive = true;
+    o.drive = DefaultDrive(environment ? environment : &RealEnvironment,
+                           environment ? passwordHome : &PasswordDatabaseHome);
+  }
   return o;
 }
 

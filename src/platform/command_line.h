@@ -12,7 +12,10 @@ struct Options {
   bool headless = false;
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> record;
+  // Empty when no --drive was given and the default one has no home folder to lie in.
   std::filesystem::path drive;
+  // No --drive was given: `drive` is the default one.
+  bool defaultDrive = false;
   std::vector<std::string> startDir{"basic"};
   std::filesystem::path snapshots = ".";
   bool help = false;
@@ -25,9 +28,12 @@ struct Options {
 };
 
 // Parses argv; std::nullopt with `error` set for an unknown or malformed option.
-// `environment` looks up XDG_DATA_HOME and HOME for the default drive.
-std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error,
-                                        const char* (*environment)(const char*) = nullptr);
+// `environment` looks up XDG_DATA_HOME and HOME for the default drive, and `passwordHome` the
+// home folder when HOME is unset or empty (none at all when `environment` is given without it);
+// both are the real ones when `environment` is null.
+std::optional<Options> ParseCommandLine(
+    const std::vector<std::string>& args, std::string& error, const char* (*environment)(const char*) = nullptr,
+    std::optional<std::filesystem::path> (*passwordHome)() = nullptr);
 std::string UsageText();
 
 }  // namespace ragy

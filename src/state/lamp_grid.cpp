@@ -15,7 +15,7 @@ Cell CellAtPixel(float x, float y) {
 
 void FlipLamp(Program& p, float c, float r) {
   const Anchor a = CellCorner(c, r);
-  // The first image takes the present look away, the second shows the new one.
+  // Images are placed by exclusive or: the present look placed again takes itself off the field.
   if (Lamp(p, c, r) == 1) {
     p.io.PlaceXor(a.x, a.y, p.s.LampOnSprite);
     p.io.PlaceXor(a.x, a.y, p.s.LampOffSprite);

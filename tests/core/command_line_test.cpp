@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/home_folder.h"
+
 namespace ragy {
 namespace {
 
@@ -66,6 +68,9 @@ TEST(CommandLine, BadOnes) {
       {{"--drive", "--scale", "2"}, "option --drive needs a value, not the option --scale"},
       {{"--script=--headless"}, "option --script needs a value, not the option --headless"},
       {{"--scale", "--fullscreen"}, "option --scale needs a value, not the option --fullscreen"},
+      // Left out all the same when what stands there names no option.
+      {{"--script", "--nonesuch"}, "option --script needs a value, not the option --nonesuch"},
+      {{"--drive=--"}, "option --drive needs a value, not the option --"},
       {{"--record"}, "option --record needs a value"},
       {{"--help=yes"}, "option --help takes no value"},
       {{"--headless"}, "--headless needs --script FILE"},
@@ -101,35 +106,62 @@ const char* EmptyDataAndHome(const char* name) {
   return n == "XDG_DATA_HOME" ? "" : n == "HOME" ? "/home/u" : nullptr;
 }
 const char* HomeOnly(const char* name) { return std::string(name) == "HOME" ? "/home/u" : nullptr; }
+const char* EmptyHome(const char* name) { return std::string(name) == "HOME" ? "" : nullptr; }
+const char* RelativeDataNoHome(const char* name) {
+  return std::string(name) == "XDG_DATA_HOME" ? "relative" : nullptr;
+}
+std::optional<std::filesystem::path> PasswordHome() { return "/home/pw"; }
+std::optional<std::filesystem::path> NoPasswordHome() { return std::nullopt; }
 
 TEST(CommandLine, DefaultDriveFromTheEnvironment) {
   struct Case {
     const char* (*environment)(const char*);
+    std::optional<std::filesystem::path> (*passwordHome)();
     std::filesystem::path drive;
   };
   const Case cases[] = {
-      {&DataAndHome, "/data/ragyinta"},
-      {&RelativeDataAndHome, "/home/u/.local/share/ragyinta"},  // a relative XDG_DATA_HOME is ignored
-      {&EmptyDataAndHome, "/home/u/.local/share/ragyinta"},
-      {&HomeOnly, "/home/u/.local/share/ragyinta"},
+      {&DataAndHome, &PasswordHome, "/data/ragyinta"},
+      {&RelativeDataAndHome, &PasswordHome, "/home/u/.local/share/ragyinta"},  // a relative XDG_DATA_HOME is ignored
+      {&EmptyDataAndHome, &PasswordHome, "/home/u/.local/share/ragyinta"},
+      {&HomeOnly, &PasswordHome, "/home/u/.local/share/ragyinta"},
+      // Without HOME, the home folder is the password database's; never the working folder.
+      {&NoEnvironment, &PasswordHome, "/home/pw/.local/share/ragyinta"},
+      {&EmptyHome, &PasswordHome, "/home/pw/.local/share/ragyinta"},
+      {&RelativeDataNoHome, &PasswordHome, "/home/pw/.local/share/ragyinta"},
+      {&NoEnvironment, &NoPasswordHome, ""},  // no drive at all: the run refuses to start
+      {&EmptyHome, &NoPasswordHome, ""},
   };
   for (const Case& k : cases) {
     std::string error;
-    const auto o = ParseCommandLine({}, error, k.environment);
+    const auto o = ParseCommandLine({}, error, k.environment, k.passwordHome);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->drive, k.drive);
+    EXPECT_TRUE(o->defaultDrive);
   }
   std::string error;
-  EXPECT_EQ(ParseCommandLine({"--drive", "mine"}, error, &DataAndHome)->drive, "mine");
+  const auto given = ParseCommandLine({"--drive", "mine"}, error, &DataAndHome);
+  EXPECT_EQ(given->drive, "mine");
+  EXPECT_FALSE(given->defaultDrive);
+}
+
+// The real password database: the user the tests run as has an entry there with a home folder
+// (root's is /root), and it is the one the default drive falls back on.
+TEST(CommandLine, ThePasswordDatabaseGivesTheUsersHomeFolder) {
+  const auto home = PasswordDatabaseHome();
+  ASSERT_TRUE(home);
+  EXPECT_TRUE(home->is_absolute()) << *home;
+  EXPECT_EQ(HomeFolder(&NoEnvironment), home);
+  EXPECT_EQ(HomeFolder(&HomeOnly), std::filesystem::path("/home/u"));
 }
 
 TEST(CommandLine, DashHIsHelpAndAValueMayStartWithOneDash) {
   std::string error;
-  const auto o = Parse({"-h", "--drive", "-d", "--snapshots", "-"}, error);
+  const auto o = Parse({"-h", "--drive", "-d", "--snapshots", "-", "--record", "./--odd"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->help);
   EXPECT_EQ(o->drive, "-d");
   EXPECT_EQ(o->snapshots, "-");
+  EXPECT_EQ(o->record, "./--odd");  // a file whose name starts with two dashes, by its path
 }
 
 TEST(CommandLine, UsageNamesTheOptions) {

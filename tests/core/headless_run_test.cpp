@@ -25,10 +25,11 @@ std::string FileText(const std::filesystem::path& path) {
   return s.str();
 }
 
-// Runs the program with `args` (already quoted where needed) in `dir`.
-Outcome RunExecutable(const TempDir& dir, const std::string& args) {
-  const std::string command = "cd '" + dir.Path().string() + "' && '" RAGY_EXECUTABLE "' " + args +
-                              " > out.txt 2> err.txt < /dev/null";
+// Runs the program with `args` (already quoted where needed) in `dir`, after `before` (such as
+// settings of the environment).
+Outcome RunExecutable(const TempDir& dir, const std::string& args, const std::string& before = "") {
+  const std::string command = "cd '" + dir.Path().string() + "' && " + before + " '" RAGY_EXECUTABLE "' " +
+                              args + " > out.txt 2> err.txt < /dev/null";
   const int raw = std::system(command.c_str());
   Outcome run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -94,42 +95,35 @@ TEST(HeadlessRun, ExitStatuses) {
   WriteText(dir.Path() / "quit.txt", "key space\nkey f12\n");
   WriteText(dir.Path() / "short.txt", "key space\n");
   WriteText(dir.Path() / "bad.txt", "key space\n# fine so far\nkey bogus\n");
-
-  Outcome run = RunExecutable(dir, "--headless --script quit.txt --drive drive");
-  EXPECT_EQ(run.status, 0) << run.err;
-
-  run = RunExecutable(dir, "--headless --script short.txt --drive drive");
-  EXPECT_EQ(run.status, 3) << run.err;
-
-  run = RunExecutable(dir, "--headless --script bad.txt --drive drive");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("bad.txt:3: unknown key name 'bogus'"), std::string::npos) << run.err;
-
-  run = RunExecutable(dir, "--headless --script missing.txt --drive drive");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("missing.txt"), std::string::npos) << run.err;
-
-  run = RunExecutable(dir, "--headless --script . --drive drive");  // a folder is no script
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
-
-  run = RunExecutable(dir, "--bogus");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("unknown option --bogus"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
-
-  run = RunExecutable(dir, "--headless");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("--script"), std::string::npos) << run.err;
-
-  run = RunExecutable(dir, "--help");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("usage:"), std::string::npos);
-  EXPECT_NE(run.out.find("--headless"), std::string::npos);
-
-  run = RunExecutable(dir, "--version");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "ragyinta " RAGY_PROJECT_VERSION "\n");  // the version of project(VERSION ...)
+  struct Case {
+    const char* options;
+    int status;
+    std::vector<std::string> err;  // texts standard error holds
+    std::vector<std::string> out;  // texts standard output holds
+  };
+  const Case cases[] = {
+      {"--headless --script quit.txt --drive drive", 0, {}, {}},
+      {"--headless --script short.txt --drive drive", 3, {}, {}},
+      {"--headless --script bad.txt --drive drive", 2, {"bad.txt:3: unknown key name 'bogus'"}, {}},
+      {"--headless --script missing.txt --drive drive", 2, {"missing.txt"}, {}},
+      {"--headless --script . --drive drive", 2, {"cannot read"}, {}},  // a folder is no script
+      {"--bogus", 2, {"unknown option --bogus", "usage:"}, {}},
+      {"--headless", 2, {"--script"}, {}},
+      {"--help", 0, {}, {"usage:", "--headless"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunExecutable(dir, c.options);
+    EXPECT_EQ(run.status, c.status) << c.options << ": " << run.err;
+    for (const std::string& text : c.err) {
+      EXPECT_NE(run.err.find(text), std::string::npos) << c.options << ": " << run.err;
+    }
+    for (const std::string& text : c.out) {
+      EXPECT_NE(run.out.find(text), std::string::npos) << c.options << ": " << run.out;
+    }
+  }
+  const Outcome version = RunExecutable(dir, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "ragyinta " RAGY_PROJECT_VERSION "\n");  // the version of project(VERSION ...)
 }
 
 TEST(HeadlessRun, ADriveOrStartDirectoryThatCannotBeUsedIsABadCommandLine) {
@@ -165,6 +159,29 @@ TEST(HeadlessRun, ADriveOrStartDirectoryThatCannotBeUsedIsABadCommandLine) {
     beside += e.path().filename().string().rfind(".new", 0) == 0;
   }
   EXPECT_EQ(beside, 0u);
+}
+
+// The default drive is named as the drive folder, never as an option the player did not give;
+// without HOME the home folder is the password database's, never the working folder.
+TEST(HeadlessRun, TheDefaultDriveIsTheHomeFoldersAndIsNamedAsTheDriveFolder) {
+  TempDir dir;
+  WriteText(dir.Path() / "quit.txt", "key space\nkey f12\n");
+  WriteText(dir.Path() / "file", "x");
+  const std::string here = dir.Path().string();
+  const Outcome inFile = RunExecutable(dir, "--headless --script quit.txt", "XDG_DATA_HOME='" + here + "/file'");
+  EXPECT_EQ(inFile.status, 1);
+  EXPECT_EQ(inFile.err, "ragyinta: the drive folder " + here + "/file/ragyinta: a file stands in its path\n");
+
+  if (::geteuid() != 0 || std::system("command -v setpriv > /dev/null") != 0)
+    GTEST_SKIP() << "the run as the user nobody needs root and setpriv";
+  // The user nobody, whose home folder /nonexistent cannot be made, in a folder anyone may write.
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  const Outcome nobody = RunExecutable(
+      dir, "--headless --script quit.txt",
+      "env -u HOME -u XDG_DATA_HOME setpriv --reuid=65534 --regid=65534 --clear-groups");
+  EXPECT_EQ(nobody.status, 1);
+  EXPECT_EQ(nobody.err, "ragyinta: the drive folder /nonexistent/.local/share/ragyinta: Path/File access error\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".local"));
 }
 
 TEST(HeadlessRun, ScriptsAreReadLineByLineWithALimitOnALine) {

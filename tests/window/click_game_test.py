@@ -80,8 +80,8 @@ def arrows(frm, to):
 class Game:
     """The program's window, its recording and what the test knows of the game."""
 
-    def __init__(self, display, window, recording):
-        self.display, self.window, self.recording = display, window, recording
+    def __init__(self, display, window, recording, pid):
+        self.display, self.window, self.recording, self.pid = display, window, recording, pid
         self.lines_seen = 0
         self.board, self.moves, self.since_flip = 0, 0, 0
         self.cursor = (1, 1)
@@ -139,7 +139,8 @@ class Game:
 
     # The recording.
     def key_lines(self):
-        return [line[4:] for line in self.recording.read_text().splitlines() if line.startswith("key ")]
+        text = xharness.recording_text(self.pid, self.recording)
+        return [line[4:] for line in text.splitlines() if line.startswith("key ")]
 
     def wait_lines(self, count):
         """The next `count` key lines, once the program has written them."""
@@ -324,7 +325,7 @@ def main():
         planner = Planner()
         try:
             window = display.wait_mapped(game.pid)
-            g = Game(display, window, recording)
+            g = Game(display, window, recording, game.pid)
             g.title_is("the instructions")
             # The first picture has no key line before it: it is there once the text is.
             wait_until(lambda: any(display.shot(window).pixels), TIMEOUT)

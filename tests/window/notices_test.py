@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """What a window run tells the player outside the picture, on standard error (and in the
-window's notice). A recording that cannot be written: the run, a script replayed in a window
-that ends with F12, goes on to its end, says once that the recording is lost, and ends with
-status 1 instead of 0; one that can be written ends with status 0, as before. A drive that
+window's notice). A recording that cannot be written, or not even started (a missing folder, a
+folder in its place): the run, a script replayed in a window that ends with F12, goes on to its
+end, says once that the recording is lost and why, and ends with status 1 instead of 0; one that can be written ends with status 0, as before. A drive that
 holds other things but no score file: the run says at start that the result cannot be kept,
 and why.
 
@@ -25,14 +25,24 @@ def main():
     with tempfile.TemporaryDirectory() as tmp, xharness.Display() as display:
         tmp = Path(tmp)
         (tmp / "quit.txt").write_text("key space\nkey f12\n")
-        for record, status, lost in (("/dev/full", 1, True), (str(tmp / "kept.txt"), 0, False)):
+        (tmp / "a-folder").mkdir()
+        records = (("/dev/full", 1, "No space left on device"), (str(tmp / "kept.txt"), 0, None),
+                   # One that cannot even be started plays on all the same.
+                   (str(tmp / "missing" / "run.txt"), 1, "No such file or directory"),
+                   (str(tmp / "a-folder"), 1, "Is a directory"))
+        for record, status, reason in records:
             run = subprocess.run([program, "--script", str(tmp / "quit.txt"), "--record", record,
                                   "--drive", str(tmp / "drive")], env=display.env, capture_output=True,
                                  text=True, timeout=60)
             check(run.returncode == status, f"--record {record}: status {run.returncode}, stderr {run.stderr!r}")
             told = run.stderr.count("the recording is lost")
-            check(told == (1 if lost else 0), f"--record {record}: the loss is told {told} times")
+            check(told == (1 if reason else 0), f"--record {record}: the loss is told {told} times")
+            if reason:
+                check(f"ragyinta: {record}: the recording is lost ({reason}); the game goes on\n" == run.stderr,
+                      f"--record {record}: and why: {run.stderr!r}")
         check("key f12" in (tmp / "kept.txt").read_text(), "the kept recording holds the last key")
+        check(not (tmp / "missing").exists() and not any((tmp / "a-folder").iterdir()),
+              "a recording that could not be started leaves nothing behind")
 
         (tmp / "other").mkdir()
         (tmp / "other" / "notes").write_text("not a game's drive")

@@ -69,9 +69,10 @@ def board_keys(target):
     raise AssertionError("the solution lights every lamp")
 
 
-def recorded_keys(path):
-    """How many keys the recording holds so far."""
-    return sum(len(line.split()) - 1 for line in path.read_text().splitlines() if line.startswith("key "))
+def recorded_keys(pid, path):
+    """How many keys the recording of process `pid` holds so far."""
+    text = xharness.recording_text(pid, path)
+    return sum(len(line.split()) - 1 for line in text.splitlines() if line.startswith("key "))
 
 
 def headless(program, script, drive, snapshots):
@@ -103,8 +104,8 @@ def main():
             display.focus(window)
             display.keys(*keys, delay_ms=3)
             # A key is written once the program has polled again after it: then it is done.
-            done = wait_until(lambda: recorded_keys(record) == len(keys), timeout=30)
-            check(done, f"the recording holds all {len(keys)} keys ({recorded_keys(record)})")
+            done = wait_until(lambda: recorded_keys(live.pid, record) == len(keys), timeout=30)
+            check(done, f"the recording holds all {len(keys)} keys ({recorded_keys(live.pid, record)})")
             display.keys("Print")
             ready = select.select([live.stdout], [], [], 5)[0]
             shots = [Path(live.stdout.readline().strip()) for _ in range(2)] if ready else []

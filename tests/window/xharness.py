@@ -261,6 +261,37 @@ class Display:
                            env=self.env, check=True)
 
 
+def recording_text(pid, path):
+    """What the recording of process `pid` for `path` (--record) holds so far. While the run
+    lasts, the recording is a file of its own in the folder of `path`, with no name (or a hidden
+    one), put in place of `path` when the run ends: it is read here through the program's
+    descriptor, and from `path` once the program has let it go."""
+    folder = os.path.realpath(os.path.dirname(os.path.abspath(path)))
+    hidden = "." + os.path.basename(path) + ".rec-"
+    fds = f"/proc/{pid}/fd"
+    try:
+        names = os.listdir(fds)
+    except OSError:
+        names = []
+    for fd in names:
+        try:
+            target = os.readlink(f"{fds}/{fd}")
+        except OSError:
+            continue
+        if os.path.dirname(target) == folder and (target.endswith(" (deleted)")
+                                                  or os.path.basename(target).startswith(hidden)):
+            try:
+                with open(f"{fds}/{fd}", errors="replace") as f:
+                    return f.read()
+            except OSError:
+                break
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
 def wait_until(predicate, timeout=5.0, step=0.02):
     deadline = time.monotonic() + timeout
     while True:

@@ -11,7 +11,7 @@ namespace ragy {
 // Writes a run as a script that replays it: every key, and before each key line a clock line
 // with the readings that the program made after those keys and before its next poll. On
 // replay the clock line runs first, so the readings come out in the same order. Every line is
-// flushed at once, so a run that is killed still leaves a usable script. A line that cannot be
+// flushed at once, so the file always holds a usable script, for a watcher too. A line that cannot be
 // written loses the recording: `lost` is told once, and nothing more is written.
 class Recorder {
  public:

@@ -297,7 +297,7 @@ void ScreenWindow::Show(const Video& video) {
 
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   if (whole) {
-    // Black around the picture, then the picture.
+    // Only the four borders are filled, so that the picture inside them is drawn once.
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
     const SDL_Rect borders[] = {{0, 0, target->w, box_.y},
                                 {0, box_.y + box_.h, target->w, target->h - box_.y - box_.h},

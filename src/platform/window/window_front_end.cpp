@@ -231,21 +231,17 @@ std::int32_t WindowFrontEnd::TimeOfDay() {
   return now;
 }
 
-std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script* replay, const IndexedPicture& icon,
-                                           int& status) {
+std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script* replay,
+                                           const IndexedPicture& icon, int& status) {
   std::unique_ptr<WindowRun> run(new WindowRun);
   if (options.record) {
-    run->recordFile_.open(*options.record, std::ios::binary | std::ios::trunc);
-    if (!run->recordFile_) {
-      std::cerr << "ragyinta: --record " << options.record->string() << ": cannot write the recording\n";
-      status = 2;
-      return nullptr;
-    }
-    run->lostNotice_ =
-        options.record->string() + ": the recording is lost (it cannot be written); the game goes on";
-    run->recorder_ = std::make_unique<Recorder>(run->recordFile_, [r = run.get()] {
-      std::cerr << "ragyinta: " << r->lostNotice_ << "\n";
-      if (r->frontEnd_) r->frontEnd_->ShowNotice(r->lostNotice_);
+    // Opened before the window, so that a watcher finds it once the window is there.
+    run->recordPath_ = options.record->string();
+    run->recording_ = RecordingFile::Open(*options.record, run->lostReason_);
+    std::ostream& out = run->recording_ ? run->recording_->Stream() : run->nowhere_;
+    run->recorder_ = std::make_unique<Recorder>(out, [r = run.get()] {
+      r->lost_ = true;
+      if (r->frontEnd_) r->TellLost();
     });
     run->recorder_->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
@@ -257,25 +253,41 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";
     status = 1;
+    run->finished_ = true;  // no run: an old recording stays as it was
     return nullptr;
   }
   run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay, run->recorder_.get());
-  if (run->recorder_ && run->recorder_->Lost()) run->frontEnd_->ShowNotice(run->lostNotice_);
+  if (run->lost_) run->TellLost();
   return run;
+}
+
+void WindowRun::TellLost() {
+  if (lostTold_) return;
+  lostTold_ = true;
+  const std::string reason = lostReason_.empty() && recording_ ? recording_->WriteError() : lostReason_;
+  const std::string notice = recordPath_ + ": the recording is lost (" + reason + "); the game goes on";
+  std::cerr << "ragyinta: " << notice << "\n";
+  if (frontEnd_) frontEnd_->ShowNotice(notice);
+}
+
+bool WindowRun::PutRecordingInPlace() {
+  recorder_->Poll();  // the keys given since the program's last poll, such as the F12 that ended it
+  if (recording_ && !recorder_->Lost() && !recording_->PutInPlace(lostReason_)) recorder_->Lose();
+  if (recording_) recording_->Drop();
+  return !recorder_->Lost();
 }
 
 int WindowRun::Finish(int status) {
   finished_ = true;
   if (!recorder_) return status;
-  recorder_->Poll();  // the keys given since the program's last poll, such as the F12 that ended it
-  recordFile_.close();
-  if (!recordFile_) recorder_->Lose();
+  const bool kept = PutRecordingInPlace();
   // A run whose recording was asked for and lost has not ended as it should.
-  return recorder_->Lost() && status == 0 ? 1 : status;
+  return !kept && status == 0 ? 1 : status;
 }
 
 WindowRun::~WindowRun() {
-  if (!finished_ && recorder_) recorder_->Poll();
+  // A run cut short by a failure of its own is recorded all the same: the recording shows it.
+  if (!finished_ && recorder_) PutRecordingInPlace();
 }
 
 }  // namespace ragy

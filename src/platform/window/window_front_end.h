@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/headless/script.h"
 #include "platform/pointer_keys.h"
 #include "platform/window/recorder.h"
+#include "platform/window/recording_file.h"
 #include "platform/window/replay.h"
 #include "platform/window/screen_window.h"
 
@@ -57,14 +57,14 @@ class WindowFrontEnd : public FrontEnd {
 // A run in a window, built from the command line: the recording of --record, the window, and
 // the front end over them that first replays `replay` (the script of --script, or null). The
 // caller runs the program on `frontEnd()`, then gives its status to Finish, which writes the last
-// keys to the recording, such as the F12 that ended the run.
+// keys to the recording, such as the F12 that ended it, and puts the recording in place.
 class WindowRun {
  public:
-  // Null, the reason told on standard error and `status` set, when the recording cannot be
-  // written (status 2) or no window opens (status 1).
-  // `icon` is set on the window.
-  static std::unique_ptr<WindowRun> Open(const Options& options, const Script* replay, const IndexedPicture& icon,
-                                         int& status);
+  // Null, the reason told on standard error and `status` set to 1, when no window opens.
+  // A recording that cannot be written is told once (on standard error and in the window),
+  // and the run goes on. `icon` is set on the window.
+  static std::unique_ptr<WindowRun> Open(const Options& options, const Script* replay,
+                                         const IndexedPicture& icon, int& status);
   ~WindowRun();
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;
@@ -75,11 +75,19 @@ class WindowRun {
 
  private:
   WindowRun() = default;
+  // Says once, when there is a window to say it in too, that the recording is lost.
+  void TellLost();
+  // The recording, once its last line is written, in place of its name; false when it is lost.
+  bool PutRecordingInPlace();
 
-  std::string lostNotice_;
+  std::string recordPath_;
+  std::string lostReason_;  // why the recording is lost, where its file does not know
+  bool lost_ = false;       // the loss is to be told, or was
+  bool lostTold_ = false;
   bool finished_ = false;
 
-  std::ofstream recordFile_;
+  std::unique_ptr<RecordingFile> recording_;
+  std::ostream nowhere_{nullptr};  // a recording that could not be started: every line fails
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<ScreenWindow> window_;
   std::unique_ptr<WindowFrontEnd> frontEnd_;
