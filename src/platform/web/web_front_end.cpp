@@ -3,10 +3,12 @@
 #include <emscripten.h>
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/headless/snapshot.h"
 #include "platform/keyboard.h"
+#include "platform/screen_text.h"
 
 namespace ragy {
 namespace {
@@ -53,6 +55,21 @@ EM_JS(int, ragy_shown_notice, (), { return Module['ragyShownNotice'](); });
 // key press, click or tap (or at once when one already waits).
 EM_JS(void, ragy_wait_for_press, (), {
   Asyncify.handleSleep(function(wake) { Module['ragyWaitForPress'](wake); });
+});
+// What the screen says, its rows in UTF-8 one a line, for the page's text view; `board` tells
+// the board's screen (its panels beside the field) from the others.
+EM_JS(void, ragy_show_screen, (const char* lines, int graphics, int board), {
+  if (Module['ragyShowScreen']) Module['ragyShowScreen'](UTF8ToString(lines), !!graphics, !!board);
+});
+// The lamps ('1' lit, '0' dark, row by row) while the field shows them, the cursor's cell and
+// the figures of the board, for the page's grid and its announcements.
+EM_JS(void, ragy_show_board, (const char* lamps, int column, int row, int lit, int target, int board,
+                              int moves, int awaiting), {
+  if (Module['ragyShowBoard']) {
+    Module['ragyShowBoard']({lamps: UTF8ToString(lamps), column, row, lit, target, board, moves,
+                             // The names of Awaiting's values, in their order.
+                             awaiting: ['nothing', 'anyKey', 'boardKeys', 'line', 'newGame'][awaiting]});
+  }
 });
 EM_JS(int, ragy_local_time_of_day, (), {
   const now = new Date();
@@ -110,8 +127,34 @@ int WebFrontEnd::Page::ShownNotice() { return ragy_shown_notice(); }
 
 std::int32_t WebFrontEnd::TimeOfDay() { return ragy_local_time_of_day(); }
 
+void WebFrontEnd::ShowWords(const GameStatus& status) {
+  const bool first = !wordsShown_;
+  wordsShown_ = true;
+  if (first || status.screen != shownScreen_ || status.boardScreen != shownBoardScreen_) {
+    shownScreen_ = status.screen;
+    shownBoardScreen_ = status.boardScreen;
+    ragy_show_screen(ShownLines(status.screen).c_str(), status.screen.graphics, status.boardScreen);
+  }
+  std::string board;
+  if (status.lampsShown) {
+    board.reserve(status.lamps.size());
+    for (const bool lit : status.lamps) board += lit ? '1' : '0';
+  }
+  // The figures and the cursor, after the lamps: one text to compare.
+  for (const int figure : {status.cursorColumn, status.cursorRow, status.lit, status.target, status.board,
+                           status.moves, static_cast<int>(status.awaiting)}) {
+    board += ' ' + std::to_string(figure);
+  }
+  if (!first && board == shownBoard_) return;
+  shownBoard_ = board;
+  const std::string lamps = board.substr(0, board.find(' '));
+  ragy_show_board(lamps.c_str(), status.cursorColumn, status.cursorRow, status.lit, status.target, status.board,
+                  status.moves, static_cast<int>(status.awaiting));
+}
+
 void WebFrontEnd::ShowStatus(const GameStatus& status) {
   status_ = status;
+  ShowWords(status);
   const int awaiting = static_cast<int>(status.awaiting);
   if (awaiting != shownAwaiting_) {
     shownAwaiting_ = awaiting;
