@@ -117,7 +117,7 @@ int Run(int argc, char** argv, bool stdoutClosed) {
   const auto window =
       ragy::WindowRun::Open(*options, options->script ? &script : nullptr, ragy::LampIcon(64), status);
   if (!window) return status;
-  if (!kept) window->frontEnd().ShowNotice(ragy::ResultNotice(problem));
+  if (!kept) window->frontEnd().ShowNotice(ragy::ResultNoticeInBoth(problem));
   return window->Finish(RunOn(window->frontEnd(), drive));
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     ragy::WriteAll(STDERR_FILENO, line, error);
     return 1;
   }
-  ragy::IgnoreBrokenPipes();
+  ragy::IgnoreWriteSignals();
   try {
     return Run(argc, argv, closed[STDOUT_FILENO]);
   } catch (const std::bad_alloc&) {

@@ -109,10 +109,29 @@ bool Drive::ResultCanBeKept(const DriveSeed& seed, std::string& error) const {
     return Refused(error, file + ": " + why);
   const Fd plain = OpenPlainFile(in, leaf);
   if (!plain.Valid()) return Refused(error, file + ": " + (errno == ENOENT ? kFileNotFound : kAccessError));
-  // The rewrite needs the file and its folder writable.
+  // The rewrite needs the file and its folder writable, and a lock beside the file that is a
+  // plain file it may open, or none yet.
   if (::faccessat(in.Get(), leaf.c_str(), W_OK, AT_EACCESS) != 0 ||
       ::faccessat(in.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
     return Refused(error, file + ": " + kAccessError);
+  }
+  const std::string lock = LockName(leaf);
+  struct stat st {};
+  if (::fstatat(in.Get(), lock.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode) || ::faccessat(in.Get(), lock.c_str(), R_OK, AT_EACCESS) != 0)
+      return Refused(error, file + ": " + kAccessError);
+  } else if (errno != ENOENT) {
+    return Refused(error, file + ": " + kAccessError);
+  }
+  if (seed.readable) {
+    std::optional<std::string> why;
+    try {
+      FdSource source(plain.Get());
+      why = seed.readable(source);
+    } catch (const PlatformError& e) {
+      why = e.text;
+    }
+    if (why) return Refused(error, file + ": " + *why);
   }
   return true;
 }

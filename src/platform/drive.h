@@ -18,6 +18,9 @@ struct DriveSeed {
   std::string folder;
   std::string file;
   std::string bytes;
+  // Whether the program can read a file of this name as it stands: the error text it would
+  // fail with, std::nullopt when it can. Empty: any content will do.
+  std::function<std::optional<std::string>(ByteSource& file)> readable;
 };
 
 // The game's drive: drive paths such as \basic\ragy map under a host directory, and never
@@ -47,8 +50,9 @@ class Drive {
   // gets there.
   bool StartDirUsable(const DriveSeed& seed, std::string& error) const;
   // Whether nothing that can be seen at start stands in the way of keeping a result in the
-  // seed's file; false with `error` set to why, in the game's error text ("\basic\ragy: File
-  // not found").
+  // seed's file: the folders, the file and the lock beside it, and the file's content as the
+  // seed's `readable` judges it; false with `error` set to why, in the game's error text
+  // ("\basic\ragy: File not found").
   bool ResultCanBeKept(const DriveSeed& seed, std::string& error) const;
 
   // Changes the current directory: a path from the root ("\basic"), or one relative to the
@@ -106,6 +110,11 @@ class Drive {
 // The warning to a player whose result will have nowhere to go: `problem` as ResultCanBeKept gives it.
 inline std::string ResultNotice(const std::string& problem) {
   return "this game's result cannot be kept: " + problem;
+}
+// The same as a notice in the window, in English and Hungarian.
+inline std::string ResultNoticeInBoth(const std::string& problem) {
+  return "This game's result cannot be kept: " + problem +
+         "\nA j\u00e1t\u00e9k eredm\u00e9nye nem menthet\u0151: " + problem;
 }
 
 }  // namespace ragy

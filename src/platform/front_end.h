@@ -25,8 +25,21 @@ class FrontEnd {
   // The game's figures, given before every Pump; a front end may show them outside the picture.
   virtual void ShowStatus(const GameStatus&) {}
 
-  // A warning for the player that has no place in the picture; a window shows it in its title.
+  // A notice for the player that has no place in the picture: a line in English, then a line
+  // break and the same in Hungarian. A window shows it under the picture (and its English line
+  // in the title), the page under its picture.
   virtual void ShowNotice(const std::string&) {}
+
+  // The program is about to use its drive. A front end whose drive arrives late (the browser's
+  // storage) makes it ready here; the drive is never touched before.
+  virtual void PrepareDrive() {}
+
+  // The program waits for a file of the drive that another program holds (another game writing
+  // the table). A front end that stays alive meanwhile shows `video` with `notice`, answers its
+  // window for a moment (keys typed go into `keyboard`; a close is kept for the next Pump, so
+  // neither the wait nor the work after it is cut short) and gives true to be called again
+  // while the wait lasts. False, as here: the program simply blocks until the file is free.
+  virtual bool WaitOutside(Keyboard&, const Video&, const std::string& /*notice*/) { return false; }
 
   // Whether the keyboard has F11 and F12; watching F12 needs them.
   virtual bool HasEnhancedKeyboard() const { return true; }

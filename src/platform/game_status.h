@@ -27,6 +27,8 @@ struct GameStatus {
   // The cursor's cell (column and row from 1) while a board is played.
   int cursorColumn = 0;
   int cursorRow = 0;
+  // The Felad:F10 and Kilép:F12 boxes are on the screen, and their keys act at this poll.
+  bool keyBoxes = false;
 
   // For a front end that tells the game in words. The board's screen is shown, its panels
   // beside the field (from the first board's drawing to the end of the game's last half).

@@ -174,26 +174,33 @@ float Platform::Timer() {
 
 void Platform::ChangeDirectory(std::string_view path) {
   CheckPoint();
+  frontEnd_.PrepareDrive();
   drive_.ChangeDirectory(path);
 }
 
 std::string Platform::ReadFile(std::string_view name) {
   CheckPoint();
+  frontEnd_.PrepareDrive();
   return drive_.ReadFile(name);
 }
 
 void Platform::ReadFile(std::string_view name, const std::function<void(ByteSource&)>& read) {
   CheckPoint();
+  frontEnd_.PrepareDrive();
   drive_.ReadFile(name, read);
 }
 
 void Platform::RewriteFile(std::string_view name, const RewriteContent& content) {
   CheckPoint();
-  drive_.RewriteFile(name, content);
+  frontEnd_.PrepareDrive();
+  // No check point while the lock is awaited: the rewrite, once asked for, is done whole.
+  drive_.RewriteFile(name, content,
+                     [this] { return frontEnd_.WaitOutside(keyboard_, video_, kWaitingNotice); });
 }
 
 void Platform::WriteFile(std::string_view name, std::string_view bytes) {
   CheckPoint();
+  frontEnd_.PrepareDrive();
   drive_.ReplaceFile(name, bytes);
 }
 

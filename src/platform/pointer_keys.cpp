@@ -31,27 +31,30 @@ const std::string kEnter(1, '\r');
 }  // namespace
 
 PointerKeys::Result PointerKeys::Press(const GameStatus& status, int x, int y) {
-  const bool quitAsked = quitAsked_;
-  quitAsked_ = false;
+  const Box asked = asked_;
+  asked_ = Box::kNone;
   Result result;
+  if (const Box box = !status.keyBoxes         ? Box::kNone
+                      : kGiveUpBox.Holds(x, y) ? Box::kGiveUp
+                      : kQuitBox.Holds(x, y)   ? Box::kQuit
+                                               : Box::kNone;
+      box != Box::kNone) {
+    if (asked == box) {
+      result.keys = {box == Box::kGiveUp ? keys::kF10 : keys::kF12};
+    } else {
+      asked_ = box;
+      result.question = box == Box::kGiveUp ? kGiveUpQuestion : kQuitQuestion;
+    }
+    return result;
+  }
   switch (status.awaiting) {
     case Awaiting::kAnyKey:
       // Exactly one key: a lamp's keys would end the wait and run on into the next board.
       result.keys = {kEnter};
       break;
-    case Awaiting::kBoardKeys: {
-      if (kGiveUpBox.Holds(x, y)) {
-        result.keys = {keys::kF10};
-      } else if (kQuitBox.Holds(x, y)) {
-        // A stray tap must not end a game: the first press only asks.
-        if (quitAsked) {
-          result.keys = {keys::kF12};
-        } else {
-          quitAsked_ = true;
-          result.confirmQuit = true;
-        }
-      } else if (int column = 0, row = 0;
-                 LampAt(x, y, column, row) && status.cursorColumn >= 1 && status.cursorRow >= 1) {
+    case Awaiting::kBoardKeys:
+      if (int column = 0, row = 0;
+          LampAt(x, y, column, row) && status.cursorColumn >= 1 && status.cursorRow >= 1) {
         for (int c = status.cursorColumn; c < column; ++c) result.keys.push_back(keys::kRight);
         for (int c = status.cursorColumn; c > column; --c) result.keys.push_back(keys::kLeft);
         for (int r = status.cursorRow; r < row; ++r) result.keys.push_back(keys::kDown);
@@ -59,7 +62,6 @@ PointerKeys::Result PointerKeys::Press(const GameStatus& status, int x, int y) {
         result.keys.push_back(" ");
       }
       break;
-    }
     case Awaiting::kNothing:
     case Awaiting::kLine:
     case Awaiting::kNewGame:
@@ -69,16 +71,16 @@ PointerKeys::Result PointerKeys::Press(const GameStatus& status, int x, int y) {
 }
 
 PointerKeys::Result PointerKeys::Press(const GameStatus& status, Answer answer) {
-  quitAsked_ = false;
+  asked_ = Box::kNone;
   Result result;
   if (status.awaiting == Awaiting::kNewGame) result.keys = {answer == Answer::kYes ? "I" : "N"};
   return result;
 }
 
 bool PointerKeys::Pressable(const GameStatus& status, int x, int y) {
-  if (status.awaiting != Awaiting::kBoardKeys) return false;
+  if (status.keyBoxes && (kGiveUpBox.Holds(x, y) || kQuitBox.Holds(x, y))) return true;
   int column = 0, row = 0;
-  return kGiveUpBox.Holds(x, y) || kQuitBox.Holds(x, y) || LampAt(x, y, column, row);
+  return status.awaiting == Awaiting::kBoardKeys && LampAt(x, y, column, row);
 }
 
 }  // namespace ragy

@@ -21,26 +21,42 @@ class PointerKeys {
 
   struct Result {
     std::vector<std::string> keys;
-    // The press asked to quit: nothing is typed until a second press on the quit box confirms.
-    bool confirmQuit = false;
+    // A press on Felad or Kilép only asks, so that a stray one cannot end a game: this is the
+    // notice that the front end shows, and a second press on the same box types the key. Null
+    // when the press asked nothing.
+    const char* question = nullptr;
   };
-  // What a front end shows the player when a press asked to quit.
-  static constexpr const char* kQuitQuestion = "press Kil\u00e9p:F12 again to quit";
+  // The questions, as notices: a line in English, then one in Hungarian.
+  static constexpr const char* kGiveUpQuestion =
+      "Press Felad:F10 again to give up the game.\n"
+      "A j\u00e1t\u00e9k felad\u00e1s\u00e1hoz nyomd meg m\u00e9g egyszer a Felad:F10-et.";
+  static constexpr const char* kQuitQuestion =
+      "Press Kil\u00e9p:F12 again to quit.\n"
+      "A kil\u00e9p\u00e9shez nyomd meg m\u00e9g egyszer a Kil\u00e9p:F12-t.";
 
-  // A press on the picture.
+  // A finger or a mouse that moves farther than this (in the window's units or the page's CSS
+  // pixels) between its press and its release is scrolling or dragging, and presses nothing.
+  static constexpr int kMostMove = 8;
+  static bool Swiped(int dx, int dy) { return dx * dx + dy * dy > kMostMove * kMostMove; }
+
+  // A press on the picture. The key boxes act whenever their keys do (status.keyBoxes), during
+  // a board and in the waits after a won board too.
   Result Press(const GameStatus& status, int x, int y);
   // A press on a button beside the picture: I or N while the game asks for them, else nothing.
   Result Press(const GameStatus& status, Answer answer);
-  // Whether a press at (x, y) would act on the game's screen (a lamp or a key box); the window
-  // shows a hand there.
+  // Whether a press at (x, y) would act on the game's screen (a lamp or a key box) rather than
+  // only end a wait; the window shows a hand there.
   static bool Pressable(const GameStatus& status, int x, int y);
-  // The question to quit is dropped, as when the front end has stopped showing it.
-  void ForgetQuit() { quitAsked_ = false; }
+  // The question asked is dropped, as when the front end has stopped showing it.
+  void ForgetQuestion() { asked_ = Box::kNone; }
+  // Whether a question stands: the front end takes its notice away when it no longer does.
+  bool Asking() const { return asked_ != Box::kNone; }
   // Whether the buttons beside the picture are to be shown.
   static bool ShowsAnswers(const GameStatus& status) { return status.awaiting == Awaiting::kNewGame; }
 
  private:
-  bool quitAsked_ = false;
+  enum class Box { kNone, kGiveUp, kQuit };
+  Box asked_ = Box::kNone;
 };
 
 }  // namespace ragy

@@ -24,7 +24,10 @@ bool FillClosedStandardStreams(bool (&closed)[3], std::string& error) {
   return true;
 }
 
-void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+void IgnoreWriteSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool WriteAll(int fd, std::string_view text, std::string& error) {
   while (!text.empty()) {

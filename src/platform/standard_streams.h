@@ -12,9 +12,11 @@ namespace ragy {
 // (with `error` set) when /dev/null cannot be opened.
 bool FillClosedStandardStreams(bool (&closed)[3], std::string& error);
 
-// A reader that has gone away (`ragyinta | true`) makes a write to the pipe fail with EPIPE
-// instead of ending the program by SIGPIPE: a message that nobody reads never ends a game.
-void IgnoreBrokenPipes();
+// A write that cannot be done fails with an error instead of ending the program by a signal:
+// to a pipe whose reader has gone (`ragyinta | true`: EPIPE, not SIGPIPE), past the file-size
+// limit of `ulimit -f` (EFBIG, not SIGXFSZ), such as a long recording's. The writer reports the
+// failure in its own way; a message nobody reads, or a recording lost, never ends a game.
+void IgnoreWriteSignals();
 
 // Writes all of `text` to the descriptor; false with `error` set to the system's reason when it
 // cannot. For output that is the run's product (--help, --version), whose loss is a failure.

@@ -1,6 +1,7 @@
 #include "scores/first_table.h"
 
 #include "platform/code_page.h"
+#include "scores/score_file.h"
 #include "scores/score_format.h"
 
 namespace ragy {
@@ -22,6 +23,12 @@ ScoreRows FirstTable() {
   return rows;
 }
 
-DriveSeed ScoreDriveSeed() { return {kScoreFolder, kScoreFileName, FormatScoreFile(FirstTable())}; }
+DriveSeed ScoreDriveSeed() {
+  return {kScoreFolder, kScoreFileName, FormatScoreFile(FirstTable()),
+          [](ByteSource& file) -> std::optional<std::string> {
+            if (ParseScoreFile(file)) return std::nullopt;
+            return kInputPastEnd;
+          }};
+}
 
 }  // namespace ragy

@@ -25,7 +25,7 @@ void EnterScoreDirectory(Program& p) {
 void ReadScoreFile(Program& p) {
   std::optional<ScoreRows> rows;
   p.io.ReadFile(kScoreFileName, [&](ByteSource& source) { rows = ParseScoreFile(source); });
-  if (!rows) throw PlatformError{"Input past end of file"};
+  if (!rows) throw PlatformError{kInputPastEnd};
   for (int row = 1; row <= 9; ++row) p.s.ScoreTable[row] = (*rows)[row];
 }
 

@@ -6,6 +6,9 @@ namespace ragy {
 
 // The score file "ragy" in the folder "\basic".
 
+// The error of a file that ends before its nine records.
+inline constexpr const char* kInputPastEnd = "Input past end of file";
+
 // Changes the current directory to "..", then to "\basic". The first change can only fail;
 // the second decides where the file is.
 void EnterScoreDirectory(Program& p);

@@ -17,6 +17,8 @@ GameStatus GameStatusOf(const State& s, bool clipped) {
   // At the end of a half BoardInHalf is 3 for a moment: the board just won is still the third.
   const bool halfOver = s.BoardInHalf >= 3;
   status.board = Whole(3 * s.HandicapOn + (halfOver ? 2 : s.BoardInHalf) + 1);
+  // The board screen with its key boxes stays until the end of the game removes its clip.
+  status.keyBoxes = clipped;
   status.boardScreen = clipped;
   if (halfOver) {
     // The congratulation waits with the board's clip still set; the question comes after it.

@@ -11,8 +11,11 @@ namespace {
 const std::string L = keys::kLeft, R = keys::kRight, U = keys::kUp, D = keys::kDown, S = " ";
 const std::string kEnter(1, '\r');
 
-GameStatus Board(int column, int row) { return {1, 0, Awaiting::kBoardKeys, column, row}; }
-GameStatus Waiting(Awaiting what) { return {2, 5, what, 4, 4}; }
+GameStatus Board(int column, int row) { return {1, 0, Awaiting::kBoardKeys, column, row, true}; }
+// The wait after a won board (or a half): the board and its key boxes are still shown.
+GameStatus Won() { return {2, 5, Awaiting::kAnyKey, 4, 4, true}; }
+// A wait with no key boxes on the screen: the instructions, the name entry, the question.
+GameStatus Waiting(Awaiting what) { return {2, 5, what, 4, 4, false}; }
 
 struct Case {
   const char* what;
@@ -56,12 +59,16 @@ TEST(PointerKeys, PressesBecomeKeys) {
       {"below the board", Board(1, 1), 160, 190, {}},
       {"outside the picture", Board(1, 1), -5, 300, {}},
       {"between the key boxes", Board(1, 1), 160, 12, {}},
-      {"the give-up box", Board(4, 2), 60, 12, {keys::kF10}},
-      {"the give-up box's outline", Board(4, 2), 19, 4, {keys::kF10}},
       {"just outside the give-up box", Board(4, 2), 102, 12, {}},
-      {"a lamp while a won board waits", Waiting(Awaiting::kAnyKey), 59, 63, {kEnter}},
-      {"the quit box while a won board waits", Waiting(Awaiting::kAnyKey), 270, 12, {kEnter}},
+      {"just below the quit box", Board(4, 2), 270, 22, {}},
+      {"a lamp while a won board waits", Won(), 59, 63, {kEnter}},
+      {"just outside the give-up box while a won board waits", Won(), 18, 12, {kEnter}},
+      {"outside the picture while a won board waits", Won(), 900, 900, {kEnter}},
+      {"the quit box's place on the instructions", Waiting(Awaiting::kAnyKey), 270, 12, {kEnter}},
+      {"the give-up box's place on the instructions", Waiting(Awaiting::kAnyKey), 60, 12, {kEnter}},
       {"outside the picture while waiting", Waiting(Awaiting::kAnyKey), 900, 900, {kEnter}},
+      {"the quit box's place during the name entry", Waiting(Awaiting::kLine), 270, 12, {}},
+      {"the give-up box's place at the new-game question", Waiting(Awaiting::kNewGame), 60, 12, {}},
       {"a lamp during the name entry", Waiting(Awaiting::kLine), 59, 63, {}},
       {"a lamp at the new-game question", Waiting(Awaiting::kNewGame), 59, 63, {}},
       {"a lamp before the game runs", Waiting(Awaiting::kNothing), 59, 63, {}},
@@ -71,20 +78,60 @@ TEST(PointerKeys, PressesBecomeKeys) {
     PointerKeys pointer;
     const PointerKeys::Result result = pointer.Press(c.status, c.x, c.y);
     EXPECT_EQ(result.keys, c.keys) << c.what;
-    EXPECT_FALSE(result.confirmQuit) << c.what;
+    EXPECT_EQ(result.question, nullptr) << c.what;
   }
 }
 
-TEST(PointerKeys, QuitAsksFirstAndASecondPressOnTheBoxQuits) {
+// Felad and Kilép act as F10 and F12 do, during a board and in the waits after a won board,
+// but a stray press must not end a game: the first press asks, a second on the same box types.
+TEST(PointerKeys, KeyBoxesAskFirstAndASecondPressOnTheSameBoxTypesTheirKey) {
+  struct Case {
+    const char* what;
+    GameStatus status;
+    int x, y, againX, againY;  // the first press and the second, anywhere in the box
+    const char* question;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"Felad during a board", Board(2, 2), 60, 12, 19, 4, PointerKeys::kGiveUpQuestion, keys::kF10},
+      {"Kilép during a board", Board(2, 2), 270, 12, 311, 21, PointerKeys::kQuitQuestion, keys::kF12},
+      {"Felad after a won board", Won(), 101, 21, 60, 12, PointerKeys::kGiveUpQuestion, keys::kF10},
+      {"Kilép after a won board", Won(), 229, 4, 270, 12, PointerKeys::kQuitQuestion, keys::kF12},
+  };
+  for (const Case& c : cases) {
+    PointerKeys pointer;
+    const PointerKeys::Result first = pointer.Press(c.status, c.x, c.y);
+    EXPECT_TRUE(first.keys.empty()) << c.what;
+    EXPECT_STREQ(first.question, c.question) << c.what;
+    EXPECT_TRUE(pointer.Asking()) << c.what;
+    const PointerKeys::Result second = pointer.Press(c.status, c.againX, c.againY);
+    EXPECT_EQ(second.keys, std::vector<std::string>{c.key}) << c.what;
+    EXPECT_EQ(second.question, nullptr) << c.what;
+    EXPECT_FALSE(pointer.Asking()) << c.what;
+    // Once used, the confirmation is gone: the next press asks again.
+    EXPECT_STREQ(pointer.Press(c.status, c.x, c.y).question, c.question) << c.what;
+  }
+}
+
+TEST(PointerKeys, TheQuestionsAreInEnglishThenHungarian) {
+  for (const std::string question : {PointerKeys::kGiveUpQuestion, PointerKeys::kQuitQuestion}) {
+    const std::size_t lineBreak = question.find('\n');
+    ASSERT_NE(lineBreak, std::string::npos) << question;
+    EXPECT_EQ(question.find('\n', lineBreak + 1), std::string::npos) << question;
+    EXPECT_NE(question.find("again"), std::string::npos) << question;
+    EXPECT_NE(question.find("m\u00e9g egyszer", lineBreak), std::string::npos) << question;
+  }
+}
+
+TEST(PointerKeys, ThePressOnTheOtherBoxAsksItsOwnQuestion) {
   PointerKeys pointer;
-  const PointerKeys::Result first = pointer.Press(Board(2, 2), 270, 12);
-  EXPECT_TRUE(first.keys.empty());
-  EXPECT_TRUE(first.confirmQuit);
-  const PointerKeys::Result second = pointer.Press(Board(2, 2), 229, 21);
-  EXPECT_EQ(second.keys, std::vector<std::string>{keys::kF12});
-  EXPECT_FALSE(second.confirmQuit);
-  // Once used, the confirmation is gone: the next press asks again.
-  EXPECT_TRUE(pointer.Press(Board(2, 2), 270, 12).confirmQuit);
+  EXPECT_STREQ(pointer.Press(Board(2, 2), 60, 12).question, PointerKeys::kGiveUpQuestion);
+  const PointerKeys::Result quit = pointer.Press(Board(2, 2), 270, 12);
+  EXPECT_TRUE(quit.keys.empty());
+  EXPECT_STREQ(quit.question, PointerKeys::kQuitQuestion);
+  const PointerKeys::Result giveUp = pointer.Press(Board(2, 2), 60, 12);
+  EXPECT_TRUE(giveUp.keys.empty()) << "Felad after Kilép asks again";
+  EXPECT_EQ(pointer.Press(Board(2, 2), 60, 12).keys, std::vector<std::string>{keys::kF10});
 }
 
 TEST(PointerKeys, AnyOtherPressTakesBackTheQuestion) {
@@ -92,27 +139,31 @@ TEST(PointerKeys, AnyOtherPressTakesBackTheQuestion) {
     const char* what;
     GameStatus status;
     int x, y;
+    bool asks;  // the press asks a question of its own
   };
   const Between others[] = {
-      {"a lamp", Board(2, 2), 59, 63},
-      {"a grid line", Board(2, 2), 71, 63},
-      {"the give-up box", Board(2, 2), 60, 12},
-      {"a press while a key is awaited", Waiting(Awaiting::kAnyKey), 270, 12},
+      {"a lamp", Board(2, 2), 59, 63, false},
+      {"beside the board", Board(2, 2), 264, 100, false},
+      {"the give-up box", Board(2, 2), 60, 12, true},
+      {"a press while a key is awaited", Won(), 59, 63, false},
+      {"the quit box's place where no box is shown", Waiting(Awaiting::kAnyKey), 270, 12, false},
   };
   for (const Between& b : others) {
     PointerKeys pointer;
-    ASSERT_TRUE(pointer.Press(Board(2, 2), 270, 12).confirmQuit);
+    ASSERT_NE(pointer.Press(Board(2, 2), 270, 12).question, nullptr);
     pointer.Press(b.status, b.x, b.y);
+    EXPECT_EQ(pointer.Asking(), b.asks) << b.what;
     const PointerKeys::Result again = pointer.Press(Board(2, 2), 270, 12);
     EXPECT_TRUE(again.keys.empty()) << b.what;
-    EXPECT_TRUE(again.confirmQuit) << b.what;
+    EXPECT_STREQ(again.question, PointerKeys::kQuitQuestion) << b.what;
   }
   PointerKeys pointer;
-  ASSERT_TRUE(pointer.Press(Board(2, 2), 270, 12).confirmQuit);
+  ASSERT_NE(pointer.Press(Board(2, 2), 270, 12).question, nullptr);
   pointer.Press(Waiting(Awaiting::kNewGame), PointerKeys::Answer::kNo);
-  EXPECT_TRUE(pointer.Press(Board(2, 2), 270, 12).confirmQuit) << "an answer button";
-  pointer.ForgetQuit();
-  EXPECT_TRUE(pointer.Press(Board(2, 2), 270, 12).confirmQuit) << "a question no longer shown";
+  EXPECT_FALSE(pointer.Asking()) << "an answer button";
+  EXPECT_TRUE(pointer.Press(Board(2, 2), 270, 12).keys.empty()) << "an answer button";
+  pointer.ForgetQuestion();
+  EXPECT_TRUE(pointer.Press(Board(2, 2), 270, 12).keys.empty()) << "a question no longer shown";
 }
 
 TEST(PointerKeys, AnswerButtonsTypeIOrNOnlyAtTheQuestion) {
@@ -128,6 +179,18 @@ TEST(PointerKeys, AnswerButtonsTypeIOrNOnlyAtTheQuestion) {
   EXPECT_TRUE(PointerKeys::ShowsAnswers(Waiting(Awaiting::kNewGame)));
 }
 
+TEST(PointerKeys, APressThatMovesFartherThanAFewPixelsIsASwipe) {
+  struct Move {
+    int dx, dy;
+    bool swiped;
+  };
+  for (const Move m : {Move{0, 0, false}, Move{8, 0, false}, Move{0, -8, false}, Move{5, 6, false},
+                       Move{9, 0, true}, Move{-9, 0, true}, Move{0, 9, true}, Move{6, 6, true},
+                       Move{-300, 400, true}}) {
+    EXPECT_EQ(PointerKeys::Swiped(m.dx, m.dy), m.swiped) << m.dx << ", " << m.dy;
+  }
+}
+
 TEST(PointerKeys, PressableWhereAPressActsOnTheBoard) {
   EXPECT_TRUE(PointerKeys::Pressable(Board(1, 1), 59, 63));
   EXPECT_TRUE(PointerKeys::Pressable(Board(1, 1), 270, 12));
@@ -136,7 +199,9 @@ TEST(PointerKeys, PressableWhereAPressActsOnTheBoard) {
   EXPECT_FALSE(PointerKeys::Pressable(Board(1, 1), 264, 100));
   EXPECT_FALSE(PointerKeys::Pressable(Board(1, 1), 100, 172));
   EXPECT_FALSE(PointerKeys::Pressable(Board(1, 1), 10, 100));
-  EXPECT_FALSE(PointerKeys::Pressable(Waiting(Awaiting::kAnyKey), 59, 63));
+  EXPECT_FALSE(PointerKeys::Pressable(Won(), 59, 63)) << "a lamp after a won board only ends the wait";
+  EXPECT_TRUE(PointerKeys::Pressable(Won(), 60, 12)) << "the give-up box after a won board";
+  EXPECT_FALSE(PointerKeys::Pressable(Waiting(Awaiting::kAnyKey), 60, 12)) << "no box on the instructions";
 }
 
 }  // namespace

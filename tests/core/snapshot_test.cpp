@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -205,8 +206,10 @@ TEST(SnapshotFiles, AFullDiskIsAFailureNotACrash) {
     noise.indices.push_back(static_cast<std::uint8_t>(seed >> 28));
   }
   std::string error;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(WritePng("/dev/full", noise, error));
-  EXPECT_EQ(error, "cannot write /dev/full");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the reason goes into the message, not to standard error";
+  EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
   std::unique_ptr<FILE, int (*)(FILE*)> full(std::fopen("/dev/full", "wb"), &std::fclose);
   ASSERT_TRUE(full);
   error.clear();
@@ -226,22 +229,26 @@ TEST(SnapshotFiles, APngThatCannotBeMadeIsAFailureThatNamesTheFile) {
     const char* what;
     std::function<bool(std::string&)> write;
     std::filesystem::path path;
+    const char* why;
   };
   const Case cases[] = {
       {"paletted, into a missing folder",
        [&](std::string& e) { return WritePng(dir.Path() / "none" / "a.png", picture, e); },
-       dir.Path() / "none" / "a.png"},
+       dir.Path() / "none" / "a.png", "No such file or directory"},
       {"RGB, into a missing folder",
        [&](std::string& e) { return WriteNewRgbPng(dir.Path() / "none" / "b.png", 2, 1, rgb, 6, e); },
-       dir.Path() / "none" / "b.png"},
+       dir.Path() / "none" / "b.png", "No such file or directory"},
       {"RGB, over a file that stands there",
        [&](std::string& e) { return WriteNewRgbPng(dir.Path() / "taken.png", 2, 1, rgb, 6, e); },
-       dir.Path() / "taken.png"},
+       dir.Path() / "taken.png", "File exists"},
+      {"paletted and new, over a file that stands there",
+       [&](std::string& e) { return WriteNewPng(dir.Path() / "taken.png", picture, e); }, dir.Path() / "taken.png",
+       "File exists"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(c.write(error)) << c.what;
-    EXPECT_EQ(error, "cannot write " + c.path.string()) << c.what;
+    EXPECT_EQ(error, "cannot write " + c.path.string() + ": " + c.why) << c.what;
   }
   EXPECT_EQ(FileText(dir.Path() / "taken.png"), "precious");
 }
@@ -277,8 +284,52 @@ TEST(SnapshotFiles, AFileCutShortByAFullDiskIsAnErrorAndLeavesNothingBehind) {
       return WriteSnapshot(dir.Path(), "s", c.video, error) ? std::string("written") : error;
     });
     if (result == "no limit") GTEST_SKIP() << "RLIMIT_FSIZE cannot be set here";
-    EXPECT_NE(result.find("cannot write"), std::string::npos) << c.limit << ": " << result;
+    EXPECT_EQ(result, "cannot write " + (dir.Path() / "s.txt").string() + ": File too large") << c.limit;
     EXPECT_TRUE(Names(dir.Path()).empty()) << c.limit;
+  }
+}
+
+// A new picture that a full disk cuts short is taken away again, and the reason is told: no
+// half file is left for a viewer to choke on.
+TEST(SnapshotFiles, ANewPictureCutShortByAFullDiskLeavesNoFile) {
+  IndexedPicture noise{320, 200, {}, {kEgaPalette.begin(), kEgaPalette.end()}};
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 320 * 200; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    noise.indices.push_back(static_cast<std::uint8_t>(seed >> 28));
+  }
+  std::vector<std::uint8_t> rgb(320 * 200 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = noise.indices[i / 3] * 17;
+  for (const bool paletted : {true, false}) {
+    TempDir dir;
+    const std::filesystem::path path = dir.Path() / "shot.png";
+    const std::string result = UnderFileSizeLimit(4096, [&] {
+      std::string error;
+      const bool written =
+          paletted ? WriteNewPng(path, noise, error) : WriteNewRgbPng(path, 320, 200, rgb.data(), 320 * 3, error);
+      return written ? std::string("written") : error;
+    });
+    if (result == "no limit") GTEST_SKIP() << "RLIMIT_FSIZE cannot be set here";
+    EXPECT_EQ(result, "cannot write " + path.string() + ": File too large") << paletted;
+    EXPECT_TRUE(Names(dir.Path()).empty()) << paletted;
+  }
+}
+
+// Snapshot files get the permissions of any file the user makes, by the umask in force; the
+// temporary file they are written through must not leave its private mode on them.
+TEST(SnapshotFiles, SnapshotsHaveTheUsualPermissions) {
+  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
+    TempDir dir;
+    const mode_t before = ::umask(mask);
+    std::string error;
+    const bool written = WriteSnapshot(dir.Path(), "s", GraphicsVideo(), error);
+    ::umask(before);
+    ASSERT_TRUE(written) << error;
+    for (const char* name : {"s.txt", "s.png"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat((dir.Path() / name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << name << " under umask " << std::oct << mask;
+    }
   }
 }
 
@@ -303,7 +354,7 @@ TEST(SnapshotFiles, UnwritableDirectoryIsAnError) {
   std::ofstream(dir.Path() / "file") << "x";
   std::string error;
   EXPECT_FALSE(WriteSnapshot(dir.Path() / "file", "s", GraphicsVideo(), error));
-  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  EXPECT_EQ(error, "cannot write " + (dir.Path() / "file" / "s.txt").string() + ": Not a directory");
 }
 
 }  // namespace

@@ -52,15 +52,25 @@ class PressingPlayer : public FrontEnd {
         pressed = pointer_.Press(status_, PointerKeys::Answer::kNo);
         break;
       case Awaiting::kAnyKey:
+        if (status_.keyBoxes && !boxPresses.empty()) {
+          pressed = pointer_.Press(status_, boxPresses.front().first, boxPresses.front().second);
+          boxPresses.erase(boxPresses.begin());
+          break;
+        }
+        pressed = pointer_.Press(status_, 59, 63);
+        break;
       case Awaiting::kNothing:
         pressed = pointer_.Press(status_, 59, 63);
         break;
     }
-    if (pressed.keys.empty()) throw EndRequest{3};  // stuck: a press that the game could not use
+    // Stuck: a press that the game could not use.
+    if (pressed.keys.empty() && !pressed.question) throw EndRequest{3};
     for (const std::string& key : pressed.keys) keyboard.Type(key);
   }
 
   std::int32_t clock = 0;
+  // Presses made, one at a poll, in the waits that still show the key boxes (after a won board).
+  std::vector<std::pair<int, int>> boxPresses;
   std::vector<Awaiting> waits;  // as they changed
   std::vector<GameStatus> statuses;
   int lampPresses = 0;
@@ -112,7 +122,42 @@ TEST(PointerGame, AWholeGameByPressesEntersTheTableAndEndsWithN) {
     EXPECT_LE(s.board, 6);
     EXPECT_GE(s.moves, moves);
     board = s.board, moves = s.moves;
+    // The key boxes act during a board, and never on the table's screen.
+    if (s.awaiting == Awaiting::kBoardKeys || s.awaiting == Awaiting::kLine ||
+        s.awaiting == Awaiting::kNewGame) {
+      EXPECT_EQ(s.keyBoxes, s.awaiting == Awaiting::kBoardKeys);
+    }
   }
+}
+
+// After a won board F10 and F12 still act, and so do their boxes: Felad pressed twice gives up
+// (the instructions again), Kilép pressed twice quits. Neither ends the wait as Enter would.
+TEST(PointerGame, TheKeyBoxesActAfterAWonBoardAsTheirKeysDo) {
+  TempDir dir;
+  Drive drive{dir.Path() / "drive", {"basic"}};
+  drive.CreateIfMissing(ScoreDriveSeed());
+  const std::string table = drive.ReadFile("ragy");
+  const Program* program = nullptr;
+  PressingPlayer player(program);
+  const std::pair<int, int> giveUp{60, 12}, quit{270, 12};
+  player.boxPresses = {giveUp, giveUp, quit, quit};
+  Platform io(player, drive);
+  ASSERT_EQ(RunProgram(io, [&](Program& p) { program = &p; }), 0);
+
+  // The instructions, board 1 to its won wait, the instructions again, board 1 again.
+  std::vector<std::pair<int, Awaiting>> seen;
+  for (const GameStatus& s : player.statuses) {
+    if (seen.empty() || seen.back() != std::pair{s.board, s.awaiting}) seen.emplace_back(s.board, s.awaiting);
+  }
+  using A = Awaiting;
+  const std::vector<std::pair<int, Awaiting>> expected{{0, A::kAnyKey}, {1, A::kBoardKeys}, {1, A::kAnyKey},
+                                                       {0, A::kAnyKey}, {1, A::kBoardKeys}, {1, A::kAnyKey}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(player.boxPresses.empty());
+  for (const GameStatus& s : player.statuses) {
+    EXPECT_EQ(s.keyBoxes, s.board > 0) << "the boxes are shown with the board, never on the instructions";
+  }
+  EXPECT_EQ(drive.ReadFile("ragy"), table) << "no game reached the table";
 }
 
 // The waits of the graphics screen as the program's state tells them.
@@ -148,6 +193,7 @@ TEST(GameStatusOf, WaitsAndFiguresByTheState) {
     const GameStatus status = GameStatusOf(s, c.clipped);
     EXPECT_EQ(status.awaiting, c.awaiting) << c.what;
     EXPECT_EQ(status.board, c.board) << c.what;
+    EXPECT_EQ(status.keyBoxes, c.clipped) << c.what << ": the key boxes stay with the board's clip";
     EXPECT_EQ(status.moves, 57) << c.what;
     if (status.awaiting == Awaiting::kBoardKeys) {
       EXPECT_EQ(status.cursorColumn, 2) << c.what;

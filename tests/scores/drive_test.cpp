@@ -501,6 +501,48 @@ TEST(DriveCreation, WhatStandsInTheWayOfTheDriveOrTheStartIsToldAtStart) {
   }
 }
 
+// A table that the game will fail to read or rewrite at the end is told at start, in the words
+// of the error that the end of the game will give.
+TEST(DriveCreation, ATableTheGameCannotReadOrRewriteIsToldAtStart) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& basic)> plant;
+    std::optional<std::string> why;
+  };
+  const std::string sound = FormatScoreFile(FirstTable());
+  const Case cases[] = {
+      {"a sound table", [](const fs::path&) {}, std::nullopt},
+      {"a sound table and its lock",
+       [](const fs::path& b) { WriteBytes(b / ".ragy.lock", ""); }, std::nullopt},
+      {"0 bytes", [](const fs::path& b) { WriteBytes(b / "ragy", ""); },
+       "\\basic\\ragy: Input past end of file"},
+      {"eight records", [](const fs::path& b) { WriteBytes(b / "ragy", Fixture("eof_before_ninth.ragy")); },
+       "\\basic\\ragy: Input past end of file"},
+      {"a lock that is a pipe", [](const fs::path& b) { ::mkfifo((b / ".ragy.lock").c_str(), 0644); },
+       "\\basic\\ragy: Path/File access error"},
+      {"a lock that is a folder", [](const fs::path& b) { fs::create_directory(b / ".ragy.lock"); },
+       "\\basic\\ragy: Path/File access error"},
+      {"a lock that is a dangling link",
+       [](const fs::path& b) { fs::create_symlink("nowhere", b / ".ragy.lock"); },
+       "\\basic\\ragy: Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path basic = dir.Path() / "drive" / "basic";
+    WriteBytes(basic / "ragy", sound);
+    c.plant(basic);
+    Drive drive(dir.Path() / "drive", {"basic"});
+    EXPECT_EQ(ResultProblem(drive), c.why) << c.what;
+    // What the end of the game meets.
+    const std::string end = Outcome([&] {
+      const std::string bytes = drive.ReadFile("ragy");
+      if (!ParseScoreFile(bytes)) throw PlatformError{"Input past end of file"};
+      drive.ReplaceFile("ragy", bytes);
+    });
+    EXPECT_EQ(end, c.why ? "error " + c.why->substr(c.why->find(": ") + 2) : "ok") << c.what;
+  }
+}
+
 TEST(DriveCreation, AFolderCannotBeADriveWhenItMayNotBeEntered) {
   TempDir dir;
   fs::create_directory(dir.Path() / "shut");

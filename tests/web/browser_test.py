@@ -21,7 +21,9 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import zlib
+from pathlib import Path
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -167,9 +169,38 @@ const press = ([code, key]) => document.dispatchEvent(new KeyboardEvent('keydown
 # A browser without IndexedDB, as some private windows are.
 NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {value: undefined});"
 
+# The browser's storage answers late: every indexedDB.open is held until releaseStorage(), then
+# opened for real, its events passed on to the page's handlers.
+HOLD_STORAGE = """
+(() => {
+  const held = [];
+  const open = IDBFactory.prototype.open;
+  let holding = true;
+  IDBFactory.prototype.open = function(...args) {
+    if (!holding) return open.apply(this, args);
+    const factory = this, request = {result: undefined, error: null};
+    held.push(() => {
+      const real = open.apply(factory, args);
+      Object.defineProperty(request, 'result', {get: () => real.result});
+      Object.defineProperty(request, 'error', {get: () => real.error});
+      for (const type of ['onupgradeneeded', 'onsuccess', 'onerror', 'onblocked']) {
+        real[type] = (event) => request[type] && request[type].call(real, event);
+      }
+    });
+    return request;
+  };
+  window.releaseStorage = () => {
+    holding = false;
+    held.splice(0).forEach((go) => go());
+  };
+})();
+"""
+
 
 class Page:
-    def __init__(self, site, profile, midnight=False, storage=True, script=None):
+    hold_storage = False  # whether the browser's storage is held back (HOLD_STORAGE)
+
+    def __init__(self, site, profile, midnight=False, storage=True, script=None, hold_storage=False):
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1024,900',
@@ -183,12 +214,18 @@ class Page:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': NO_STORAGE})
         if script:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
+        self.hold_storage = hold_storage
+        if hold_storage:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': HOLD_STORAGE})
         self.site = site
         self.open()
 
     def open(self):
         self.driver.get(self.site.url)
-        self.settle()
+        if self.hold_storage:
+            WebDriverWait(self.driver, 30).until(lambda d: d.execute_script('return window.ragyFrames >= 1'))
+        else:
+            self.settle()
 
     def settle(self):
         WebDriverWait(self.driver, 30).until(lambda d: d.execute_script('return window.ragyWaiting === true'))
@@ -220,18 +257,35 @@ class Page:
         dy = round((y + 0.5) * height / picture_height - height / 2)
         self.acted(lambda: ActionChains(self.driver).move_to_element_with_offset(view, dx, dy).click().perform())
 
-    def tap_picture(self, x, y):
-        """A touch of one finger on the view at the picture's pixel (x, y)."""
+    def touch_picture(self, x, y, moves=()):
+        """A touch of one finger on the view at the picture's pixel (x, y) that moves by each of
+        `moves` (CSS pixels from where it went down) before it is let go."""
         left, top, width, height, picture_width, picture_height = self.driver.execute_script("""
           const v = document.getElementById('ragy-view'), s = document.getElementById('ragy-screen');
           const box = v.getBoundingClientRect();
           return [box.left, box.top, box.width, box.height, s.width, s.height];""")
         point = {'x': left + (x + 0.5) * width / picture_width, 'y': top + (y + 0.5) * height / picture_height}
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [point]})
+        for dx, dy in moves:
+            moved = {'x': point['x'] + dx, 'y': point['y'] + dy}
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchMove', 'touchPoints': [moved]})
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
 
-        def tap():
-            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [point]})
-            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
-        self.acted(tap)
+    def tap_picture(self, x, y, moves=()):
+        """A tap (a touch that moves a few pixels at most) on the view at the picture's pixel (x, y)."""
+        self.acted(lambda: self.touch_picture(x, y, moves))
+
+    def drag_picture(self, x, y, dx, dy):
+        """A mouse press at the picture's pixel (x, y), moved by (dx, dy) CSS pixels, then let go."""
+        view = self.driver.find_element(By.ID, 'ragy-view')
+        width, height, picture_width, picture_height = self.driver.execute_script("""
+          const v = document.getElementById('ragy-view'), s = document.getElementById('ragy-screen');
+          const box = v.getBoundingClientRect();
+          return [box.width, box.height, s.width, s.height];""")
+        ox = round((x + 0.5) * width / picture_width - width / 2)
+        oy = round((y + 0.5) * height / picture_height - height / 2)
+        ActionChains(self.driver).move_to_element_with_offset(view, ox, oy).click_and_hold() \
+            .move_by_offset(dx, dy).release().perform()
 
     def click(self, element_id):
         self.acted(lambda: self.driver.find_element(By.ID, element_id).click())
@@ -398,13 +452,19 @@ def click_board(site, profile):
         # A press on the instructions (the text screen) is one Enter, wherever it lands.
         page.click_picture(600, 190)
         page.same_as(native['board'], 'a click on the instructions: the first board')
+        # A swipe (a touch or a mouse press that moves more than a few pixels before it is let
+        # go, also one that comes back) is not a press.
+        page.touch_picture(*cell_centre(5, 3), moves=[(0, 12), (0, 30)])
+        page.touch_picture(*cell_centre(7, 4), moves=[(15, 0), (0, 0)])
+        page.drag_picture(*cell_centre(9, 5), 20, 0)
         # One pixel beside the frame and further out: no lamp is meant, nothing happens.
         for x, y in [(54, 100), (264, 100), (100, 58), (100, 172), (300, 190)]:
             page.click_picture(x, y)
-        page.same_as(native['board'], 'clicks beside the board change nothing')
+        page.same_as(native['board'], 'swipes and clicks beside the board change nothing')
         for cell in cells:
             if cell == tapped:
-                page.tap_picture(*cell_centre(*cell))
+                # A finger moves a little while it taps: that is still a press, where it went down.
+                page.tap_picture(*cell_centre(*cell), moves=[(3, -3), (5, -2)])
             else:
                 page.click_picture(*presses.get(cell, cell_centre(*cell)))
         page.same_as(native['clicked'], 'seven lamps switched by clicks (on the frame and grid lines too) and a tap')
@@ -415,9 +475,16 @@ def click_board(site, profile):
         check(not page.driver.find_element(By.ID, 'ragy-answers').is_displayed() and
               not page.driver.find_element(By.ID, 'ragy-name-entry').is_displayed(),
               'during a board neither the I and N buttons nor the name field are shown')
-        # Felad:F10, the box at the top left: the instructions again.
+        # Felad:F10, the box at the top left, asks first, in English and Hungarian; a second
+        # press on it gives up: the instructions again.
         page.click_picture(60, 12)
-        page.same_as(native['again'], 'a click on Felad:F10: the instructions again')
+        page.same_as(native['clicked'], 'a click on Felad:F10 only asks')
+        check('again to give up' in page.text('ragy-notice') and page.driver.execute_script(
+            "return document.querySelector('#ragy-notice [lang=hu]').textContent.includes('Felad:F10')"),
+            'the question to give up, in English and Hungarian: ' + page.text('ragy-notice'))
+        page.click_picture(60, 12)
+        page.same_as(native['again'], 'a second click on Felad:F10: the instructions again')
+        check(page.text('ragy-notice') == '', 'the question has gone with its answer')
         page.tap_picture(320, 100)
         page.same_as(native['board-again'], 'a tap on the instructions: the first board again')
         # Kilép:F12, the box at the top right, asks first; a press elsewhere drops the question.
@@ -425,6 +492,7 @@ def click_board(site, profile):
         check('again to quit' in page.text('ragy-notice'),
               'a click on Kilép:F12 asks to press it again: ' + page.text('ragy-notice'))
         page.click_picture(16 * 3 + 55, 16 * 3 + 51)
+        check(page.text('ragy-notice') == '', 'a press elsewhere takes the question back, and its notice')
         page.click_picture(270, 12)
         check(page.driver.execute_script('return window.ragyEnded === undefined'),
               'a click on Kilép:F12 after a press elsewhere only asks again')
@@ -451,14 +519,19 @@ def click_game_end(site, profile):
         page.replay(lines[:typed - 3])
         check(not page.driver.find_element(By.ID, 'ragy-name-entry').is_displayed(),
               'before the name entry the name field is not shown')
+        # The wait after the last board still shows the boxes: Kilép:F12 asks, as F12 would quit.
+        page.click_picture(270, 12)
+        check('again to quit' in page.text('ragy-notice'), 'after the last board Kilép:F12 asks to press it again')
         page.click_picture(16 * 3 + 55, 16 * 3 + 51)
         page.same_as(native['name-entry'], 'a click after the last board: the name entry')
+        check(page.text('ragy-notice') == '', 'the question is gone with the wait')
         field = page.driver.find_element(By.ID, 'ragy-name')
         check(field.is_displayed() and page.driver.execute_script(
             'return document.activeElement === document.getElementById("ragy-name")'),
             'at the name entry the name field is shown and has the focus')
-        # A phone's keyboard types into the field with no key named (input events only).
-        page.acted(lambda: page.driver.execute_cdp_cmd('Input.insertText', {'text': '  Kis Pál'}))
+        # A phone's keyboard types into the field with no key named (input events only); the
+        # á comes decomposed, as an a and its accent, and is still the one letter.
+        page.acted(lambda: page.driver.execute_cdp_cmd('Input.insertText', {'text': '  Kis Pa\u0301l'}))
         check(field.get_attribute('value') == '', 'what is typed into the field goes to the game, not the field')
         page.keys(Keys.ENTER)
         page.same_as(native['table'], 'the name typed into the field: the table with Kis Pál')
@@ -538,6 +611,46 @@ def no_storage(site, profile):
         page.close()
 
 
+def late_storage(site, profile):
+    """The first picture does not wait for the browser's storage; the drive waits for it."""
+    native = native_snapshots(['snapshot instructions', 'key enter', 'snapshot board'])
+    fixture = Path(HERE, 'fixtures', 'old-disk.ragy').read_bytes()
+    table = "return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))"
+    page = Page(site, profile, hold_storage=True)
+    try:
+        page.same_as(native['instructions'], 'storage held on a first visit: the instructions are shown')
+        page.driver.execute_script("document.dispatchEvent(new KeyboardEvent('keydown', {code: 'Enter', key: 'Enter'}))")
+        time.sleep(0.5)
+        check(page.driver.execute_script('return window.ragyWaiting !== true && window.ragyFrames === 1'),
+              'storage held: the program takes no key before its drive is there')
+        page.driver.execute_script('window.releaseStorage()')
+        page.settle()
+        page.same_as(native['board'], 'storage given: the key typed meanwhile shows the first board')
+        check(page.driver.execute_script("return Module.FS.analyzePath('/store/drive/basic/ragy').exists"),
+              'storage given on a first visit: the drive is made with its table')
+        # A returning player's own table, then a change of the drive stored (as loading a table
+        # file does) while the storage is still held: it must not store the empty folder over it.
+        upload = page.driver.find_element(By.ID, 'ragy-load-file')
+        page.driver.execute_script('arguments[0].hidden = false', upload)
+        upload.send_keys(os.path.join(HERE, 'fixtures', 'old-disk.ragy'))
+        WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
+        page.driver.get('about:blank')
+        page.open()
+        page.driver.execute_script('Module.ragyChangeDrive(() => {})')
+        time.sleep(0.2)
+        page.driver.execute_script('window.releaseStorage()')
+        page.settle()
+        check(bytes(page.driver.execute_script(table)) == fixture,
+              'a change stored before the storage answered keeps the stored table')
+        page.driver.get('about:blank')
+        page.open()
+        page.driver.execute_script('window.releaseStorage()')
+        page.settle()
+        check(bytes(page.driver.execute_script(table)) == fixture, 'and the next visit still has it')
+    finally:
+        page.close()
+
+
 def offline(site, profile):
     """Once loaded, the page starts again with its server gone."""
     own = Site()
@@ -561,7 +674,7 @@ def main():
     profiles = tempfile.mkdtemp(prefix='ragy-web-profiles-')
     try:
         for test in (first_board, whole_game, click_board, click_game_end, answer_no, load_files, no_storage,
-                     offline):
+                     late_storage, offline):
             print('--', test.__name__, flush=True)
             try:
                 test(site, os.path.join(profiles, test.__name__))

@@ -23,6 +23,9 @@ class FakePage : public PressPage {
     return shown = static_cast<int>(notices.size());
   }
   int ShownNotice() override { return shown; }
+  void HideNotice(int number) override {
+    if (shown == number) shown = 0;
+  }
 
   std::deque<PagePress> presses;
   std::vector<std::string> notices;
@@ -39,7 +42,7 @@ const PagePress kBesideTheBoard = Click(264, 100);
 const PagePress kGiveUp = Click(60, 12);
 const PagePress kQuit = Click(270, 12);
 
-GameStatus Board(int column, int row) { return {1, 0, Awaiting::kBoardKeys, column, row}; }
+GameStatus Board(int column, int row) { return {1, 0, Awaiting::kBoardKeys, column, row, true}; }
 
 const std::string kSpace = " ";
 
@@ -72,7 +75,9 @@ TEST_F(PagePressesTest, APressWaitsInThePageWhileKeysBeforeItAreUnread) {
   const Case cases[] = {
       {"a key, then a click", {Key("ArrowRight", "ArrowRight"), ClickCell(3, 1)}, {keys::kRight}, 1},
       {"two clicks", {ClickCell(3, 1), ClickCell(1, 1)}, {keys::kRight, keys::kRight, kSpace}, 1},
-      {"Felad, then a click", {kGiveUp, ClickCell(2, 1)}, {}, 1},
+      // F10 never shows in the keyboard's queue, and still holds the next click back.
+      {"Felad twice, then a click", {kGiveUp, kGiveUp, ClickCell(2, 1)}, {}, 1},
+      {"Felad once (it only asks), then a click", {kGiveUp, ClickCell(2, 1)}, {keys::kRight, kSpace}, 0},
       {"a click beside the board, then one on a lamp",
        {kBesideTheBoard, ClickCell(2, 1)},
        {keys::kRight, kSpace},
@@ -110,7 +115,7 @@ TEST_F(PagePressesTest, KilepAsksOnThePageAndASecondPressQuits) {
   presses.Take(page, Board(1, 1), keyboard);
   EXPECT_TRUE(Read().empty());
   ASSERT_EQ(page.notices.size(), 1u);
-  EXPECT_EQ(page.notices[0], "press Kil\u00e9p:F12 again to quit");
+  EXPECT_EQ(page.notices[0], PointerKeys::kQuitQuestion);
   page.presses = {kQuit};
   presses.Take(page, Board(1, 1), keyboard);
   EXPECT_EQ(Read(), std::vector<std::string>{keys::kF12});
@@ -134,6 +139,40 @@ TEST_F(PagePressesTest, AQuestionNoLongerShownIsNotAsked) {
     EXPECT_TRUE(Read().empty()) << c.what;
     EXPECT_EQ(ownPage.notices.size(), 2u) << c.what << ": it is asked again";
   }
+}
+
+TEST_F(PagePressesTest, TheQuestionsNoticeGoesWithTheQuestion) {
+  struct Case {
+    const char* what;
+    PagePress next;
+    int shown;  // the notice shown after it: 0 none, 1 the question, 2 the next one
+  };
+  const Case cases[] = {
+      {"a press on a lamp takes the question back", ClickCell(2, 1), 0},
+      {"a press beside the board takes it back too", kBesideTheBoard, 0},
+      {"Felad asks its own question", kGiveUp, 2},
+      {"a typed key leaves it", Key("ArrowRight", "ArrowRight"), 1},
+  };
+  for (const Case& c : cases) {
+    PagePresses own;
+    FakePage ownPage;
+    ownPage.presses = {kQuit};
+    own.Take(ownPage, Board(1, 1), keyboard);
+    ASSERT_EQ(ownPage.shown, 1) << c.what;
+    ownPage.presses = {c.next};
+    own.Take(ownPage, Board(1, 1), keyboard);
+    Read();
+    EXPECT_EQ(ownPage.shown, c.shown) << c.what;
+  }
+  PagePresses own;
+  FakePage ownPage;
+  ownPage.presses = {kQuit};
+  own.Take(ownPage, Board(1, 1), keyboard);
+  ownPage.ShowNotice("saved");
+  ownPage.presses = {ClickCell(2, 1)};
+  own.Take(ownPage, Board(1, 1), keyboard);
+  Read();
+  EXPECT_EQ(ownPage.shown, 2) << "another notice stays";
 }
 
 TEST_F(PagePressesTest, TheButtonsAnswerOnlyTheNewGameQuestion) {

@@ -4,7 +4,9 @@
 #   build DIR                     builds the web edition into DIR (scripts/build-web.sh)
 #   golden DIR                    replays the golden scripts with node DIR/headless/ragyinta.js
 #   numbers DIR NUMBER_TABLE      compares the node build's number table with the native one
-#   browser DIR RAGYINTA PYTHON3  plays the page DIR/site in headless Chromium
+#   browser DIR RAGYINTA PYTHON3 [TEST]
+#                                 plays the page DIR/site in headless Chromium: TEST.py of this
+#                                 folder (browser_test by default) against the native RAGYINTA
 #   access DIR RAGYINTA PYTHON3   the page for every player (keyboard, layout, screen reader, axe-core);
 #                                 installs axe-core of the lock file in axe/ into DIR/axe first
 set -eu
@@ -47,7 +49,7 @@ case $what in
     [ -x /usr/bin/chromium ] || skip "no /usr/bin/chromium (apt-get install chromium)"
     [ -x /usr/bin/chromedriver ] || skip "no /usr/bin/chromedriver (apt-get install chromium-driver)"
     "$4" -c 'import selenium' 2>/dev/null || skip "no selenium for $4 (apt-get install python3-selenium)"
-    exec "$4" "$here/browser_test.py" "$dir/site" "$3"
+    exec "$4" "$here/${5:-browser_test}.py" "$dir/site" "$3"
     ;;
   access)
     need_web

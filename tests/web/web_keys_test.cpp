@@ -45,11 +45,28 @@ TEST(WebKeys, PressesGiveTheGamesKeys) {
       {"Quote", "á", "\xA0"},
       {"Semicolon", "é", "\x82"},
       {"Digit1", "\"", "\""},
+      // The Hungarian letters that the code page lacks, as the nearest it holds.
+      {"Backslash", "ű", "\x81"},
+      {"Backslash", "Ű", "\x9A"},
+      {"BracketLeft", "Ő", "\x99"},
+      {"Digit0", "Ö", "\x99"},
+      {"IntlBackslash", "Í", "I"},
+      {"Equal", "Ó", "O"},
+      {"BracketRight", "Ú", "U"},
+      // A character typed decomposed is the letter it stands for.
+      {"", "e\u0301", "\x82"},
+      {"", "U\u030B", "\x9A"},
+      {"", "a\u0301b", std::nullopt},  // two characters
       // Nothing for the game.
       {"ShiftLeft", "Shift", std::nullopt},
       {"BracketRight", "Dead", std::nullopt},
       {"KeyA", "", std::nullopt},              // a shortcut: the page sends no character
       {"KeyE", "\xE2\x82\xAC", std::nullopt},  // € is not in the code page
+      // The code page's glyphs of control bytes never reach the name entry.
+      {"", "\u263A", std::nullopt},
+      {"", "\u2665", std::nullopt},
+      {"", "\u2191", std::nullopt},
+      {"", "\u00B6", std::nullopt},
       {"KeyX", "ab", std::nullopt},
       {"Numpad5", "Clear", std::nullopt},
       {"ArrowUpX", "\xff", std::nullopt},  // not UTF-8

@@ -25,6 +25,7 @@ CELLS = [(c, r) for c in range(1, COLUMNS + 1) for r in range(1, ROWS + 1)]
 LIT = {0xFF55FF, 0x55FF55}      # a lit lamp's disc on the field, and under the cursor
 UNLIT = {0x55FFFF, 0xFF5555}    # the field inside an unlit ring, and under the cursor
 DOT = "\u00b7"
+NOTICE = 0xFF5555               # the ink of a notice under the picture
 TIMEOUT = 10.0
 
 
@@ -101,12 +102,34 @@ class Game:
     def point(self, sx, sy):
         return window_point(self.box(), 320, 200, sx, sy)
 
+    def notice_shown(self):
+        """Whether a notice is written under the picture (the page's light red, below the
+        picture's bottom); the picture shrinks for it, so the box is read again."""
+        shot = self.display.shot(self.window)
+        box = picture_bounds(shot)
+        shown = shot.pixels[(box[1] + box[3]) * shot.width:].count(NOTICE) > 50
+        # While no notice is shown the picture is read again as before, from its lit extent.
+        self._box = (self.display.size(self.window), box) if shown else None
+        return shown
+
     def click_at(self, *points):
         """Left clicks at window points, all in one go: each waits in the program until the
         keys of the one before are taken."""
         args = []
         for x, y in points:
             args += ["mousemove", "--window", str(self.window.id), str(x), str(y), "click", "--delay", "0", "1"]
+        subprocess.run(["xdotool", *args], env=self.display.env, check=True)
+
+    def drag(self, *strokes):
+        """Presses of the left button that move through the window points of each stroke
+        before they are let go, all in one go."""
+        args = []
+        for points in strokes:
+            (x, y), rest = points[0], points[1:]
+            args += ["mousemove", "--window", str(self.window.id), str(x), str(y), "mousedown", "1"]
+            for x, y in rest:
+                args += ["mousemove", "--window", str(self.window.id), str(x), str(y)]
+            args += ["mouseup", "1"]
         subprocess.run(["xdotool", *args], env=self.display.env, check=True)
 
     def click_cells(self, *cells):
@@ -301,7 +324,7 @@ def picture_bounds(shot):
     """The box of the picture at the top of the window: not black, down to the first black
     row in the middle."""
     middle = shot.width // 2
-    height = next(y for y in range(shot.height) if shot.at(middle, y) == 0)
+    height = next((y for y in range(shot.height) if shot.at(middle, y) == 0), shot.height)
     row = shot.pixels[(height // 2) * shot.width:(height // 2 + 1) * shot.width]
     xs = [x for x, colour in enumerate(row) if colour != 0]
     return (xs[0], 0, xs[-1] - xs[0] + 1, height)
@@ -357,21 +380,34 @@ def main():
             pointer_to(10, 100)
             check(wait_until(lambda: cursor_image() == plain, TIMEOUT), "and the plain one over the panel again")
 
+            # A press that moves more than a few pixels before it is let go is a swipe, not a
+            # press, also when it comes back to where it went down; one that moves 3 pixels is a
+            # press where it went down.
+            (x, y), (x2, y2) = g.point(16 * 5 + 47, 16 * 5 + 51), g.point(71, 66)
+            g.drag([(x, y), (x + 6, y), (x + 12, y + 4), (x + 24, y + 8)], [(x, y), (x, y + 20)],
+                   [(x, y), (x + 20, y), (x, y)])
             # A click one pixel beside the frame gives no key; one on a grid line and one on the
             # frame go to the nearest lamp (a grid line to the lamp before it).
-            g.click_at(g.point(264, 100), g.point(100, 172), g.point(71, 66), g.point(55, 100))
+            g.click_at(g.point(264, 100), g.point(100, 172))
+            g.drag([(x2, y2), (x2 + 3, y2)])
+            g.click_at(g.point(55, 100))
             g.click_cells((3, 2))
             lines = g.wait_lines(3)
             check(lines == ["space", "down down space", "right right up space"],
-                  f"beside the frame nothing; a grid line and the frame their nearest lamps: {lines}")
+                  f"swipes and beside the frame nothing; a grid line and the frame their nearest lamps: {lines}")
             g.moves, g.since_flip, g.cursor = 3, 3, (3, 2)
             g.settle_board(block(1, 1) ^ block(1, 3) ^ block(3, 2), "the first switchings")
             g.title_is("three switchings")
             g.photograph("first-switching")
 
-            # Felad:F10 gives up: the instructions again, and the game counts from zero.
+            # Felad:F10 asks first, in the title and under the picture; a second click on it is
+            # F10 and gives up: the instructions again, and the game counts from zero.
             g.click_at(g.point(60, 12))
-            check(g.wait_lines(1) == ["f10"], "the Felad:F10 box is F10")
+            check(wait_until(lambda: "Felad:F10" in g.title(), TIMEOUT), f"Felad:F10 asks first: {g.title()!r}")
+            check(wait_until(g.notice_shown, TIMEOUT), "the question is written under the picture")
+            g.click_at(g.point(60, 12))
+            check(g.wait_lines(1) == ["f10"], "the Felad:F10 box clicked twice is F10")
+            g._box = None  # the question has gone with the board: the picture is whole again
             g.board, g.moves, g.since_flip = 0, 0, 0
             g.title_is("the instructions after F10")
             g.photograph("given-up")
@@ -381,7 +417,16 @@ def main():
             for board in range(1, 7):
                 g.board = board
                 g.play_board(planner, photograph_every=8)
+                if board == 1:
+                    # In the wait after a won board the boxes act as their keys do: Kilép asks,
+                    # and does not go on as Enter would.
+                    g.click_at(g.point(270, 12))
+                    check(wait_until(lambda: "Kil\u00e9p:F12" in g.title(), TIMEOUT),
+                          f"after a won board Kilép:F12 asks: {g.title()!r}")
+                    check(len(g.key_lines()) == g.lines_seen, "and types nothing")
                 g.click_anywhere(f"a click after board {board}", g.point(16 * 7 + 47, 16 * 4 + 51))
+                if board == 1:
+                    check(wait_until(lambda: not g.notice_shown(), TIMEOUT), "the click took the question back")
                 if board % 3 == 0:
                     g.photograph(f"half{board // 3}")
                     g.click_anywhere(f"a click on the congratulation of board {board}")
@@ -410,10 +455,12 @@ def main():
             g.click_at(quit_box)
             asked = wait_until(lambda: "Kil\u00e9p:F12" in g.title(), TIMEOUT)
             check(asked, f"a click on Kilép:F12 asks in the title: {g.title()!r}")
+            check(wait_until(g.notice_shown, TIMEOUT), "and under the picture")
             g.click_cells((1, 1))
             check(g.wait_lines(1) == ["space"], "the next click is a switching again")
             g.moves = 1
             g.title_is("after the question was taken back")
+            check(wait_until(lambda: not g.notice_shown(), TIMEOUT), "the question is gone from under the picture")
             g.click_at(quit_box)
             wait_until(lambda: "Kil\u00e9p:F12" in g.title(), TIMEOUT)
             g.click_at(quit_box)

@@ -86,6 +86,8 @@ def main():
             title = wait_until(lambda: display.title(window) == "ragyinta \u00b7 1/6 \u00b7 1")
             check(title, f"the title shows board 1 and one switching: {display.title(window)!r}")
 
+            # Where the picture is before the screenshot's notice makes room for itself under it.
+            before = picture_box(display.shot(window), Picture.from_png(tmp / "ref/s2.png"))
             display.keys("Print")
             ready = select.select([game.stdout], [], [], 5)[0]
             paths = [Path(game.stdout.readline().strip()) for _ in range(2)] if ready else []
@@ -99,9 +101,12 @@ def main():
                 check(paths[1].read_bytes() == (tmp / "ref/s2.png").read_bytes(),
                       "the screen's own 320x200 picture equals the scripted run's snapshot byte for byte")
                 shown = Picture.from_png(paths[0])
-                box = picture_box(display.shot(window), Picture.from_png(tmp / "ref/s2.png"))
-                check(box is not None and (shown.width, shown.height) == box[2:],
-                      f"the picture as shown is {shown.width}x{shown.height}, the window shows {box}")
+                check(before is not None and (shown.width, shown.height) == before[2:],
+                      f"the picture as shown is {shown.width}x{shown.height}, the window showed {before}")
+            # The notice of the path goes after a while, and the picture takes the whole window again.
+            wait_until(lambda: "saved" in display.title(window))
+            check(wait_until(lambda: display.title(window) == "ragyinta \u00b7 1/6 \u00b7 1", 10),
+                  f"the notice has gone: {display.title(window)!r}")
 
             window.configure(width=1000, height=600)
             display.x.sync()

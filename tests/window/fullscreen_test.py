@@ -14,7 +14,7 @@ from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xharness  # noqa: E402
-from xharness import Picture, wait_for_screen, wait_until, check, verdict  # noqa: E402
+from xharness import Picture, picture_box, wait_for_screen, wait_until, window_point, check, verdict  # noqa: E402
 
 def main():
     program = sys.argv[1]
@@ -58,6 +58,20 @@ def main():
             window = display.wait_mapped(game.pid)
             check(wait_until(lambda: display.size(window) == (1280, 1024)), f"--fullscreen: {display.size(window)}")
             check(wait_for_screen(display, window, instructions)[0] == [], "--fullscreen shows the instructions")
+            # In fullscreen the title cannot be seen: a click on Kilép:F12 asks under the picture.
+            subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)], env=display.env, check=True)
+            display.keys("space")
+            check(wait_until(lambda: display.shot(window, 0, 40, 1, 1).pixels[0] != 0), "the board in fullscreen")
+            box = picture_box(display.shot(window))
+            x, y = window_point(box, 320, 200, 270, 12)
+            subprocess.run(["xdotool", "mousemove", "--window", str(window.id), str(x), str(y), "click", "1"],
+                           env=display.env, check=True)
+
+            def notice_pixels():
+                """The notice's light red in the bottom tenth of the screen, under the board."""
+                shot = display.shot(window)
+                return shot.pixels[shot.height * 9 // 10 * shot.width:].count(0xFF5555)
+            check(wait_until(lambda: notice_pixels() > 100), "the Kilép question under the picture in fullscreen")
             game.terminate()
             check(game.wait(timeout=10) == 0, "SIGTERM ends it with status 0")
         finally:

@@ -86,8 +86,20 @@ TEST(KeysOfText, TranslatesTypedTextToTheCodePage) {
       {" ", {}},     // the blank comes as a key
                      // press
       {"€", {}},     // outside the code page
-      {"ű", {}},     // so is ű: the code page has only ő of the double-acute letters
       {"\xC3", {}},  // not UTF-8
+      // The Hungarian letters that the code page lacks, as the nearest it holds.
+      {"Szűcs Őze", {"S", "z", "\x81", "c", "s", "\x99", "z", "e"}},
+      {"ŰÍÓÚ", {"\x9A", "I", "O", "U"}},
+      // Decomposed, as some input methods and pastes give it: a letter and its accent.
+      {"e\u0301", {"\x82"}},
+      {"Pa\u0301l", {"P", "\xA0", "l"}},
+      {"o\u030B", {"\x93"}},
+      {"u\u030B", {"\x81"}},     // ű, and so ü
+      {"O\u0301", {"O"}},        // Ó, and so O
+      {"x\u0301", {"x"}},        // no such letter: the accent alone is not in the code page
+      {"u\u0308\u0301", {"u"}},  // two accents make no letter of the code page
+      // The code page's glyphs of control bytes never reach the name entry.
+      {"\u263A\u2665\u2191\u25BA", {}},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(KeysOfText(c.utf8), c.keys) << c.utf8;

@@ -4,11 +4,14 @@ window's notice). A recording that cannot be written, or not even started (a mis
 folder in its place): the run, a script replayed in a window that ends with F12, goes on to its
 end, says once that the recording is lost and why, and ends with status 1 instead of 0; one that can be written ends with status 0, as before. A drive that
 holds other things but no score file: the run says at start that the result cannot be kept,
-and why.
+and why. A screenshot that cannot be written (a file-size limit stands for a full disk) leaves no
+file, says why in the window's title, and lets libpng print nothing of its own.
 
 usage: notices_test.py RAGYINTA"""
 
 import os
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -16,7 +19,40 @@ from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xharness  # noqa: E402
-from xharness import check, verdict  # noqa: E402
+from xharness import check, verdict, wait_until  # noqa: E402
+
+
+def small_files():
+    """A file-size limit of 1 KiB, as a nearly full disk: the table fits, a screenshot does not."""
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
+
+
+def failed_screenshot(program, display, tmp):
+    pictures = tmp / "pictures"
+    pictures.mkdir()
+    env = dict(display.env, HOME=str(tmp), XDG_PICTURES_DIR=str(pictures))
+    game = subprocess.Popen([program, "--drive", str(tmp / "shot-drive")], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, preexec_fn=small_files)
+    try:
+        window = display.wait_mapped(game.pid)
+        display.focus(window)
+        display.keys("F11")
+        told = wait_until(lambda: "screenshot failed" in display.title(window), 10)
+        title = display.title(window)
+        check(told and "File too large" in title, f"the title says why the screenshot failed: {title!r}")
+        display.keys("F12")
+        out, err = game.communicate(timeout=20)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    check(game.returncode == 0, f"the game goes on after a failed screenshot: status {game.returncode}")
+    left = sorted(p.name for p in pictures.iterdir())
+    check(left == [], f"a failed screenshot leaves nothing behind: {left}")
+    check("libpng" not in err, f"libpng prints nothing of its own: {err!r}")
+    check(err.count("ragyinta: screenshot: cannot write ") == 1 and "File too large" in err,
+          f"standard error names the file and the reason: {err!r}")
 
 
 def main():
@@ -51,6 +87,17 @@ def main():
         check(run.returncode == 0, f"a drive without the score file: status {run.returncode}")
         check("ragyinta: this game's result cannot be kept: \\basic: Path not found\n" in run.stderr,
               f"the player is told at start why the result cannot be kept: {run.stderr!r}")
+
+        # A table the game will fail to read at the end: told at start, in the error's words.
+        (tmp / "short" / "basic").mkdir(parents=True)
+        (tmp / "short" / "basic" / "ragy").write_bytes(b"")
+        run = subprocess.run([program, "--script", str(tmp / "quit.txt"), "--drive", str(tmp / "short")],
+                             env=display.env, capture_output=True, text=True, timeout=60)
+        check(run.returncode == 0, f"a drive with an empty table: status {run.returncode}")
+        check("ragyinta: this game's result cannot be kept: \\basic\\ragy: Input past end of file\n" in run.stderr,
+              f"the player is told at start that the table cannot be read: {run.stderr!r}")
+
+        failed_screenshot(program, display, tmp)
     return verdict()
 
 

@@ -3,11 +3,13 @@
 A recording replayed into its own name plays the old one and leaves the new one, with the old
 file's permissions; a recording through a link is written where the link leads and the link
 stays. A run killed with SIGKILL leaves the old file as it was and nothing else in its folder;
-one ended by SIGTERM leaves its recording in place of the old one, and nothing else.
+one ended by SIGTERM leaves its recording in place of the old one, and nothing else. One that
+outgrows the file-size limit (ulimit -f) is lost, and the game plays on.
 
 usage: recording_test.py RAGYINTA"""
 
 import os
+import resource
 import signal
 import subprocess
 import sys
@@ -94,12 +96,51 @@ def cut_short(program, display, tmp, how):
     return record.read_text()
 
 
+def past_the_size_limit(program, display, tmp):
+    """A recording that outgrows the file-size limit (ulimit -f) is lost; the game plays on."""
+    record = tmp / "limited.txt"
+    limit = 1024
+    # A drive already set up: nothing is written to it before the recording outgrows the limit.
+    (tmp / "limited-drive" / "basic").mkdir(parents=True)
+    (tmp / "limited-drive" / "basic" / "ragy").write_bytes(b'"Senki"," 0"\r\n' * 9)
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    game = subprocess.Popen([program, "--drive", str(tmp / "limited-drive"), "--record", str(record)],
+                            env=display.env, stderr=subprocess.PIPE, text=True, preexec_fn=limited)
+    try:
+        window = display.wait_mapped(game.pid)
+        display.focus(window)
+        display.keys("space")
+        # One key line a poll: each of them a write, well past the limit.
+        for _ in range(150):
+            display.keys("Right", "Left", delay_ms=2)
+            if "the recording is lost" in display.title(window):
+                break
+        told = wait_until(lambda: "the recording is lost" in display.title(window), 10)
+        check(told, f"past the file-size limit the window tells that the recording is lost: {display.title(window)!r}")
+        check(game.poll() is None, f"and the game plays on ({game.poll()})")
+        display.keys("F12")
+        status = game.wait(timeout=20)
+        stderr = game.stderr.read()
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    check(status == 1, f"F12 then ends the run with status {status}")
+    check(stderr.count("the recording is lost (File too large)") == 1, f"told once, and why: {stderr!r}")
+    check(not record.exists() and sorted(p.name for p in tmp.iterdir() if p.name.startswith(".limited")) == [],
+          "and nothing of it is left")
+
+
 def main():
     program = sys.argv[1]
     xharness.require_tools()
     with tempfile.TemporaryDirectory() as tmp, xharness.Display() as display:
         tmp = Path(tmp)
         into_own_name(program, display, tmp)
+        past_the_size_limit(program, display, tmp)
         through_a_link(program, display, tmp)
         killed = cut_short(program, display, tmp, signal.SIGKILL)
         check(killed == "the old recording\n", f"SIGKILL: the old file is whole: {killed!r}")

@@ -41,6 +41,12 @@ class Run:
         out, err = self.game.communicate(timeout=10)
         return self.game.returncode, out, err
 
+    def ended(self):
+        """The run's own end, with no signal sent: a SIGTERM sent while it is already ending
+        would race its teardown."""
+        out, err = self.game.communicate(timeout=10)
+        return self.game.returncode, out, err
+
     def kill(self):
         if self.game.poll() is None:
             self.game.kill()
@@ -72,6 +78,13 @@ def main():
         board = Picture.from_png(tmp / "board.png")
         runs = []
         try:
+            # A start that ends before any window shows wakes the wait for the window at once.
+            try:
+                runs.append(Run(display, program, tmp, "--scale", "0"))
+                check(False, "a run with a bad command line showed a window")
+            except RuntimeError as e:
+                check("ended before its window was mapped" in str(e), f"a failed start ends the wait: {e}")
+
             # Alt+Enter with no window manager: the window covers the display, then is given back.
             run = Run(display, program, tmp)
             runs.append(run)
@@ -104,13 +117,17 @@ def main():
             line = run.game.stdout.readline().strip()
             check(Path(line).parent == tmp / "home" / "Pictures" and Path(line).exists(),
                   f"F11 saves the picture in ~/Pictures: {line!r}")
+            # The notice of the path under the picture goes after a while.
+            wait_until(lambda: "saved" in display.title(run.window))
+            check(wait_until(lambda: display.title(run.window) == "ragyinta", 10),
+                  f"the notice has gone: {display.title(run.window)!r}")
             display.keys("space")
             bad, _ = wait_for_screen(display, run.window, board)
             check(not bad, "Space then ends the instructions, with no switching: the game never heard F11")
 
             # Destroyed from outside: the end, as by the close button.
             subprocess.run(["xdotool", "windowclose", str(run.window.id)], env=display.env, check=True)
-            status, _, err = run.end()
+            status, _, err = run.ended()
             check(status == 0 and "X Error" not in err, f"a window destroyed from outside ends with status "
                   f"{status}, no X error: {err.strip()[:200]!r}")
 
@@ -119,7 +136,7 @@ def main():
             runs.append(run)
             run.window.kill_client()
             display.x.sync()
-            status, _, err = run.end()
+            status, _, err = run.ended()
             check(status == 0 and "X" not in err, f"a killed connection ends with status {status}: {err.strip()[:200]!r}")
 
             # --scale 1: the text screen still gets a screen pixel per font pixel across.

@@ -18,6 +18,7 @@ TEST(WindowTitle, BoardAndSwitchingsThenTheNotice) {
       {{1, 0}, "", "ragyinta \u00b7 1/6 \u00b7 0"},
       {{6, 1234}, "saved /p/x.png", "ragyinta \u00b7 6/6 \u00b7 1234 \u00b7 saved /p/x.png"},
       {{0, 0}, "saved /p/x.png", "ragyinta \u00b7 saved /p/x.png"},
+      {{2, 9}, "Press it again.\nNyomd meg újra.", "ragyinta \u00b7 2/6 \u00b7 9 \u00b7 Press it again."},
   };
   for (const Case& c : cases) EXPECT_EQ(WindowTitle(c.status, c.notice), c.title);
 }

@@ -7,6 +7,7 @@ import select
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for the window tests
@@ -160,10 +161,14 @@ class Display:
         self.root = self.x.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.x.sync()
-        self.env = dict(os.environ, DISPLAY=self.name)
+        # The window remembers its size and mode in XDG_STATE_HOME: each display keeps its
+        # own, so that no test starts as another (or the user's own game) left the window.
+        self.state = tempfile.mkdtemp(prefix="ragy-state-")
+        self.env = dict(os.environ, DISPLAY=self.name, XDG_STATE_HOME=self.state)
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def close(self):
+        shutil.rmtree(self.state, ignore_errors=True)
         self.x.close()
         self.server.terminate()
         self.server.wait(timeout=10)
@@ -198,26 +203,41 @@ class Display:
                 continue
         return None
 
-    def wait_mapped(self, pid, timeout=30.0):
-        """The window of process `pid`, once the server reports it mapped. A window manager
-        maps its frame and the client inside it in either order, and the client's MapNotify
-        then goes to the frame, so the top-level windows are also looked through now and then."""
-        deadline = time.monotonic() + timeout
-        while True:
-            while self.x.pending_events():
-                event = self.x.next_event()
-                if event.type == self.X.MapNotify:
-                    found = self.viewable_window_of(pid, event.window)
+    def wait_mapped(self, pid, timeout=None):
+        """The window of process `pid`, once the server shows it mapped. The wait is woken by
+        the server's events and by the end of the process, not by a clock, so that a loaded
+        machine only makes it longer (`timeout`, in seconds, bounds it only when given). A
+        window manager maps its frame and the client inside it in either order, and the
+        client's MapNotify then goes to the frame: every top-level window's own structure
+        events are asked for as soon as it is seen, so the client's map wakes the wait too."""
+        deadline = None if timeout is None else time.monotonic() + timeout
+        try:
+            ended = os.pidfd_open(pid)
+        except ProcessLookupError:
+            raise RuntimeError("the program ended before its window was mapped") from None
+        try:
+            while True:
+                while self.x.pending_events():
+                    self.x.next_event()
+                for top in self.root.query_tree().children:
+                    try:
+                        top.change_attributes(event_mask=self.X.SubstructureNotifyMask | self.X.StructureNotifyMask)
+                    except Exception:
+                        continue
+                    found = self.viewable_window_of(pid, top)
                     if found:
                         return found
-            for top in self.root.query_tree().children:
-                found = self.viewable_window_of(pid, top)
-                if found:
-                    return found
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise RuntimeError("the program's window was not mapped")
-            select.select([self.x.fileno()], [], [], min(remaining, 0.05))
+                self.x.sync()
+                if self.x.pending_events():
+                    continue
+                remaining = None if deadline is None else max(0.0, deadline - time.monotonic())
+                ready = select.select([self.x.fileno(), ended], [], [], remaining)[0]
+                if ended in ready:
+                    raise RuntimeError("the program ended before its window was mapped")
+                if not ready:
+                    raise RuntimeError(f"the program's window was not mapped in {timeout} s")
+        finally:
+            os.close(ended)
 
     def title(self, window):
         """The window's title as its UTF-8 _NET_WM_NAME gives it ("" when it has none)."""
@@ -252,6 +272,15 @@ class Display:
             return True
         except Exception:
             return False
+
+    def close_button(self, window):
+        """What a window manager sends when its close button is pressed: WM_DELETE_WINDOW."""
+        from Xlib.protocol import event
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        message = event.ClientMessage(window=window, client_type=self.x.intern_atom("WM_PROTOCOLS"),
+                                      data=(32, [delete, self.X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=0)
+        self.x.sync()
 
     def keys(self, *names, delay_ms=15):
         """Key presses (X key names) through xdotool, to the window that has the focus."""

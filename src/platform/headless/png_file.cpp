@@ -1,7 +1,10 @@
 // The snapshot's PNG files, through libpng.
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/headless/snapshot.h"
 
@@ -9,21 +12,51 @@ namespace ragy {
 
 namespace {
 
-// Writes 8-bit rows of a paletted (with `palette`) or RGB picture; `row(y)` gives row y.
+// Where libpng's writes go, and why the first one that failed did. libpng's own handlers would
+// print their messages on standard error; these keep them for the caller's message instead.
+struct PngOutput {
+  FILE* file;
+  int error = 0;
+};
+
+[[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void Warned(png_structp, png_const_charp) {}
+
+void Write(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, size, out->file) != size) {
+    out->error = errno != 0 ? errno : EIO;
+    png_error(png, "write");
+  }
+}
+
+void Flush(png_structp png) {
+  auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+  if (std::fflush(out->file) != 0) {
+    out->error = errno != 0 ? errno : EIO;
+    png_error(png, "flush");
+  }
+}
+
+// Writes 8-bit rows of a paletted (with `palette`) or RGB picture; `row(y)` gives row y. On a
+// failure errno tells why.
 template <typename RowOf>
 bool WritePngRowsTo(FILE* file, int width, int height, const std::vector<png_color>* palette, RowOf row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  PngOutput out{file};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &Failed, &Warned);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
+    errno = ENOMEM;
     return false;
   }
   // Nothing with a destructor may be made after this point: a failed write jumps back here.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
+    errno = out.error != 0 ? out.error : EIO;
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &out, &Write, &Flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -36,13 +69,22 @@ bool WritePngRowsTo(FILE* file, int width, int height, const std::vector<png_col
   return std::fflush(file) == 0;
 }
 
+// `mode` "wbx" makes a new file, which a failure removes again.
 template <typename RowOf>
 bool WritePngRows(const std::filesystem::path& path, int width, int height,
                   const std::vector<png_color>* palette, const char* mode, RowOf row, std::string& error) {
   FILE* file = std::fopen(path.c_str(), mode);
+  int why = file ? 0 : errno;
   bool written = file && WritePngRowsTo(file, width, height, palette, row);
-  if (file && std::fclose(file) != 0) written = false;
-  if (!written) error = "cannot write " + path.string();
+  if (file && !written) why = errno;
+  if (file && std::fclose(file) != 0 && written) {
+    written = false;
+    why = errno;
+  }
+  if (!written) {
+    if (file && std::string_view(mode).find('x') != std::string_view::npos) ::unlink(path.c_str());
+    error = "cannot write " + path.string() + ": " + std::strerror(why);
+  }
   return written;
 }
 
@@ -53,6 +95,14 @@ std::vector<png_color> PngPalette(const IndexedPicture& picture) {
         {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
   }
   return colours;
+}
+
+bool WritePaletted(const std::filesystem::path& path, const IndexedPicture& picture, const char* mode,
+                   std::string& error) {
+  const std::vector<png_color> colours = PngPalette(picture);
+  return WritePngRows(
+      path, picture.width, picture.height, &colours, mode,
+      [&](int y) { return picture.indices.data() + static_cast<std::size_t>(y * picture.width); }, error);
 }
 
 }  // namespace
@@ -67,10 +117,11 @@ bool WritePngTo(FILE* file, const IndexedPicture& picture, std::string& error) {
 }
 
 bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error) {
-  const std::vector<png_color> colours = PngPalette(picture);
-  return WritePngRows(
-      path, picture.width, picture.height, &colours, "wb",
-      [&](int y) { return picture.indices.data() + static_cast<std::size_t>(y * picture.width); }, error);
+  return WritePaletted(path, picture, "wb", error);
+}
+
+bool WriteNewPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error) {
+  return WritePaletted(path, picture, "wbx", error);
 }
 
 bool WriteNewRgbPng(const std::filesystem::path& path, int width, int height, const std::uint8_t* pixels,

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -95,21 +97,30 @@ mode_t CreationMode() {
 bool WriteInPlace(const std::filesystem::path& dir, const std::string& name,
                   const std::function<bool(FILE*)>& write, std::string& error) {
   const std::filesystem::path target = dir / name;
-  error = "cannot write " + target.string();
+  const auto failed = [&](int why) {
+    error = "cannot write " + target.string() + ": " + std::strerror(why);
+    return false;
+  };
   std::string temp = (dir / ".snapshot-XXXXXX").string();
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
+  if (fd < 0) return failed(errno);
   FILE* file = ::fchmod(fd, CreationMode()) == 0 ? ::fdopen(fd, "wb") : nullptr;
   if (!file) {
+    const int why = errno;
     ::close(fd);
     ::unlink(temp.c_str());
-    return false;
+    return failed(why);
   }
+  errno = 0;
   const bool written = write(file);
+  int why = errno;
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (written && !closed) why = errno;
+  const bool renamed = written && closed && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (written && closed && !renamed) why = errno;
+  if (!renamed) {
     ::unlink(temp.c_str());
-    return false;
+    return failed(why != 0 ? why : EIO);
   }
   error.clear();
   return true;

@@ -31,7 +31,8 @@ bool PagePresses::Take(PressPage& page, const GameStatus& status, Keyboard& keyb
       continue;
     }
     // A question no longer shown is not asked: a press on Kilép much later asks again.
-    if (page.ShownNotice() != quitNotice_) pointer_.ForgetQuit();
+    if (page.ShownNotice() != questionNotice_) pointer_.ForgetQuestion();
+    const bool asking = pointer_.Asking();
     PointerKeys::Result result;
     switch (press->kind) {
       case PagePress::Kind::kPicture:
@@ -46,7 +47,12 @@ bool PagePresses::Take(PressPage& page, const GameStatus& status, Keyboard& keyb
       case PagePress::Kind::kKey:
         break;
     }
-    if (result.confirmQuit) quitNotice_ = page.ShowNotice(PointerKeys::kQuitQuestion);
+    if (result.question) {
+      questionNotice_ = page.ShowNotice(result.question);
+    } else if (asking) {
+      // The press took the question back (or answered it): its notice would only mislead.
+      page.HideNotice(questionNotice_);
+    }
     for (const std::string& key : result.keys) keyboard.Type(key);
     gave = gave || !result.keys.empty();
   }

@@ -29,6 +29,8 @@ class PressPage {
   virtual int ShowNotice(const std::string& text) = 0;
   // The number of the notice shown now, 0 while none is.
   virtual int ShownNotice() = 0;
+  // Takes notice `number` away, if it is still the one shown.
+  virtual void HideNotice(int number) = 0;
 };
 
 // Turns the page's presses into keys. A click or a tap becomes the keys a player would have
@@ -41,7 +43,7 @@ class PagePresses {
 
  private:
   PointerKeys pointer_;
-  int quitNotice_ = 0;  // the number of the notice that asks to confirm quitting
+  int questionNotice_ = 0;  // the number of the notice that asks to confirm Felad or Kilép
 };
 
 }  // namespace ragy

@@ -1,8 +1,12 @@
 // The snapshot's PNG files in the node build, made as libpng makes them (8-bit palette, no
 // filter, zlib level 3 through node's own zlib, IDAT chunks of 8 KiB), so the pictures are the same.
 #include <emscripten.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/snapshot.h"
@@ -71,12 +75,33 @@ bool WritePngTo(std::FILE* file, const IndexedPicture& picture, std::string& err
   return written;
 }
 
-bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+namespace {
+
+bool WritePngFile(const std::filesystem::path& path, const IndexedPicture& picture, const char* mode,
+                  std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), mode);
+  int why = file ? 0 : errno;
   bool written = file && WritePngTo(file, picture, error);
-  if (file && std::fclose(file) != 0) written = false;
-  if (!written) error = "cannot write " + path.string();
+  if (file && !written) why = errno;
+  if (file && std::fclose(file) != 0 && written) {
+    written = false;
+    why = errno;
+  }
+  if (!written) {
+    if (file && std::string_view(mode).find('x') != std::string_view::npos) ::unlink(path.c_str());
+    error = "cannot write " + path.string() + ": " + std::strerror(why);
+  }
   return written;
+}
+
+}  // namespace
+
+bool WritePng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error) {
+  return WritePngFile(path, picture, "wb", error);
+}
+
+bool WriteNewPng(const std::filesystem::path& path, const IndexedPicture& picture, std::string& error) {
+  return WritePngFile(path, picture, "wbx", error);
 }
 
 }  // namespace ragy

@@ -1,8 +1,15 @@
-# Writes sw.js from its template, its cache named for the version and the site's content.
+# Writes sw.js from its template: the release's files with their SHA-256, and its cache named
+# for the version and the site's content.
 set(content "")
-foreach(name index.html page.js a11y.js page.css ragyinta.js ragyinta.wasm manifest.webmanifest)
+set(RAGY_SITE_FILES "")
+foreach(name index.html page.js a11y.js page.css ragyinta.js ragyinta.wasm icon.png manifest.webmanifest)
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND content ${hash})
+  # The site's folder serves index.html, and the page is opened as the folder.
+  if(name STREQUAL "index.html")
+    set(name "./")
+  endif()
+  string(APPEND RAGY_SITE_FILES "  '${name}': '${hash}',\n")
 endforeach()
 string(SHA256 stamp "${content}")
 string(SUBSTRING ${stamp} 0 16 RAGY_SITE_STAMP)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/front_end.h"
@@ -12,9 +13,17 @@ namespace ragy {
 // page's key presses, clicks and taps, the time of day from the browser's local clock. While the
 // program waits for a key, Pump sleeps until the page has a press for it (nothing runs in
 // between). A click or a tap becomes keys by the game's status as the last poll gave it.
+//
+// The page's storage is read while the program already shows its first screen: the drive is
+// made (`makeDrive`, where it is missing) once the stored files have arrived, after the first
+// picture is shown and before the first press is taken, or at the program's first use of the
+// drive if that comes sooner.
 class WebFrontEnd : public FrontEnd {
  public:
+  explicit WebFrontEnd(std::function<void()> makeDrive) : makeDrive_(std::move(makeDrive)) {}
+
   void Pump(Keyboard& keyboard, const Video& video) override;
+  void PrepareDrive() override;
   std::int32_t TimeOfDay() override;
   void ShowStatus(const GameStatus& status) override;
   void ShowNotice(const std::string& notice) override;
@@ -27,6 +36,7 @@ class WebFrontEnd : public FrontEnd {
     void Drop() override;
     int ShowNotice(const std::string& text) override;
     int ShownNotice() override;
+    void HideNotice(int number) override;
   };
 
   // Tells the page what the screen says and where the lamps stand, for its words (a11y.js).
@@ -42,6 +52,8 @@ class WebFrontEnd : public FrontEnd {
   ScreenText shownScreen_;
   bool shownBoardScreen_ = false;
   std::string shownBoard_;
+  std::function<void()> makeDrive_;
+  bool driveReady_ = false;
   Page page_;
   PagePresses presses_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/code_page.h"
 #include "platform/old_keys.h"
+#include "platform/typed_letters.h"
 
 namespace ragy {
 namespace {
@@ -40,11 +41,13 @@ std::optional<std::string> KeyOfCode(std::string_view code) {
 }
 
 std::optional<std::string> KeyOfTyped(std::string_view key) {
-  const auto chars = DecodeUtf8(key);
-  if (!chars || chars->size() != 1) return std::nullopt;
-  const char32_t ch = chars->front();
+  const auto decoded = DecodeUtf8(key);
+  if (!decoded) return std::nullopt;
+  const std::u32string chars = ComposedLetters(*decoded);
+  if (chars.size() != 1) return std::nullopt;
+  const char32_t ch = chars.front();
   if (ch <= U' ' || ch == 0x7F) return std::nullopt;
-  if (const auto byte = UnicodeToCodePage(ch)) return std::string(1, static_cast<char>(*byte));
+  if (const auto byte = TypedLetter(ch)) return std::string(1, static_cast<char>(*byte));
   return std::nullopt;
 }
 

@@ -11,9 +11,10 @@ namespace ragy {
 // keys that type a character; those come by what they type (KeyOfTyped), whatever the layout.
 std::optional<std::string> KeyOfCode(std::string_view code);
 
-// The key string of a character typed (KeyboardEvent.key, UTF-8): one code page character.
+// The key string of a character typed (KeyboardEvent.key, UTF-8, composed first): one code
+// page character, a Hungarian letter that the code page lacks as its stand-in (TypedLetter).
 // std::nullopt for names of keys ("Shift", "Dead"), more than one character, the blank (it
-// comes by its code) and characters outside the code page.
+// comes by its code), control glyphs and other characters outside the code page.
 std::optional<std::string> KeyOfTyped(std::string_view key);
 
 // The key string of a key press with both names, or std::nullopt when it means nothing to the

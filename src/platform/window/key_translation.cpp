@@ -2,6 +2,7 @@
 
 #include "platform/code_page.h"
 #include "platform/old_keys.h"
+#include "platform/typed_letters.h"
 
 namespace ragy {
 namespace {
@@ -55,9 +56,9 @@ std::vector<std::string> KeysOfText(std::string_view utf8) {
   std::vector<std::string> keys;
   const auto chars = DecodeUtf8(utf8);
   if (!chars) return keys;
-  for (char32_t ch : *chars) {
+  for (char32_t ch : ComposedLetters(*chars)) {
     if (ch == U' ') continue;
-    if (const auto byte = UnicodeToCodePage(ch)) keys.emplace_back(1, static_cast<char>(*byte));
+    if (const auto byte = TypedLetter(ch)) keys.emplace_back(1, static_cast<char>(*byte));
   }
   return keys;
 }

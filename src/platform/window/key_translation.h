@@ -15,8 +15,10 @@ namespace ragy {
 // the keypad's digits count as its arrow keys only while Num Lock is off.
 std::optional<std::string> KeyOfScancode(SDL_Scancode code, Uint16 modifiers);
 
-// The keys of typed text (UTF-8, as SDL_TEXTINPUT gives it): one code page character each.
-// The blank is left out (it comes as a key press), and so are characters outside the code page.
+// The keys of typed text (UTF-8, as SDL_TEXTINPUT gives it, composed first): one code page
+// character each, a Hungarian letter that the code page lacks as its stand-in (TypedLetter).
+// The blank is left out (it comes as a key press), and so are control glyphs and the other
+// characters outside the code page.
 std::vector<std::string> KeysOfText(std::string_view utf8);
 
 }  // namespace ragy

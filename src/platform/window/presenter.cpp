@@ -42,12 +42,15 @@ Box PictureBox(int drawableWidth, int drawableHeight, bool squarePixels) {
   return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
 }
 
-WindowLayout LayOut(int drawableWidth, int drawableHeight, bool squarePixels, bool answers) {
-  if (!answers) return {PictureBox(drawableWidth, drawableHeight, squarePixels), {}, {}};
+WindowLayout LayOut(int drawableWidth, int drawableHeight, bool squarePixels, bool answers,
+                    int noticeHeight) {
   // A sixth of the height, and at least enough for a legible letter.
-  const int strip = std::min(drawableHeight / 2, std::max(drawableHeight / 6, 40));
+  const int strip = answers ? std::min(drawableHeight / 2, std::max(drawableHeight / 6, 40)) : 0;
+  const int notice = std::clamp(noticeHeight, 0, std::max(drawableHeight - strip, 0) / 2);
   WindowLayout layout;
-  layout.picture = PictureBox(drawableWidth, std::max(drawableHeight - strip, 1), squarePixels);
+  layout.picture = PictureBox(drawableWidth, std::max(drawableHeight - strip - notice, 1), squarePixels);
+  if (notice > 0) layout.notice = {0, layout.picture.y + layout.picture.h, drawableWidth, notice};
+  if (!answers) return layout;
   const int gap = std::max(strip / 8, 2);
   const int h = strip - 2 * gap;
   const int w = std::min(3 * h, drawableWidth / 2 - 2 * gap);

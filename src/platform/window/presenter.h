@@ -18,15 +18,18 @@ struct Box {
 // fills nearly the same height, that multiple is used, so every pixel is a sharp block.
 Box PictureBox(int drawableWidth, int drawableHeight, bool squarePixels);
 
-// The window's areas. While the game asks for I or N, a strip under the picture holds two
-// buttons for them, so that a finger or a mouse can answer; the picture shrinks to make room
-// and is never covered. The buttons are empty boxes when not shown.
+// The window's areas. While the game asks for I or N, a strip at the bottom holds two buttons
+// for them, so that a finger or a mouse can answer; while a notice is shown, a strip of
+// `noticeHeight` pixels right under the picture holds it. The picture shrinks to make room and
+// is never covered. The buttons and the notice are empty boxes when not shown.
 struct WindowLayout {
   Box picture;
   Box yes;
   Box no;
+  Box notice;
 };
-WindowLayout LayOut(int drawableWidth, int drawableHeight, bool squarePixels, bool answers);
+WindowLayout LayOut(int drawableWidth, int drawableHeight, bool squarePixels, bool answers,
+                    int noticeHeight = 0);
 
 // The whole number by which a picture of `source` pixels is first enlarged (nearest pixel)
 // before it is filtered linearly to `dest` pixels: the smallest that reaches `dest`. The

@@ -27,6 +27,12 @@ constexpr int kTitleBarGuess = 48;
 SDL_Point StartSize(const WindowSettings& s, const SDL_Rect& desk, int frameW, int frameH) {
   const int unitH = s.squarePixels ? 200 : 240;
   const int fitting = std::min((desk.w - frameW) / 320, (desk.h - frameH) / unitH);
+  if (s.scale == 0 && s.remembered) {
+    // As it was left, as far as it fits now, and never below the window's least size.
+    const int minH = s.squarePixels ? 400 : 480;
+    return {std::max(640, std::min(s.remembered->width, desk.w - frameW)),
+            std::max(minH, std::min(s.remembered->height, desk.h - frameH))};
+  }
   int scale = s.scale;
   if (scale == 0) scale = std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / unitH);
   scale = std::max(2, std::min(scale, fitting));
@@ -93,6 +99,9 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_APP_NAME, "Ragyinta", SDL_HINT_DEFAULT);
+  // The close button comes as the window's own event, apart from SIGINT and SIGTERM (SDL_QUIT):
+  // at the name entry it asks first.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   guard_ = std::make_unique<XErrorGuard>();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(SDL_GetError());
   if (const char* driver = SDL_GetCurrentVideoDriver();
@@ -169,6 +178,12 @@ void ScreenWindow::ShowAnswers(bool shown) {
   Resized();
 }
 
+void ScreenWindow::ShowNotice(const std::string& notice) {
+  if (notice == notice_) return;
+  notice_ = notice;
+  Resized();
+}
+
 ScreenWindow::Hit ScreenWindow::HitAt(int x, int y) const {
   if (!surface_ || shown_.width < 1) return {};
   // Window units to the drawable's pixels, which differ on a HiDPI display.
@@ -200,6 +215,19 @@ void ScreenWindow::DrawAnswers(SDL_Surface* target) {
   }
 }
 
+void ScreenWindow::DrawNotice(SDL_Surface* target) {
+  // The light red of the page's notices, from the game's palette.
+  const Uint32 ink = SDL_MapRGB(target->format, 0xFF, 0x55, 0x55);
+  const Box& box = layout_.notice;
+  const int scale = noticeLines_.scale;
+  for (std::size_t i = 0; i < noticeLines_.lines.size(); ++i) {
+    const std::string& line = noticeLines_.lines[i];
+    const int width = static_cast<int>(line.size()) * 8 * scale;
+    DrawText(target, line, box.x + std::max(0, (box.w - width) / 2),
+             box.y + noticeLines_.LineTop(static_cast<int>(i)), scale, ink);
+  }
+}
+
 void ScreenWindow::Resized() {
   surface_ = nullptr;
   redraw_ = true;
@@ -225,8 +253,16 @@ void ScreenWindow::ToggleFullscreen() {
     return;
   }
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Resized();
+}
+
+RememberedWindow ScreenWindow::Remembered() const {
+  const bool full = ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  RememberedWindow now{windowed_.w, windowed_.h, full};
+  if (!full) SDL_GetWindowSize(window_, &now.width, &now.height);
+  return now;
 }
 
 // The surface to draw into, got again after a change of size. Its size is the drawable's,
@@ -244,7 +280,8 @@ bool ScreenWindow::Target() {
     surface_ = nullptr;
     return false;
   }
-  layout_ = LayOut(surface_->w, surface_->h, squarePixels_, answers_);
+  noticeLines_ = FitNotice(notice_, surface_->w, surface_->h);
+  layout_ = LayOut(surface_->w, surface_->h, squarePixels_, answers_, noticeLines_.Height());
   xs_.clear();
   redraw_ = true;
   return true;
@@ -305,6 +342,7 @@ void ScreenWindow::Show(const Video& video) {
                                 {box_.x + box_.w, box_.y, target->w - box_.x - box_.w, box_.h}};
     SDL_FillRects(target, borders, 4, black);
     if (answers_) DrawAnswers(target);
+    if (layout_.notice.h > 0) DrawNotice(target);
     Draw({0, 0, box_.w, box_.h});
     if (staging_) SDL_BlitSurface(staging_, nullptr, surface_, nullptr);
   }
@@ -348,8 +386,13 @@ std::optional<std::vector<std::filesystem::path>> ScreenWindow::SaveScreenshot(
     return std::nullopt;
   }
   if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch,
-                      error) ||
-      !WritePng(originalPath, original, error)) {
+                      error)) {
+    return std::nullopt;
+  }
+  // The two pictures go together: without the second, the first is taken away again.
+  if (!WriteNewPng(originalPath, original, error)) {
+    std::error_code ec;
+    std::filesystem::remove(shownPath, ec);
     return std::nullopt;
   }
   return std::vector<std::filesystem::path>{shownPath, originalPath};

@@ -12,7 +12,9 @@
 
 #include "platform/indexed_picture.h"
 #include "platform/video.h"
+#include "platform/window/notice_lines.h"
 #include "platform/window/presenter.h"
+#include "platform/window/remembered_window.h"
 #include "platform/window/x_error_guard.h"
 
 namespace ragy {
@@ -26,6 +28,8 @@ struct WindowSettings {
   bool fullscreen = false;
   int scale = 0;  // the window is scale x 320x240 (320x200 with square pixels); 0: fit the desktop
   IndexedPicture icon;  // set on the window when it has pixels
+  // The windowed size it had when it was last closed, taken where `scale` is 0.
+  std::optional<RememberedWindow> remembered;
 };
 
 // The window that shows the screen. It draws into the window's own surface (shared memory
@@ -43,6 +47,9 @@ class ScreenWindow {
   void Exposed() { redraw_ = true; }
   void Resized();
   void ToggleFullscreen();
+  // The window as it is now, to open the same way next time: while fullscreen, the size it
+  // had before.
+  RememberedWindow Remembered() const;
   // Writes the picture as the window shows it and the screen's own picture beside it, as PNG
   // files in `dir`; gives their paths, or std::nullopt with `error` set when they cannot be
   // written.
@@ -60,6 +67,9 @@ class ScreenWindow {
   Hit HitAt(int x, int y) const;
   // The buttons for I and N under the picture, shown or taken away.
   void ShowAnswers(bool shown);
+  // A notice for the player under the picture (UTF-8, a line in English and one in Hungarian),
+  // or none when empty.
+  void ShowNotice(const std::string& notice);
   void SetTitle(const std::string& title);
   // A hand over what a press acts on, else the ordinary pointer.
   void SetHand(bool hand);
@@ -77,6 +87,7 @@ class ScreenWindow {
   bool Target();
   void Draw(const Box& region);
   void DrawAnswers(SDL_Surface* target);
+  void DrawNotice(SDL_Surface* target);
 
   bool squarePixels_;
   WindowSettings settings_;
@@ -89,6 +100,8 @@ class ScreenWindow {
   SDL_Cursor* hand_ = nullptr;
   bool handShown_ = false;
   bool answers_ = false;
+  std::string notice_;
+  NoticeLines noticeLines_;
   bool ownFullscreen_ = false;  // covering the display by itself, with no window manager
   SDL_Rect windowed_{0, 0, 0, 0};
   std::string title_;

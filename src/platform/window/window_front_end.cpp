@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "platform/control.h"
+#include "platform/home_folder.h"
 #include "platform/local_clock.h"
+#include "platform/platform.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
 #include "platform/window/window_title.h"
@@ -22,8 +24,13 @@ constexpr auto kReplayKeyInterval = std::chrono::milliseconds(125);
 // about 60 microseconds, so waking ten times a second keeps a waiting program near 0 %.
 constexpr int kWaitMs = 100;
 
-// How long a notice stays in the title.
+// How long a notice stays.
 constexpr auto kNoticeTime = std::chrono::seconds(6);
+
+constexpr const char* kCloseQuestion =
+    "Close the window again to quit without keeping this result; Enter keeps it.\n"
+    "Z\u00e1rd be \u00fajra az ablakot a kil\u00e9p\u00e9shez, az eredm\u00e9ny n\u00e9lk\u00fcl; az Enter "
+    "megtartja.";
 
 // The input method makes libX11 parse the locale's whole Compose table at every start, some
 // 15 ms, unless it may keep a compiled copy: it does so in $XCOMPOSECACHE, or in
@@ -74,19 +81,44 @@ void WindowFrontEnd::ShowStatus(const GameStatus& status) {
   UpdateTitle();
 }
 
-void WindowFrontEnd::ShowNotice(const std::string& notice) {
+void WindowFrontEnd::ShowNotice(const std::string& notice) { Notify(notice, Asks::kNothing); }
+
+void WindowFrontEnd::Notify(const std::string& notice, Asks asks) {
+  // A question no longer shown is not asked: a press on Kilép after another notice asks again.
+  if (asks != Asks::kPress) pointer_.ForgetQuestion();
   notice_ = notice;
+  noticeAsks_ = asks;
   noticeEnds_ = Clock::now() + kNoticeTime;
   UpdateTitle();
 }
 
 void WindowFrontEnd::UpdateTitle() {
-  if (!notice_.empty() && Clock::now() >= noticeEnds_) {
+  const bool answered = (noticeAsks_ == Asks::kPress && !pointer_.Asking()) ||
+                        (noticeAsks_ == Asks::kClose && status_.awaiting != Awaiting::kLine);
+  if (!notice_.empty() && (Clock::now() >= noticeEnds_ || answered)) {
     notice_.clear();
+    noticeAsks_ = Asks::kNothing;
     // A question no longer shown is not asked: a press on Kilép much later asks again.
-    pointer_.ForgetQuit();
+    pointer_.ForgetQuestion();
   }
   window_.SetTitle(WindowTitle(status_, notice_));
+  window_.ShowNotice(notice_);
+}
+
+void WindowFrontEnd::Close() {
+  // During a wait for the drive the result is being written: the close ends the run once it is.
+  if (waiting_) {
+    closeHeld_ = true;
+    return;
+  }
+  // At the name entry the result is in hand and not yet written: a close there drops it, so the
+  // first one only says so. The question stands while its notice is shown.
+  if (status_.awaiting == Awaiting::kLine && noticeAsks_ != Asks::kClose) {
+    Notify(kCloseQuestion, Asks::kClose);
+    return;
+  }
+  if (recorder_) recorder_->Note("the window was closed");
+  throw EndRequest{0};
 }
 
 void WindowFrontEnd::EndIfLost() {
@@ -95,8 +127,38 @@ void WindowFrontEnd::EndIfLost() {
   throw EndRequest{0};
 }
 
-void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+bool WindowFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
+  if (!waited_ || notice_ != notice) ShowNotice(notice);
+  waited_ = true;
+  noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
   window_.Show(video);
+  // The window is answered as at a poll, except that a close (or a window destroyed from
+  // outside) waits until the work waited for is done.
+  waiting_ = true;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, kWaitMs)) {
+    bool more = Handle(event, keyboard, video);
+    while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+  }
+  waiting_ = false;
+  UpdateTitle();
+  return true;
+}
+
+void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+  if (waited_) {
+    waited_ = false;
+    if (notice_ == Platform::kWaitingNotice) {
+      notice_.clear();
+      UpdateTitle();
+    }
+  }
+  window_.Show(video);
+  if (closeHeld_) {
+    closeHeld_ = false;
+    if (recorder_) recorder_->Note("the window was closed");
+    throw EndRequest{0};
+  }
   // The program has done all it had to do with the keys it was given: they can be written.
   // Written once the screen they led to is shown, a line tells a watcher that it may look.
   if (recorder_) recorder_->Poll();
@@ -131,8 +193,9 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   EndIfLost();
 }
 
-bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboard) {
-  const ScreenWindow::Hit hit = window_.HitAt(button.x, button.y);
+bool WindowFrontEnd::Press(Keyboard& keyboard) {
+  const ScreenWindow::Hit hit = window_.HitAt(down_->x, down_->y);
+  down_.reset();
   PointerKeys::Result result;
   switch (hit.on) {
     case ScreenWindow::Hit::On::kPicture:
@@ -149,14 +212,22 @@ bool WindowFrontEnd::Press(const SDL_MouseButtonEvent& button, Keyboard& keyboar
       result = pointer_.Press(status_, -1, -1);
       break;
   }
-  if (result.confirmQuit) ShowNotice(PointerKeys::kQuitQuestion);
+  if (result.question) {
+    Notify(result.question, Asks::kPress);
+  } else {
+    UpdateTitle();  // the press may have taken a question back
+  }
   for (const std::string& key : result.keys) Give(keyboard, key);
   return true;
 }
 
 bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
   switch (event.type) {
-    case SDL_QUIT:  // the close button, SIGINT or SIGTERM: the end, as by F12
+    case SDL_QUIT:  // SIGINT or SIGTERM (the close button comes as the window's own event)
+      if (waiting_) {  // once the work waited for is done
+        closeHeld_ = true;
+        break;
+      }
       if (recorder_) recorder_->Note("the window was closed");
       throw EndRequest{0};
     case SDL_SYSWMEVENT:
@@ -165,17 +236,27 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.Resized();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_.Exposed();
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) Close();
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button != SDL_BUTTON_LEFT || Replaying()) break;
+      // A press counts where it went down, once it is let go without a swipe.
+      if (event.button.button == SDL_BUTTON_LEFT && !Replaying()) down_ = SDL_Point{event.button.x, event.button.y};
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT || !down_) break;
+      if (Replaying() || PointerKeys::Swiped(event.button.x - down_->x, event.button.y - down_->y)) {
+        down_.reset();
+        break;
+      }
       // Keys of an earlier press (or typed) still wait: the cursor and the screen they lead
       // to are not known yet. The press, and every event after it, waits for the next poll.
       if (!keyboard.Empty()) {
         held_ = event;
         return false;
       }
-      return Press(event.button, keyboard);
+      return Press(keyboard);
     case SDL_MOUSEMOTION: {
+      if (down_ && PointerKeys::Swiped(event.motion.x - down_->x, event.motion.y - down_->y)) down_.reset();
       const ScreenWindow::Hit hit = window_.HitAt(event.motion.x, event.motion.y);
       window_.SetHand(
           (hit.on == ScreenWindow::Hit::On::kPicture && PointerKeys::Pressable(status_, hit.x, hit.y)) ||
@@ -215,14 +296,17 @@ void WindowFrontEnd::Screenshot(const Video& video) {
       video, PicturesDir(drive_, [](const char* name) { return std::getenv(name); }), error);
   if (!paths) {
     std::cerr << "ragyinta: screenshot: " << error << "\n";
-    ShowNotice("screenshot failed: " + error);
+    ShowNotice("screenshot failed: " + error +
+               "\nA k\u00e9perny\u0151k\u00e9p nem k\u00e9sz\u00fclt el: " + error);
     return;
   }
   for (const auto& path : *paths) std::cout << std::filesystem::absolute(path).string() << "\n";
   // A reader gone or a full disk loses these lines and nothing else; the next screenshot tries
   // again.
   if (!std::cout.flush()) std::cout.clear();
-  if (!paths->empty()) ShowNotice("saved " + std::filesystem::absolute(paths->front()).string());
+  if (paths->empty()) return;
+  const std::string saved = std::filesystem::absolute(paths->front()).string();
+  ShowNotice("Screenshot saved as " + saved + "\nK\u00e9perny\u0151k\u00e9p mentve: " + saved);
 }
 
 std::int32_t WindowFrontEnd::TimeOfDay() {
@@ -246,9 +330,16 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     run->recorder_->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
   OfferComposeCache();
+  // The window opens as it was last closed, unless the command line says how.
+  run->rememberedFile_ = RememberedWindowFile([](const char* name) -> const char* { return std::getenv(name); },
+                                              &PasswordDatabaseHome);
+  WindowSettings settings{options.squarePixels, options.fullscreen, options.scale, icon, std::nullopt};
+  if (options.scale == 0 && !run->rememberedFile_.empty()) {
+    settings.remembered = ReadRememberedWindow(run->rememberedFile_);
+    if (settings.remembered && settings.remembered->fullscreen) settings.fullscreen = true;
+  }
   try {
-    run->window_ = std::make_unique<ScreenWindow>(
-        WindowSettings{options.squarePixels, options.fullscreen, options.scale, icon});
+    run->window_ = std::make_unique<ScreenWindow>(settings);
   } catch (const WindowError& e) {
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";
@@ -267,7 +358,10 @@ void WindowRun::TellLost() {
   const std::string reason = lostReason_.empty() && recording_ ? recording_->WriteError() : lostReason_;
   const std::string notice = recordPath_ + ": the recording is lost (" + reason + "); the game goes on";
   std::cerr << "ragyinta: " << notice << "\n";
-  if (frontEnd_) frontEnd_->ShowNotice(notice);
+  if (frontEnd_) {
+    frontEnd_->ShowNotice(notice + "\n" + recordPath_ + ": a felv\u00e9tel elveszett (" + reason +
+                          "); a j\u00e1t\u00e9k folytat\u00f3dik");
+  }
 }
 
 bool WindowRun::PutRecordingInPlace() {
@@ -277,8 +371,17 @@ bool WindowRun::PutRecordingInPlace() {
   return !recorder_->Lost();
 }
 
+void WindowRun::RememberWindow() {
+  if (!window_ || window_->Lost()) return;
+  std::string error;
+  if (!KeepRememberedWindow(rememberedFile_, window_->Remembered(), error)) {
+    std::cerr << "ragyinta: the window's size and mode are not kept for the next start: " << error << "\n";
+  }
+}
+
 int WindowRun::Finish(int status) {
   finished_ = true;
+  RememberWindow();
   if (!recorder_) return status;
   const bool kept = PutRecordingInPlace();
   // A run whose recording was asked for and lost has not ended as it should.

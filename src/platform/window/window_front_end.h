@@ -28,6 +28,7 @@ class WindowFrontEnd : public FrontEnd {
   std::int32_t TimeOfDay() override;
   void ShowStatus(const GameStatus& status) override;
   void ShowNotice(const std::string& notice) override;
+  bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -35,10 +36,22 @@ class WindowFrontEnd : public FrontEnd {
   // False when the event must wait for the next poll: a press is judged only by the screen
   // as it stands, with no key of an earlier press still waiting.
   bool Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video);
-  bool Press(const SDL_MouseButtonEvent& button, Keyboard& keyboard);
+  // A press where the left button went down (at `down_`), once it is let go.
+  bool Press(Keyboard& keyboard);
   void Screenshot(const Video& video);
   void Give(Keyboard& keyboard, const std::string& key);
   bool Replaying() const { return replay_ && !replay_->Over(); }
+  // What a notice is: a question goes when it is no longer asked.
+  enum class Asks {
+    kNothing,
+    kPress,  // to confirm a press on Felad or Kilép (PointerKeys)
+    kClose,  // to confirm the close button at the name entry
+  };
+  // Shows `notice` for a while, under the picture and in the title.
+  void Notify(const std::string& notice, Asks asks);
+  // The close button: the end, as by F12, but at the name entry only once it is confirmed.
+  void Close();
+  // Title and notice as they stand now: a notice that has had its time goes.
   void UpdateTitle();
   // A window destroyed from outside ends the run as the close button does.
   void EndIfLost();
@@ -50,8 +63,13 @@ class WindowFrontEnd : public FrontEnd {
   PointerKeys pointer_;
   GameStatus status_;
   std::string notice_;
+  Asks noticeAsks_ = Asks::kNothing;
   Clock::time_point noticeEnds_{};
   std::optional<SDL_Event> held_;  // an event that waits for the next poll
+  std::optional<SDL_Point> down_;  // where the left button went down, until it is let go or swipes
+  bool waiting_ = false;           // within WaitOutside
+  bool waited_ = false;            // since the last poll: its notice goes at the next one
+  bool closeHeld_ = false;         // a close during a wait, done at the next poll
 };
 
 // A run in a window, built from the command line: the recording of --record, the window, and
@@ -79,8 +97,11 @@ class WindowRun {
   void TellLost();
   // The recording, once its last line is written, in place of its name; false when it is lost.
   bool PutRecordingInPlace();
+  // Keeps the window's size and mode for the next start; a failure is told, the run unchanged.
+  void RememberWindow();
 
   std::string recordPath_;
+  std::filesystem::path rememberedFile_;  // where the window's size and mode are kept
   std::string lostReason_;  // why the recording is lost, where its file does not know
   bool lost_ = false;       // the loss is to be told, or was
   bool lostTold_ = false;

@@ -10,7 +10,8 @@ std::string WindowTitle(const GameStatus& status, const std::string& notice) {
   if (status.board > 0) {
     title += kDot + std::to_string(status.board) + "/6" + kDot + std::to_string(status.moves);
   }
-  if (!notice.empty()) title += kDot + notice;
+  // The title is short: the notice's English line (it is shown whole under the picture).
+  if (!notice.empty()) title += kDot + notice.substr(0, notice.find('\n'));
   return title;
 }
 

@@ -35,8 +35,10 @@
   const kGameNoticeTime = 6000;
   let noticeNumber = 0;  // counts the notices shown
   let shownNotice = 0;   // the number of the notice shown, 0 while none is
-  // `hungarian`, when given, follows the English text in the page's Hungarian.
+  // `hungarian`, when given, follows the English text in the page's Hungarian. A notice of the
+  // game's brings both in one text: a line in English, then the same in Hungarian.
   function showNotice(text, fromGame, hungarian) {
+    if (hungarian === undefined) [text, hungarian] = text.split('\n');
     notice.textContent = text;
     if (hungarian) {
       const words = document.createElement('span');
@@ -55,8 +57,10 @@
     return number;
   }
 
+  let played = false;  // a press has come: a new release waits for the next start
   function press(what) {
     if (!running) return;
+    played = true;
     if (presses.length < kMostPresses) presses.push(what);
     if (wake) {
       const wakeUp = wake;
@@ -99,7 +103,14 @@
   const compiled = WebAssembly.compileStreaming(fetch('ragyinta.wasm')).catch(
       () => fetch('ragyinta.wasm').then((response) => response.arrayBuffer()).then(WebAssembly.compile));
 
+  // The page's own reads and writes of the drive wait, as the program's do, until the program
+  // runs and the stored files have arrived (web_drive.js).
+  let started;
+  const runtime = new Promise((resolve) => { started = resolve; });
+  const driveArrived = () => runtime.then(() => new Promise((resolve) => Module.ragyWhenDriveArrived(resolve)));
+
   window.Module = {
+    onRuntimeInitialized: () => started(),
     instantiateWasm(imports, receive) {
       compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
           .catch((e) => showNotice(`The game could not be started in this browser (${e}).`));
@@ -154,6 +165,11 @@
     },
     ragyNotice: showNotice,
     ragyShownNotice: () => shownNotice,
+    ragyHideNotice(number) {
+      if (shownNotice !== number) return;
+      notice.textContent = '';
+      shownNotice = 0;
+    },
     ragyProgramEnded(status) {
       running = false;
       // F12 may come at any question: nothing is asked any more.
@@ -213,17 +229,41 @@
 
   // Clicks and taps on the picture, in the picture's pixels. Touching the picture neither
   // scrolls nor zooms the page (touch-action in page.css; the touches' defaults are held back).
+  // A press counts where it went down, once it is let go; one that moves farther than a few CSS
+  // pixels first is a swipe and presses nothing (as PointerKeys::kMostMove in the window).
+  const kMostMove = 8;
+  let down = null;  // {id, clientX, clientY, x, y} of the press not yet let go
   view.addEventListener('pointerdown', (event) => {
     if (!event.isPrimary || event.button !== 0) return;
     event.preventDefault();
     const box = view.getBoundingClientRect();
     if (!box.width || !box.height) return;
     const within = (v, size) => Math.min(Math.max(Math.floor(v), 0), size - 1);
-    const x = within((event.clientX - box.left) * screen.width / box.width, screen.width);
-    const y = within((event.clientY - box.top) * screen.height / box.height, screen.height);
-    press({kind: 'picture', x, y});
+    down = {
+      id: event.pointerId,
+      clientX: event.clientX,
+      clientY: event.clientY,
+      x: within((event.clientX - box.left) * screen.width / box.width, screen.width),
+      y: within((event.clientY - box.top) * screen.height / box.height, screen.height),
+    };
+    // The release comes here even when it is outside the picture.
+    if (view.setPointerCapture) view.setPointerCapture(event.pointerId);
     // While the name is asked, the field keeps the focus (and a phone its keyboard).
     if (!nameEntry.hidden) nameField.focus({preventScroll: true});
+  });
+  const swiped = (event) => Math.hypot(event.clientX - down.clientX, event.clientY - down.clientY) > kMostMove;
+  view.addEventListener('pointermove', (event) => {
+    if (down && event.pointerId === down.id && swiped(event)) down = null;
+  });
+  view.addEventListener('pointerup', (event) => {
+    if (!down || event.pointerId !== down.id) return;
+    const tap = !swiped(event);
+    const {x, y} = down;
+    down = null;
+    if (tap) press({kind: 'picture', x, y});
+  });
+  view.addEventListener('pointercancel', () => {
+    down = null;
   });
   for (const type of ['touchstart', 'touchmove', 'touchend']) {
     view.addEventListener(type, (event) => event.preventDefault(), {passive: false});
@@ -249,8 +289,14 @@
 
   // The table's files: a score file from the desktop game or an old disk, or this browser's one.
   const kLargestTable = 1 << 20;
-  const kTableFolder = '/store/drive/basic';
-  const kTable = `${kTableFolder}/ragy`;
+  // The table's path in the stored files, as the program gives it.
+  const tablePath = () => {
+    const path = Module._malloc(256);
+    Module._ragy_table_path(path, 256);
+    const table = Module.UTF8ToString(path);
+    Module._free(path);
+    return {table, folder: table.slice(0, table.lastIndexOf('/'))};
+  };
   const loadFile = document.getElementById('ragy-load-file');
   document.getElementById('ragy-load').addEventListener('click', (event) => {
     event.currentTarget.blur();
@@ -265,6 +311,7 @@
       return;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
+    await driveArrived();
     const data = Module._malloc(bytes.length + 1);
     const error = Module._malloc(256);
     Module.HEAPU8.set(bytes, data);
@@ -276,24 +323,32 @@
       showNotice(`${file.name} was refused: ${text}`);
       return;
     }
-    // Written beside the table and renamed over it, so the table is whole or untouched.
-    try {
-      Module.FS.mkdirTree(kTableFolder);
-      Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
-      Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
-    } catch (e) {
-      showNotice(`${file.name} could not be put on the drive (${e}).`);
+    // Written beside the table and renamed over it, so the table is whole or untouched; under
+    // the drive's lock, so that no other tab's rewrite comes between.
+    let failed = null;
+    const {table, folder} = tablePath();
+    const saved = await Module.ragyChangeDrive(() => {
+      try {
+        Module.FS.mkdirTree(folder);
+        Module.FS.writeFile(`${folder}/.ragy.loading`, bytes);
+        Module.FS.rename(`${folder}/.ragy.loading`, table);
+      } catch (e) {
+        failed = e;
+      }
+    });
+    if (failed) {
+      showNotice(`${file.name} could not be put on the drive (${failed}).`);
       return;
     }
-    const saved = await Module.ragySaveNow();
     showNotice(saved ? `${file.name} is the table now.`
                      : `${file.name} is the table now, but it could not be saved in this browser.`);
   });
-  document.getElementById('ragy-save').addEventListener('click', (event) => {
+  document.getElementById('ragy-save').addEventListener('click', async (event) => {
     event.currentTarget.blur();
+    await driveArrived();
     let bytes;
     try {
-      bytes = Module.FS.readFile(kTable);
+      bytes = Module.FS.readFile(tablePath().table);
     } catch (e) {
       showNotice('There is no table to save yet.');
       return;
@@ -305,7 +360,34 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   });
 
+  // The service worker keeps the site for starts without the network. A new release that it has
+  // fetched whole takes over at the page's next start, while nothing has been played yet (the
+  // page then starts again at once), never during a game; until then the page says it is ready.
+  function watchReleases(registration) {
+    const workers = navigator.serviceWorker;
+    const ready = () => {
+      document.getElementById('ragy-update').hidden = false;
+    };
+    // On a first visit the first release takes over the page that it was fetched with.
+    if (!workers.controller) return;
+    workers.addEventListener('controllerchange', () => (played ? ready() : location.reload()));
+    if (registration.waiting) {
+      if (played) {
+        ready();
+      } else {
+        registration.waiting.postMessage('take-over');
+      }
+    }
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed' && workers.controller) ready();
+      });
+    });
+  }
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).then(watchReleases).catch(() => {});
+    });
   }
 })();

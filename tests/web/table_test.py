@@ -1,0 +1,225 @@
+#!/usr/bin/python3
+"""The table of best results on the page, in headless Chromium, against the native program.
+
+usage: table_test.py SITE_DIR NATIVE_RAGYINTA
+
+Tabs of one browser profile share the stored table: two tabs that finish their games one after
+the other, or with their name entries overlapping, both keep their results, with the browser's
+Web Locks and without them; a tab that stays open, and a third one opened after, read both, and
+a tab left open from before that closes writes nothing back. A result entered while another tab
+holds the lock and rewrites the table waits for it and enters the table that it wrote. A table file over the page's size
+limit is refused, one at the limit taken.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from selenium.webdriver.support.ui import WebDriverWait
+
+import browser_test as web
+from browser_test import check
+
+TABLE = '/store/drive/basic/ragy'
+
+# A browser without the Web Locks API, as a page served over plain http from another machine is.
+NO_LOCKS = "Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined, configurable: true});"
+
+
+class Tab(web.Page):
+    """A tab of the browser that `first` runs (a new browser when None), on the site's page."""
+
+    def __init__(self, site, profile, first=None, no_locks=False):
+        if first is None:
+            super().__init__(site, profile, midnight=True)
+            self.handle = self.driver.current_window_handle
+        else:
+            self.driver, self.site = first.driver, site
+            self.driver.switch_to.new_window('tab')
+            self.handle = self.driver.current_window_handle
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': web.MIDNIGHT})
+        if no_locks:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': NO_LOCKS})
+        if first is not None or no_locks:
+            self.open()
+
+    def use(self):
+        self.driver.switch_to.window(self.handle)
+        return self
+
+    def table(self):
+        return bytes(self.use().driver.execute_script('return Array.from(Module.FS.readFile(arguments[0]))', TABLE))
+
+    def close_tab(self):
+        self.use().driver.close()
+
+
+def native_two_games(before, names, table=None):
+    """The native program's table file and last table picture after one game per name, in turn,
+    on a drive with the table file `table` (a new drive when None)."""
+    work = tempfile.mkdtemp(prefix='ragy-web-tables-')
+    try:
+        if table:
+            os.makedirs(work + '/d/basic')
+            shutil.copy(table, work + '/d/basic/ragy')
+        shots = None
+        for i, name in enumerate(names):
+            script = os.path.join(work, 'game%d.script' % i)
+            last = i == len(names) - 1
+            with open(script, 'w', encoding='utf-8') as f:
+                f.write('\n'.join(before + ['type ' + name, 'key enter'] + (['snapshot table'] if last else ['key n'])) +
+                        '\n')
+            shots = os.path.join(work, 'shots%d' % i)
+            run = subprocess.run([web.NATIVE, '--headless', '--script', script, '--drive', work + '/d', '--snapshots',
+                                  shots], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            # 3: the script ran out while the program waits at the new-game question
+            if run.returncode != (3 if last else 0):
+                raise RuntimeError('the native program ended with status %d' % run.returncode)
+        with open(work + '/d/basic/ragy', 'rb') as f:
+            return f.read(), web.png_rgb(os.path.join(shots, 'table.png'))
+    finally:
+        shutil.rmtree(work)
+
+
+def two_tabs(site, profile, overlapping, no_locks):
+    how = '%s, %s' % ('name entries overlapping' if overlapping else 'one after the other',
+                      'without Web Locks' if no_locks else 'with Web Locks')
+    before = web.golden_lines('whole_game', 'name-entry')
+    stored, table = native_two_games(before, ['Alfa', 'Beta'])
+    a = Tab(site, profile, no_locks=no_locks)
+    try:
+        # All three read the first table when they open; the last one never plays.
+        b = Tab(site, profile, first=a, no_locks=no_locks)
+        idle = Tab(site, profile, first=a, no_locks=no_locks)
+        if overlapping:
+            a.use().replay(before)
+            b.use().replay(before)
+            a.use().replay(['type Alfa', 'key enter'])
+            b.use().replay(['type Beta', 'key enter'])
+        else:
+            a.use().replay(before + ['type Alfa', 'key enter'])
+            b.use().replay(before + ['type Beta', 'key enter'])
+        b.use().same_as(table, '%s: the second tab\'s table holds both results' % how)
+        check(b.table() == stored, '%s: the second tab\'s table file holds both results' % how)
+        try:
+            WebDriverWait(a.driver, 10).until(lambda d: a.table() == stored)
+        except Exception:
+            pass
+        check(a.table() == stored, '%s: the first tab, still open, reads both results' % how)
+        idle.close_tab()
+        a.use()
+        c = Tab(site, profile, first=a, no_locks=no_locks)
+        check(c.table() == stored, '%s: a third tab reads both results, after a tab from before closed' % how)
+    finally:
+        a.driver.quit()
+
+
+# Holds the drive's lock in this tab until window.ragyLetGo() is called.
+HOLD = """
+const done = arguments[arguments.length - 1];
+Module.ragyLockDrive(() => { done(true); return new Promise((letGo) => { window.ragyLetGo = letGo; }); });
+"""
+
+# Stores a table file straight into the browser's storage, as another tab's rewrite would.
+STORE = """
+const [path, bytes] = arguments, done = arguments[arguments.length - 1];
+const request = indexedDB.open('/store');
+request.onsuccess = () => {
+  const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+  const files = transaction.objectStore('FILE_DATA');
+  files.get(path).onsuccess = (event) => {
+    const entry = event.target.result;
+    files.put({timestamp: new Date(Date.now()), mode: entry.mode, contents: new Uint8Array(bytes)}, path);
+  };
+  transaction.oncomplete = () => { request.result.close(); done(true); };
+};
+"""
+
+
+def while_held(site, profile, no_locks):
+    """A result entered while another tab holds the lock: the rewrite waits, then enters the
+    table that the other tab stored meanwhile."""
+    how = 'while another tab holds the lock, %s' % ('without Web Locks' if no_locks else 'with Web Locks')
+    before = web.golden_lines('whole_game', 'name-entry')
+    other = os.path.join(web.HERE, 'fixtures', 'old-disk.ragy')
+    stored, table = native_two_games(before, ['Beta'], other)
+    holder = Tab(site, profile, no_locks=no_locks)
+    try:
+        player = Tab(site, profile, first=holder, no_locks=no_locks)
+        player.replay(before)
+        holder.use().driver.execute_async_script(HOLD)
+        player.use().driver.execute_script("""
+          window.ragyWaiting = false;
+          for (const key of ['B', 'e', 't', 'a', 'Enter'])
+            document.dispatchEvent(new KeyboardEvent('keydown', {code: key === 'Enter' ? key : '', key, bubbles: true}));""")
+        # The rewrite has its lock file open while it waits for the lock.
+        WebDriverWait(player.driver, 30).until(lambda d: d.execute_script(
+            "return Object.values(Module.FS.streams).some((s) => s && s.path.endsWith('/.ragy.lock'))"))
+        with open(other, 'rb') as f:
+            holder.use().driver.execute_async_script(STORE, TABLE, list(f.read()))
+        holder.driver.execute_script('window.ragyLetGo()')
+        player.use()
+        WebDriverWait(player.driver, 30).until(lambda d: d.execute_script('return window.ragyWaiting === true'))
+        player.same_as(table, '%s: the table shows the other tab\'s rows and this result' % how)
+        check(player.table() == stored, '%s: the table file holds the other tab\'s rows and this result' % how)
+    finally:
+        holder.driver.quit()
+
+
+def size_limit(site, profile):
+    """The page's limit on a table file's size: a readable table padded to the limit is taken, one
+    byte more is refused and leaves the table as it was."""
+    largest = 1 << 20
+    with open(os.path.join(web.HERE, 'fixtures', 'old-disk.ragy'), 'rb') as f:
+        table = f.read()
+    work = tempfile.mkdtemp(prefix='ragy-web-large-')
+    page = web.Page(site, profile)
+    try:
+        upload = page.driver.find_element('id', 'ragy-load-file')
+        page.driver.execute_script('arguments[0].hidden = false', upload)
+        for size, taken in [(largest, True), (largest + 1, False)]:
+            before = bytes(page.driver.execute_script('return Array.from(Module.FS.readFile(arguments[0]))', TABLE))
+            path = os.path.join(work, 'table-%d' % size)
+            with open(path, 'wb') as f:
+                f.write(table + b'\r\n' * ((size - len(table)) // 2) + b'\n' * ((size - len(table)) % 2))
+            page.driver.execute_script("document.getElementById('ragy-notice').textContent = ''")
+            upload.send_keys(path)
+            WebDriverWait(page.driver, 30).until(lambda d: d.find_element('id', 'ragy-notice').text != '')
+            after = bytes(page.driver.execute_script('return Array.from(Module.FS.readFile(arguments[0]))', TABLE))
+            notice = page.text('ragy-notice')
+            if taken:
+                check('is the table now' in notice and after[:len(table)] == table,
+                      'a table file of %d bytes, the limit, is taken: %s' % (size, notice))
+            else:
+                check('too large' in notice and after == before,
+                      'a table file of %d bytes, over the limit, is refused: %s' % (size, notice))
+    finally:
+        page.close()
+        shutil.rmtree(work)
+
+
+def main():
+    site = web.Site()
+    profiles = tempfile.mkdtemp(prefix='ragy-web-profiles-')
+    cases = [(size_limit, ()), (two_tabs, (False, False)), (two_tabs, (True, False)), (two_tabs, (True, True)),
+             (while_held, (False,)), (while_held, (True,))]
+    try:
+        for number, (test, args) in enumerate(cases):
+            print('--', test.__name__, *args, flush=True)
+            try:
+                test(site, os.path.join(profiles, str(number)), *args)
+            except Exception as e:  # a test that breaks is a failure, and the others still run
+                check(False, '%s%s: %s: %s' % (test.__name__, args, type(e).__name__, e))
+    finally:
+        site.close()
+        shutil.rmtree(profiles, ignore_errors=True)
+    if web.failures:
+        print('%d checks failed' % len(web.failures))
+        return 1
+    print('all checks passed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
