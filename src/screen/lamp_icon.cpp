@@ -51,4 +51,6 @@ IndexedPicture LampIcon(int size) {
   return icon;
 }
 
+IndexedPicture LampIconPixels() { return LampIcon(LitLamp().width + 2); }
+
 }  // namespace ragy

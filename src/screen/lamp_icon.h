@@ -9,4 +9,8 @@ namespace ragy {
 // The window sets it on itself (main hands it over); the installation ships it for the desktop.
 IndexedPicture LampIcon(int size);
 
+// The icon at its smallest, one pixel for each of the lamp's: the pixels that every size of
+// LampIcon enlarges, and that the scalable icon draws.
+IndexedPicture LampIconPixels();
+
 }  // namespace ragy
