@@ -100,7 +100,7 @@ export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
 if [ -n "$(git status --porcelain)" ]; then
-  echo "release.sh: note: the checkout has changes or new files that are not committed; they are built too" >&2
+  echo "release.sh: note: the checkout has changes or new files that are not committed; they are built too, but the source archive holds the commit alone" >&2
 fi
 
 # A failed release leaves no dist folder at all, never a part of one.

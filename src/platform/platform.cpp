@@ -192,7 +192,9 @@ void Platform::ReadFile(std::string_view name, const std::function<void(ByteSour
 void Platform::RewriteFile(std::string_view name, const RewriteContent& content) {
   CheckPoint();
   frontEnd_.PrepareDrive();
-  drive_.RewriteFile(name, content);
+  // No check point while the lock is awaited: the rewrite, once asked for, is done whole.
+  drive_.RewriteFile(name, content,
+                     [this] { return frontEnd_.WaitOutside(keyboard_, video_, kWaitingNotice); });
 }
 
 void Platform::WriteFile(std::string_view name, std::string_view bytes) {

@@ -183,15 +183,15 @@ grep -q '^Keywords\[hu\]=' "$work/root/usr/share/applications/ragyinta.desktop" 
 appstreamcli validate --no-net --pedantic "$metainfo" \
   >"$work/appstream.log" 2>&1 && ok "appstreamcli validate --no-net --pedantic" || { cat "$work/appstream.log"; bad "appstreamcli validate"; }
 
-# lintian fails on errors and warnings; the tags left (information, pedantic) are shown.
-for package in "$deb" "$dist/$dbgsym"; do
-  if lintian --fail-on error,warning --display-info --pedantic "$package" >"$work/lintian.log" 2>&1; then
-    ok "lintian $(basename "$package"): no errors, no warnings"
-  else
-    bad "lintian $(basename "$package")"
-  fi
-  grep -E '^[EWIPX]: ' "$work/lintian.log" || true
-done
+# lintian fails on errors and warnings; the tags left (information, pedantic) are shown. The
+# two packages go in together, as one source's, so that the debug package's documentation link
+# to the game's folder can be checked.
+if lintian --fail-on error,warning --display-info --pedantic "$deb" "$dist/$dbgsym" >"$work/lintian.log" 2>&1; then
+  ok "lintian $(basename "$deb") $dbgsym: no errors, no warnings"
+else
+  bad "lintian"
+fi
+grep -E '^[EWIPX]: ' "$work/lintian.log" || true
 
 sh "$here/install_test.sh" "$deb" "$dist/$dbgsym" || failed=1
 exit $failed

@@ -9,6 +9,7 @@
 #include "platform/control.h"
 #include "platform/home_folder.h"
 #include "platform/local_clock.h"
+#include "platform/platform.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
 #include "platform/window/window_title.h"
@@ -105,6 +106,11 @@ void WindowFrontEnd::UpdateTitle() {
 }
 
 void WindowFrontEnd::Close() {
+  // During a wait for the drive the result is being written: the close ends the run once it is.
+  if (waiting_) {
+    closeHeld_ = true;
+    return;
+  }
   // At the name entry the result is in hand and not yet written: a close there drops it, so the
   // first one only says so. The question stands while its notice is shown.
   if (status_.awaiting == Awaiting::kLine && noticeAsks_ != Asks::kClose) {
@@ -121,8 +127,38 @@ void WindowFrontEnd::EndIfLost() {
   throw EndRequest{0};
 }
 
-void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+bool WindowFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
+  if (!waited_ || notice_ != notice) ShowNotice(notice);
+  waited_ = true;
+  noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
   window_.Show(video);
+  // The window is answered as at a poll, except that a close (or a window destroyed from
+  // outside) waits until the work waited for is done.
+  waiting_ = true;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, kWaitMs)) {
+    bool more = Handle(event, keyboard, video);
+    while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+  }
+  waiting_ = false;
+  UpdateTitle();
+  return true;
+}
+
+void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+  if (waited_) {
+    waited_ = false;
+    if (notice_ == Platform::kWaitingNotice) {
+      notice_.clear();
+      UpdateTitle();
+    }
+  }
+  window_.Show(video);
+  if (closeHeld_) {
+    closeHeld_ = false;
+    if (recorder_) recorder_->Note("the window was closed");
+    throw EndRequest{0};
+  }
   // The program has done all it had to do with the keys it was given: they can be written.
   // Written once the screen they led to is shown, a line tells a watcher that it may look.
   if (recorder_) recorder_->Poll();
@@ -188,6 +224,10 @@ bool WindowFrontEnd::Press(Keyboard& keyboard) {
 bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
   switch (event.type) {
     case SDL_QUIT:  // SIGINT or SIGTERM (the close button comes as the window's own event)
+      if (waiting_) {  // once the work waited for is done
+        closeHeld_ = true;
+        break;
+      }
       if (recorder_) recorder_->Note("the window was closed");
       throw EndRequest{0};
     case SDL_SYSWMEVENT:

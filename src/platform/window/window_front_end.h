@@ -28,6 +28,7 @@ class WindowFrontEnd : public FrontEnd {
   std::int32_t TimeOfDay() override;
   void ShowStatus(const GameStatus& status) override;
   void ShowNotice(const std::string& notice) override;
+  bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -66,6 +67,9 @@ class WindowFrontEnd : public FrontEnd {
   Clock::time_point noticeEnds_{};
   std::optional<SDL_Event> held_;  // an event that waits for the next poll
   std::optional<SDL_Point> down_;  // where the left button went down, until it is let go or swipes
+  bool waiting_ = false;           // within WaitOutside
+  bool waited_ = false;            // since the last poll: its notice goes at the next one
+  bool closeHeld_ = false;         // a close during a wait, done at the next poll
 };
 
 // A run in a window, built from the command line: the recording of --record, the window, and
