@@ -58,6 +58,13 @@ void OfferComposeCache() {
   if (!ec) setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 
+// The pad's clock: its repeats are timed on the steady clock.
+GamepadKeys::Millis PadNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(ScreenWindow& window, const Options& options, const Script* replay,
@@ -85,7 +92,10 @@ void WindowFrontEnd::ShowNotice(const std::string& notice) { Notify(notice, Asks
 
 void WindowFrontEnd::Notify(const std::string& notice, Asks asks) {
   // A question no longer shown is not asked: a press on Kilép after another notice asks again.
-  if (asks != Asks::kPress) pointer_.ForgetQuestion();
+  if (asks != Asks::kPress) {
+    pointer_.ForgetQuestion();
+    pad_.ForgetQuestion();
+  }
   notice_ = notice;
   noticeAsks_ = asks;
   noticeEnds_ = Clock::now() + kNoticeTime;
@@ -93,13 +103,14 @@ void WindowFrontEnd::Notify(const std::string& notice, Asks asks) {
 }
 
 void WindowFrontEnd::UpdateTitle() {
-  const bool answered = (noticeAsks_ == Asks::kPress && !pointer_.Asking()) ||
+  const bool answered = (noticeAsks_ == Asks::kPress && !pointer_.Asking() && !pad_.Asking()) ||
                         (noticeAsks_ == Asks::kClose && status_.awaiting != Awaiting::kLine);
   if (!notice_.empty() && (Clock::now() >= noticeEnds_ || answered)) {
     notice_.clear();
     noticeAsks_ = Asks::kNothing;
     // A question no longer shown is not asked: a press on Kilép much later asks again.
     pointer_.ForgetQuestion();
+    pad_.ForgetQuestion();
   }
   window_.SetTitle(WindowTitle(status_, notice_));
   window_.ShowNotice(notice_);
@@ -179,10 +190,15 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
       wait = static_cast<int>(std::clamp<long long>(due, 0, kWaitMs));
     }
   }
+  // A held direction of a pad repeats on time.
+  if (const auto due = pad_.RepeatDue(); due && !Replaying()) {
+    wait = static_cast<int>(std::clamp<long long>(*due - PadNow(), 0, wait));
+  }
   SDL_Event event;
   bool more = true;
   if (wait > 0) {
-    if (!SDL_WaitEventTimeout(&event, wait)) {
+    if (!gamepads_.WaitEvent(event, wait)) {
+      if (pad_.RepeatDue()) PadKeys(keyboard);
       UpdateTitle();  // a notice may have had its time
       EndIfLost();
       return;
@@ -190,7 +206,22 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     more = Handle(event, keyboard, video);
   }
   while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+  if (more && keyboard.Empty() && pad_.RepeatDue()) PadKeys(keyboard);
   EndIfLost();
+}
+
+void WindowFrontEnd::PadKeys(Keyboard& keyboard) {
+  if (Replaying()) return;
+  const GamepadKeys::Result result = pad_.Update(status_, gamepads_.State(), PadNow());
+  // A press of the pad takes back a question of the pointer's, as another click does.
+  if (!result.keys.empty()) pointer_.ForgetQuestion();
+  if (result.question) {
+    pointer_.ForgetQuestion();
+    Notify(result.question, Asks::kPress);
+  } else {
+    UpdateTitle();  // the press may have taken a question back
+  }
+  for (const std::string& key : result.keys) Give(keyboard, key);
 }
 
 bool WindowFrontEnd::Press(Keyboard& keyboard) {
@@ -212,6 +243,8 @@ bool WindowFrontEnd::Press(Keyboard& keyboard) {
       result = pointer_.Press(status_, -1, -1);
       break;
   }
+  // A click takes back a question of the pad's, as another press of the pad does.
+  pad_.ForgetQuestion();
   if (result.question) {
     Notify(result.question, Asks::kPress);
   } else {
@@ -240,7 +273,8 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       break;
     case SDL_MOUSEBUTTONDOWN:
       // A press counts where it went down, once it is let go without a swipe.
-      if (event.button.button == SDL_BUTTON_LEFT && !Replaying()) down_ = SDL_Point{event.button.x, event.button.y};
+      if (event.button.button == SDL_BUTTON_LEFT && !Replaying())
+        down_ = SDL_Point{event.button.x, event.button.y};
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT || !down_) break;
@@ -255,6 +289,22 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
         return false;
       }
       return Press(keyboard);
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      gamepads_.Manage(event);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      if (Replaying()) break;
+      // As a mouse press: judged only by the screen as it stands, with no key waiting.
+      if (!keyboard.Empty()) {
+        held_ = event;
+        return false;
+      }
+      gamepads_.Apply(event);
+      PadKeys(keyboard);
+      break;
     case SDL_MOUSEMOTION: {
       if (down_ && PointerKeys::Swiped(event.motion.x - down_->x, event.motion.y - down_->y)) down_.reset();
       const ScreenWindow::Hit hit = window_.HitAt(event.motion.x, event.motion.y);
@@ -331,8 +381,8 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
   }
   OfferComposeCache();
   // The window opens as it was last closed, unless the command line says how.
-  run->rememberedFile_ = RememberedWindowFile([](const char* name) -> const char* { return std::getenv(name); },
-                                              &PasswordDatabaseHome);
+  run->rememberedFile_ = RememberedWindowFile(
+      [](const char* name) -> const char* { return std::getenv(name); }, &PasswordDatabaseHome);
   WindowSettings settings{options.squarePixels, options.fullscreen, options.scale, icon, std::nullopt};
   if (options.scale == 0 && !run->rememberedFile_.empty()) {
     settings.remembered = ReadRememberedWindow(run->rememberedFile_);
