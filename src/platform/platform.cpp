@@ -22,6 +22,7 @@ void Platform::PumpFrontEnd() {
   } else if (video_.mode == Video::Mode::kText) {
     status.awaiting = Awaiting::kAnyKey;
   }
+  status.screen = ScreenTextOf(video_);
   frontEnd_.ShowStatus(status);
   frontEnd_.Pump(keyboard_, video_);
 }

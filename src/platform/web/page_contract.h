@@ -12,6 +12,14 @@ void ragy_show_picture(const std::uint8_t* indices, int width, int height, const
                        int colours);
 // The board (0: none yet) and the switchings, for the status line.
 void ragy_show_status(int board, int moves);
+// What the screen says, its rows in UTF-8 one a line, for the page's words; `board` tells the
+// board's screen (its panels beside the field) from the others.
+void ragy_show_screen(const char* lines, int graphics, int board);
+// The lamps ('1' lit, '0' dark, row by row; empty while the field shows none), the cursor's
+// cell and the board's figures, with what the poll waits for (Awaiting's value), for the
+// page's grid of lamps and its announcements.
+void ragy_show_board(const char* lamps, int column, int row, int lit, int target, int board, int moves,
+                     int awaiting);
 
 // The kinds of press that ragy_peek_press gives.
 enum RagyPressKind {

@@ -14,6 +14,9 @@
 //     ragyHideNotice(n)                                 take notice n away, if it is shown
 //     ragyWaitForPress(wake)                            call wake() once a press waits
 //     ragyProgramEnded(status)                          the program has ended
+//   a11y.js (site/), the page's words for a screen reader; optional:
+//     ragyShowScreen(lines, graphics, board)            the screen's text, rows joined by '\n'
+//     ragyShowBoard({lamps, column, row, lit, target, board, moves, awaiting})
 //   web_drive.js and web_drive_lock.js (put before the program's script):
 //     ragyDriveRoot                                     the drive's folder in the stored files
 //     ragyWhenDriveArrived(then)                        call then() once the stored files are in
@@ -31,6 +34,18 @@ mergeInto(LibraryManager.library, {
   },
 
   ragy_show_status: function(board, moves) { Module['ragyShowStatus'](board, moves); },
+
+  ragy_show_screen: function(lines, graphics, board) {
+    if (Module['ragyShowScreen']) Module['ragyShowScreen'](UTF8ToString(lines), !!graphics, !!board);
+  },
+
+  ragy_show_board: function(lamps, column, row, lit, target, board, moves, awaiting) {
+    if (!Module['ragyShowBoard']) return;
+    Module['ragyShowBoard']({lamps: UTF8ToString(lamps), column: column, row: row, lit: lit, target: target,
+                             board: board, moves: moves,
+                             // The names of Awaiting's values, in their order.
+                             awaiting: ['nothing', 'anyKey', 'boardKeys', 'line', 'newGame'][awaiting]});
+  },
 
   // The kinds of press the page holds, as page_contract.h numbers them.
   ragy_peek_press: function(code, codeSize, key, keySize, x, y, buttons, millis) {

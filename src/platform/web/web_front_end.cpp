@@ -1,10 +1,12 @@
 #include "platform/web/web_front_end.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/headless/snapshot.h"
 #include "platform/keyboard.h"
+#include "platform/screen_text.h"
 #include "platform/web/page_contract.h"
 
 namespace ragy {
@@ -74,8 +76,34 @@ void WebFrontEnd::Page::HideNotice(int number) { ragy_hide_notice(number); }
 
 std::int32_t WebFrontEnd::TimeOfDay() { return ragy_local_time_of_day(); }
 
+void WebFrontEnd::ShowWords(const GameStatus& status) {
+  const bool first = !wordsShown_;
+  wordsShown_ = true;
+  if (first || status.screen != shownScreen_ || status.boardScreen != shownBoardScreen_) {
+    shownScreen_ = status.screen;
+    shownBoardScreen_ = status.boardScreen;
+    ragy_show_screen(ShownLines(status.screen).c_str(), status.screen.graphics, status.boardScreen);
+  }
+  std::string board;
+  if (status.lampsShown) {
+    board.reserve(status.lamps.size());
+    for (const bool lit : status.lamps) board += lit ? '1' : '0';
+  }
+  // The figures and the cursor, after the lamps: one text to compare.
+  for (const int figure : {status.cursorColumn, status.cursorRow, status.lit, status.target, status.board,
+                           status.moves, static_cast<int>(status.awaiting)}) {
+    board += ' ' + std::to_string(figure);
+  }
+  if (!first && board == shownBoard_) return;
+  shownBoard_ = board;
+  const std::string lamps = board.substr(0, board.find(' '));
+  ragy_show_board(lamps.c_str(), status.cursorColumn, status.cursorRow, status.lit, status.target, status.board,
+                  status.moves, static_cast<int>(status.awaiting));
+}
+
 void WebFrontEnd::ShowStatus(const GameStatus& status) {
   status_ = status;
+  ShowWords(status);
   const int awaiting = static_cast<int>(status.awaiting);
   if (awaiting != shownAwaiting_) {
     shownAwaiting_ = awaiting;

@@ -26,8 +26,10 @@
 
   // The keys whose browser default (scrolling, the menu bar, going back, developer tools) would
   // take the page away from the game. Tab is not among them: it moves the focus, as on every page.
+  // Enter is: the game may move the focus to the name field while it handles the key, and the
+  // key's default would then act there too, as an empty name.
   const kPrevented = new Set(['F10', 'F12', 'Space', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
-                              'ArrowRight']);
+                              'ArrowRight', 'Enter', 'NumpadEnter']);
 
   // A notice of the game's own (the question to quit) goes after a while, as the window's
   // does; the page's notices (the table's files, the storage) stay until the next one.
