@@ -23,11 +23,11 @@ struct View {
   double width, height;  // the picture, in CSS pixels
 };
 
-// The page's picture: 4:3, as wide as the page less its padding (1 rem a side), no taller than
-// the view less 7 rem; in fullscreen, the largest 4:3 box in the screen.
+// The page's picture: 4:3, as wide as the page less its padding (half a rem a side), no taller than
+// the view less 6.5 rem; in fullscreen, the largest 4:3 box in the screen.
 View PagePicture(const char* what, double vw, double vh, bool fullscreen) {
   double w = fullscreen ? vw : vw - 16;
-  if (double h = fullscreen ? vh : vh - 112; w * 3 / 4 > h) w = h * 4 / 3;
+  if (double h = fullscreen ? vh : vh - 104; w * 3 / 4 > h) w = h * 4 / 3;
   return {what, w, w * 3 / 4};
 }
 

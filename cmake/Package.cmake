@@ -3,10 +3,16 @@
 # then goes to /usr/games, the manual page is compressed, and the copyright file and the
 # changelog go to /usr/share/doc/ragyinta.
 option(RAGY_DEBIAN_LAYOUT "Install as a Debian package lays a game out" OFF)
-set(RAGY_HOMEPAGE_URL "https://ragyinta.example/" CACHE STRING
-    "Where the game is published; the software centres' screenshot is screenshot.png there")
-set(RAGY_PACKAGE_MAINTAINER "ragyinta developers <ragyinta@ragyinta.example>" CACHE STRING
-    "The package's Maintainer field and changelog signature")
+# What the release is configured with (scripts/release.sh passes them on from its settings);
+# an address is named only where one is given, never one made up.
+set(RAGY_HOMEPAGE_URL "" CACHE STRING
+    "Where the game is published, ending in /, or empty for none: the package's Homepage and the \
+metainfo's, whose screenshot is screenshot.png there")
+set(RAGY_PACKAGE_MAINTAINER "" CACHE STRING
+    "The package's Maintainer field and changelog signature, as Name <address>")
+if(NOT RAGY_HOMEPAGE_URL STREQUAL "" AND NOT RAGY_HOMEPAGE_URL MATCHES "^https?://[^\"'<>& ]+/$")
+  message(FATAL_ERROR "RAGY_HOMEPAGE_URL \"${RAGY_HOMEPAGE_URL}\" is not an http(s) address ending in /")
+endif()
 # The software centres' name of the game, and of its metainfo file.
 set(RAGY_APPSTREAM_ID io.github.ragyinta)
 if(RAGY_DEBIAN_LAYOUT)
@@ -28,6 +34,11 @@ ragy_read_news(${PROJECT_SOURCE_DIR}/NEWS.md "${RAGY_PACKAGE_MAINTAINER}")
 if(NOT RAGY_DEBIAN_LAYOUT)
   return()
 endif()
+if(NOT RAGY_PACKAGE_MAINTAINER MATCHES "^[^<>@;\"\\]*[^<>@;\"\\ ] <[^<>@; ]+@[^<>@; ]+>$")
+  message(FATAL_ERROR "A Debian package needs RAGY_PACKAGE_MAINTAINER as \"Name <address>\", not "
+                      "\"${RAGY_PACKAGE_MAINTAINER}\" (scripts/release.sh takes it from RAGY_MAINTAINER "
+                      "or the commit's author)")
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ragyinta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -46,10 +57,18 @@ sharp pixels, and also headless from a script of keys, writing snapshots
 of the screen.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${RAGY_HOMEPAGE_URL}")
+if(NOT RAGY_HOMEPAGE_URL STREQUAL "")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${RAGY_HOMEPAGE_URL}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
+# xz, as Debian's own packages are compressed.
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The debug symbols go into a package of their own, ragyinta-dbgsym, under
+# /usr/lib/debug/.build-id as Debian's -dbgsym packages carry them; CPack strips the program
+# and links it to them. So the program is installed unstripped, built with -g.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_STRIP_FILES OFF)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)

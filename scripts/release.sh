@@ -1,16 +1,23 @@
 #!/bin/sh
 # Builds a release of this checkout in a clean tree, with the release build type, and writes
-# into dist/: the Debian package ragyinta_VERSION_ARCH.deb, the web edition's static site as
-# ragyinta-web-VERSION.tar.gz, and SHA256SUMS. Two runs from one commit give the same bytes:
-# every time stamp is SOURCE_DATE_EPOCH (by default the commit's date), archives list their
-# files in name order, owned by root, and the binaries hold no build folder.
+# into dist/: the Debian package ragyinta_VERSION_ARCH.deb (xz), its debug symbols as
+# ragyinta-dbgsym_VERSION_ARCH.deb, the web edition's static site as
+# ragyinta-web-VERSION.tar.gz, the source of the released commit as ragyinta-VERSION.tar.gz
+# (git archive), and SHA256SUMS. Two runs from one commit give the same bytes: every time
+# stamp is SOURCE_DATE_EPOCH (by default the commit's date), archives list their files in name
+# order, owned by root, and the binaries hold no build folder.
 #
-# The source is the checkout's files as git sees them (committed, changed and new, but not
-# ignored), copied into the clean tree. Settings, for the test command's double build:
+# The build's source is the checkout's files as git sees them (committed, changed and new, but
+# not ignored), copied into the clean tree; the source archive is the commit alone. Settings:
+#   RAGY_MAINTAINER    the package's Maintainer and the changelog's signature, "Name <address>"
+#                      (default: the author of the released commit)
+#   RAGY_HOMEPAGE_URL  where the game is published, ending in / (default: none); the package's
+#                      Homepage, and the software centres' home page and screenshot.png there
 #   RAGY_RELEASE_TREE  the clean tree, emptied first (default build-release)
 #   RAGY_DIST_DIR      where the artefacts go (default dist)
 #   RAGY_RELEASE_JOBS  parallel build jobs (default: the processors, at most 6)
-# Both folders must lie inside the checkout.
+# Both folders must lie inside the checkout. An address under a name that never resolves
+# (such as .example) is refused: no release names an address that reaches nobody.
 set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd -P)
@@ -54,6 +61,37 @@ jobs=${RAGY_RELEASE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 case $jobs in '' | *[!0-9]*) fail "RAGY_RELEASE_JOBS must be a number" ;; esac
 [ "$jobs" -ge 1 ] || jobs=1
 [ "$jobs" -le 6 ] || jobs=6
+
+# The addresses the release names: checked before anything is built or emptied.
+[ -f scripts/reserved-names.sh ] || fail "scripts/reserved-names.sh is missing"
+. ./scripts/reserved-names.sh
+if [ -n "${RAGY_MAINTAINER:-}" ]; then
+  maintainer=$RAGY_MAINTAINER
+  from="RAGY_MAINTAINER"
+else
+  maintainer=$(git log -1 --format='%an <%ae>' 2>/dev/null) ||
+    fail "the checkout has no commit to take the Maintainer from: set RAGY_MAINTAINER=\"Name <address>\""
+  from="the commit's author"
+fi
+case $maintainer in
+  *'
+'*) fail "$from is more than one line" ;;
+esac
+printf '%s\n' "$maintainer" | grep -Eq '^[^<>@;"\\]*[^<>@;"\\ ] <[^<>@; ]+@[^<>@; ]+>$' ||
+  fail "$from \"$maintainer\" is not \"Name <address>\"; set RAGY_MAINTAINER to one"
+host=${maintainer##*@}
+host=${host%>}
+! reserved_host "$host" ||
+  fail "$from \"$maintainer\" has an address under $host, a name that never resolves: set RAGY_MAINTAINER=\"Name <address>\" to one that reaches the maintainer"
+homepage=${RAGY_HOMEPAGE_URL:-}
+if [ -n "$homepage" ]; then
+  printf '%s\n' "$homepage" | grep -Eq '^https?://[A-Za-z0-9.-]+(:[0-9]+)?(/[^]"'"'"'<>&\\ []*)?/$' ||
+    fail "RAGY_HOMEPAGE_URL \"$homepage\" is not an http(s) address ending in /"
+  host=${homepage#*://}
+  host=${host%%/*}
+  host=${host%%:*}
+  ! reserved_host "$host" || fail "RAGY_HOMEPAGE_URL \"$homepage\" is under $host, a name that never resolves"
+fi
 sh scripts/install-deps.sh release
 
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
@@ -62,7 +100,7 @@ export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
 if [ -n "$(git status --porcelain)" ]; then
-  echo "release.sh: note: the checkout has changes or new files that are not committed; they are built too" >&2
+  echo "release.sh: note: the checkout has changes or new files that are not committed; they are built too, but the source archive holds the commit alone" >&2
 fi
 
 # A failed release leaves no dist folder at all, never a part of one.
@@ -76,12 +114,14 @@ tar -xf "$tree/src.tar" -C "$tree/src" || fail "could not copy the source into $
 rm -f "$tree/files" "$tree/src.tar"
 [ -f "$tree/src/CMakeLists.txt" ] || fail "could not copy the source into $tree/src"
 
-# The program and its package, with Debian's hardening flags (no -g: the package is stripped).
+# The program and its packages, with Debian's hardening flags and -g: CPack strips the program
+# and puts its debug symbols into the -dbgsym package.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS | sed 's/ -g / /; s/^-g //; s/ -g$//')"
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 CXXFLAGS="$cxxflags" LDFLAGS="$ldflags" cmake -S "$tree/src" -B "$tree/native" -DCMAKE_BUILD_TYPE=Release \
-  -DRAGY_TESTS=OFF -DRAGY_BENCH=OFF -DRAGY_DEBIAN_LAYOUT=ON >"$tree/native.log" 2>&1 ||
+  -DRAGY_TESTS=OFF -DRAGY_BENCH=OFF -DRAGY_DEBIAN_LAYOUT=ON -DRAGY_PACKAGE_MAINTAINER="$maintainer" \
+  -DRAGY_HOMEPAGE_URL="$homepage" >"$tree/native.log" 2>&1 ||
   { cat "$tree/native.log"; fail "configuring the release build failed"; }
 cmake --build "$tree/native" -j "$jobs" >>"$tree/native.log" 2>&1 ||
   { tail -n 40 "$tree/native.log"; fail "the release build failed; its log is $tree/native.log"; }
@@ -92,12 +132,53 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$tree/native/CMakeCache.
 set -- "$tree"/native/package/ragyinta_"$version"_*.deb
 [ -f "$1" ] && [ $# -eq 1 ] || fail "cpack made no single ragyinta_${version}_ARCH.deb"
 cp "$1" "$tree/out/"
+deb=$(basename "$1")
+arch=${deb##*_}
+arch=${arch%.deb}
+# The debug symbols that CPack split off the program: its .ddeb lists them in its md5sums under
+# the build folder's path and lacks the documentation link, so they are packed anew as
+# Debian's own -dbgsym packages are, named .deb as Debian's archive names them.
+debug=ragyinta-dbgsym_${version}_$arch.deb
+ddeb=$tree/native/package/ragyinta-dbgsym_${version}_$arch.ddeb
+[ -f "$ddeb" ] || fail "cpack made no ragyinta-dbgsym_${version}_$arch.ddeb"
+dbg=$tree/dbgsym
+mkdir -p "$dbg/DEBIAN" "$dbg/usr/share/doc"
+dpkg-deb -x "$ddeb" "$dbg" && dpkg-deb -e "$ddeb" "$tree/ddeb-control" || fail "could not unpack $ddeb"
+ids=$(sed -n 's/^Build-Ids: //p' "$tree/ddeb-control/control")
+[ -n "$ids" ] || fail "$ddeb names no Build-Ids"
+ln -s ragyinta "$dbg/usr/share/doc/ragyinta-dbgsym"
+find "$dbg/usr" -type d -exec chmod 0755 {} + && find "$dbg/usr" -type f -exec chmod 0644 {} + ||
+  fail "could not set the modes of the debug symbols"
+(cd "$dbg" && find usr -type f | LC_ALL=C sort | xargs md5sum >DEBIAN/md5sums) || fail "could not sum the debug symbols"
+# Installed-Size as dpkg-gencontrol counts it: each file in whole KiB, every other entry as one.
+size=$(cd "$dbg" && find usr \( -type f -printf '%s\n' \) -o -printf '0\n' |
+  awk '{ total += $1 > 0 ? int(($1 + 1023) / 1024) : 1 } END { print total }')
+cat >"$dbg/DEBIAN/control" <<CONTROL
+Package: ragyinta-dbgsym
+Source: ragyinta
+Version: $version
+Auto-Built-Package: debug-symbols
+Architecture: $arch
+Maintainer: $maintainer
+Installed-Size: $size
+Depends: ragyinta (= $version)
+Section: debug
+Priority: optional
+Description: debug symbols for ragyinta
+Build-Ids: $ids
+CONTROL
+chmod 0644 "$dbg/DEBIAN/control" "$dbg/DEBIAN/md5sums"
+find "$dbg" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} + || fail "could not date the debug symbols"
+dpkg-deb --root-owner-group -Zxz --build "$dbg" "$tree/out/$debug" >/dev/null || fail "could not pack $debug"
 
 # The software centres' screenshot, which the metainfo finds on the home page: the game's own
-# snapshot of a board being played, published with the web site.
+# snapshot of a board being played, at 1280x800 (each pixel 4x4, as software centres show
+# pictures of that size and more), published with the web site.
 "$tree/native/src/ragyinta" --headless --script "$tree/src/data/screenshot.script" --drive "$tree/shot/drive" \
-  --snapshots "$tree/shot" >"$tree/shot.log" 2>&1 && [ -f "$tree/shot/screenshot.png" ] ||
+  --snapshots "$tree/shot" >"$tree/shot.log" 2>&1 && [ -f "$tree/shot/screenshot.txt" ] ||
   { cat "$tree/shot.log"; fail "the screenshot's script did not play to its end"; }
+"$tree/native/data/enlarge_snapshot" "$tree/shot/screenshot.txt" 4 "$tree/shot/screenshot-1280x800.png" ||
+  fail "could not enlarge the screenshot"
 
 # The web edition: its own script builds the static site, which goes into a tar.gz.
 [ -f "$tree/src/scripts/build-web.sh" ] || fail "scripts/build-web.sh is missing: the web edition cannot be built"
@@ -107,7 +188,7 @@ cp "$1" "$tree/out/"
   { tail -n 40 "$tree/web.log"; fail "scripts/build-web.sh failed; its log is $tree/web.log"; }
 [ -f "$tree/web/site/index.html" ] || fail "scripts/build-web.sh made no site/index.html"
 [ ! -e "$tree/web/site/screenshot.png" ] || fail "the web site has a screenshot.png of its own"
-cp "$tree/shot/screenshot.png" "$tree/web/site/screenshot.png"
+cp "$tree/shot/screenshot-1280x800.png" "$tree/web/site/screenshot.png"
 # A static host serves files and runs none (the toolchain marks the .wasm executable).
 find "$tree/web/site" -type d -exec chmod 0755 {} + && find "$tree/web/site" -type f -exec chmod 0644 {} + ||
   fail "could not set the modes of the web site's files"
@@ -117,7 +198,13 @@ tar --format=gnu --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOUR
   fail "could not pack the web site"
 gzip -9n <"$tree/$web.tar" >"$tree/out/$web.tar.gz" || fail "could not compress the web site's archive"
 
-(cd "$tree/out" && sha256sum -- *.deb "$web.tar.gz" >SHA256SUMS)
+# The source of the released commit, as git archives it, in one folder named for the version.
+source=ragyinta-$version
+git -c tar.umask=0022 archive --format=tar --prefix="$source/" HEAD >"$tree/$source.tar" ||
+  fail "git could not archive the commit"
+gzip -9n <"$tree/$source.tar" >"$tree/out/$source.tar.gz" || fail "could not compress the source archive"
+
+(cd "$tree/out" && sha256sum -- "$deb" "$debug" "$source.tar.gz" "$web.tar.gz" >SHA256SUMS)
 mv "$tree/out" "$dist"
 echo "release $version (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $dist:"
 (cd "$dist" && ls -l -- *)

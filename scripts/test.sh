@@ -28,7 +28,15 @@ grep -E '^(Done|stat::number_of_executed_units)' build/fuzz.log || true
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 # The release: made twice from this checkout, in two trees, so that a build folder that reached
-# the binaries shows up as a difference.
+# the binaries shows up as a difference. These releases are checked and thrown away, never
+# passed on: when neither RAGY_MAINTAINER nor the commit's author gives an address a release
+# may name (a machine's made-up identity under .example, say), they are signed by a stand-in
+# under home.arpa, the name kept for a home network's own machines.
+. ./scripts/reserved-names.sh
+if [ -z "${RAGY_MAINTAINER:-}" ] && reserved_host "$(git log -1 --format=%ae | sed 's/.*@//')"; then
+  RAGY_MAINTAINER="ragyinta test release <ragyinta-test@home.arpa>"
+  export RAGY_MAINTAINER
+fi
 for n in 1 2; do
   RAGY_RELEASE_TREE=build-repro/tree-$n RAGY_DIST_DIR=build-repro/dist-$n sh scripts/release.sh >/dev/null
 done

@@ -2,26 +2,30 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/command_line.h"
 #include "platform/control.h"
 #include "platform/drive.h"
+#include "platform/error_line.h"
 #include "platform/platform.h"
+#include "platform/web/page_contract.h"
 #include "platform/web/web_front_end.h"
 #include "scores/first_table.h"
+#include "scores/score_file.h"
 #include "scores/score_format.h"
 #include "shell/start_program.h"
 
 namespace {
 
-// The drive, in the folder that the page keeps in the browser's storage (web_drive.js). The
-// drive is made there when it is missing, whole, by the drive's own code.
-constexpr const char* kDriveRoot = "/store/drive";
-
-// clang-format off
-EM_JS(void, ragy_program_ended, (int status), { Module['ragyProgramEnded'](status); });
-// clang-format on
+// The drive's folder in the stored files, as web_drive.js keeps them.
+std::string DriveRoot() {
+  std::array<char, 256> root{};
+  ragy_drive_root(root.data(), static_cast<int>(root.size()));
+  return root.data();
+}
 
 void CopyError(std::string_view text, char* error, int errorSize) {
   if (errorSize <= 0) return;
@@ -41,14 +45,21 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int ragy_check_table(const char* bytes, int size, char* error, int errorSize) {
   const std::string_view data(bytes, static_cast<std::size_t>(std::max(size, 0)));
   if (ragy::ParseScoreFile(data)) return 1;
-  CopyError("Input past end of file", error, errorSize);
+  CopyError(ragy::kInputPastEnd, error, errorSize);
   return 0;
+}
+
+// The score file's path in the stored files, for the page's loading and saving of table files.
+EMSCRIPTEN_KEEPALIVE void ragy_table_path(char* path, int pathSize) {
+  CopyError(DriveRoot() + "/" + ragy::kScoreFolder + "/" + ragy::kScoreFileName, path, pathSize);
 }
 
 }  // extern "C"
 
 int main() {
-  ragy::Drive drive(kDriveRoot, {"basic"});
+  // The drive is made there when it is missing, whole, by the drive's own code; the game starts
+  // in the folder where the native program starts by default.
+  ragy::Drive drive(DriveRoot(), ragy::Options{}.startDir);
   int status = 1;
   try {
     // The instructions need no drive: they are shown while the page's storage is still read.
@@ -56,7 +67,7 @@ int main() {
     ragy::Platform platform(frontEnd, drive);
     status = ragy::RunProgram(platform);
   } catch (const ragy::PlatformError& e) {
-    EM_ASM({ console.error('ragyinta: ' + UTF8ToString($0)); }, e.text.c_str());
+    ragy::WriteErrorLine(e.text);
   }
   ragy_program_ended(status);
   return status;

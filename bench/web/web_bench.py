@@ -12,9 +12,9 @@ from 127.0.0.1 with gzip as a static server would send them, their loads interle
   the document and of every file, headers included; the service worker's own script left out);
 - the page renderer's private memory once the page is loaded and played a little (Private_Clean
   and Private_Dirty of /proc/PID/smaps_rollup, the largest renderer of the browser);
-- key to frame and click to frame: from an arrow key's keydown, or a press on the picture
-  (a lamp of the board, the middle of Flip's grid), to the next drawing call on the page's
-  canvas, median over many;
+- key to frame and click to frame: from an arrow key's keydown, or a press and release on the
+  picture (a lamp of the board, the middle of Flip's grid), to the next drawing call on the
+  page's canvas, median over many;
 - the page's processor time while it waits 10 s for a key: the renderer's main-thread task
   time (DevTools Performance.getMetrics TaskDuration), and the processor time of all the
   browser's processes (/proc), as a share of one core.
@@ -161,8 +161,9 @@ class Ours:
       const picture = document.getElementById('ragy-screen');
       const x = box.left + (arguments[1] + 0.5) * box.width / picture.width;
       const y = box.top + (arguments[2] + 0.5) * box.height / picture.height;
-      view.dispatchEvent(new PointerEvent('pointerdown', {clientX: x, clientY: y, button: 0, isPrimary: true,
-                                                          bubbles: true, cancelable: true}));"""
+      const at = {clientX: x, clientY: y, button: 0, isPrimary: true, pointerId: 1, bubbles: true, cancelable: true};
+      view.dispatchEvent(new PointerEvent('pointerdown', at));
+      view.dispatchEvent(new PointerEvent('pointerup', at));"""
 
 
 class Peer:

@@ -12,7 +12,12 @@
 Targets: first frame within 25 ms, under 0.2 % of one core while waiting, peak RSS under
 30 MiB, key to pixels under 1 ms.
 
-usage: window_bench.py RAGYINTA [--runs N] [--idle SECONDS] [--keys N] [--scale N] [--user NAME]"""
+With --peer PROGRAM (such as /usr/games/sgt-flip of Debian's sgt-puzzles), a peer's window is
+started the same way in the same run, each start after one of the game's: its first frame is
+its window mapped and then showing more than one colour.
+
+usage: window_bench.py RAGYINTA [--runs N] [--idle SECONDS] [--keys N] [--scale N] [--user NAME]
+                       [--peer PROGRAM]"""
 
 import argparse
 import os
@@ -116,6 +121,27 @@ def one_run(display, program, args, drive, player):
     return result
 
 
+def peer_run(display, program, player):
+    """The peer's start: to its window mapped, and to that window showing more than one colour."""
+    result = {}
+    start = time.perf_counter()
+    peer = subprocess.Popen([program], env={**display.env, **player.env}, **player.popen,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = display.wait_mapped(peer.pid)
+        result["map_ms"] = (time.perf_counter() - start) * 1e3
+        while True:
+            width, height = display.size(window)
+            data = grab(display, window, (0, 0, width, height))
+            if len({data[i:i + 3] for i in range(0, len(data), 4 * 7)}) > 1:
+                break
+        result["first_frame_ms"] = (time.perf_counter() - start) * 1e3
+    finally:
+        peer.terminate()
+        peer.wait(timeout=10)
+    return result
+
+
 class Player:
     """Who the game runs as: this process, or `user` with a fresh home in `tmp`."""
 
@@ -128,7 +154,9 @@ class Player:
             self.home.mkdir()
             os.chown(self.home, entry.pw_uid, entry.pw_gid)
             os.chmod(tmp, 0o755)
-            self.env = {"HOME": str(self.home), "USER": user}
+            # The window keeps its state in the player's own home, not in the harness's folder.
+            self.env = {"HOME": str(self.home), "USER": user,
+                        "XDG_STATE_HOME": str(self.home / ".local" / "state")}
             self.popen = {"user": entry.pw_uid, "group": entry.pw_gid, "extra_groups": [], "cwd": str(self.home)}
 
 
@@ -140,13 +168,14 @@ def main():
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--keys", type=int, default=40)
     parser.add_argument("--scale", type=int, default=0, help="window scale (default: fit the 1280x1024 screen)")
+    parser.add_argument("--peer", help="a peer program whose first frame is measured beside the game's")
     parser.add_argument("--user", help="start the game as this user, with a home of its own: an ordinary "
                         "player's start (libX11 keeps no compose cache for root), e.g. --user nobody")
     args_ns = parser.parse_args()
     args_ns.program = os.path.abspath(args_ns.program)
     xharness.require_tools()
     extra = ["--scale", str(args_ns.scale)] if args_ns.scale else []
-    runs = []
+    runs, peer_runs = [], []
     with tempfile.TemporaryDirectory() as tmp, xharness.Display(1280, 1024) as display:
         # The drive is made once beforehand: a player's first start ever also writes the first
         # table, every later start finds it.
@@ -159,6 +188,10 @@ def main():
             r = one_run(display, args_ns.program, extra, drive, player)
             runs.append(r)
             print(f"run {n + 1}: " + ", ".join(f"{k} {v:.3f}" for k, v in r.items()), flush=True)
+            if args_ns.peer:
+                p = peer_run(display, args_ns.peer, player)
+                peer_runs.append(p)
+                print(f"  peer: " + ", ".join(f"{k} {v:.3f}" for k, v in p.items()), flush=True)
     targets = {"map_ms": None, "first_frame_ms": 25, "idle_cpu_percent": 0.2, "idle_cpu_percent_stat": 0.2,
                "peak_rss_mib": 30,
                "key_to_pixels_ms": 1}
@@ -168,6 +201,12 @@ def main():
         value = statistics.median(r[key] for r in runs)
         verdict = "" if target is None else ("  ok" if value < target else f"  over the target {target}")
         print(f"  {key:22} {value:9.3f}{verdict}")
+    if peer_runs:
+        print(f"peer {args_ns.peer}, median of {len(peer_runs)} runs:")
+        for key in ["map_ms", "first_frame_ms"]:
+            value = statistics.median(r[key] for r in peer_runs)
+            ratio = statistics.median(r[key] for r in runs) / value
+            print(f"  {key:22} {value:9.3f}  (the game's is {ratio:.2f} of it)")
     return 0
 
 

@@ -71,7 +71,7 @@ class Drive {
   // Called at each step of every rewrite, the set-up's own included; for tests that hold a
   // rewrite up.
   void SetRewriteHook(RewriteHook hook) { rewrite_.hook = std::move(hook); }
-  // Flushes to disk in every rewrite in place of fsync; for tests that watch the flushes.
+  // Flushes to disk in every rewrite and set-up in place of fsync; for tests that watch them.
   void SetSync(std::function<int(int)> sync) { rewrite_.sync = std::move(sync); }
   // The steps of a set-up beyond those of the rewrite that writes its file: what a set-up that
   // failed left in the root removed, the folder made aside, and the folder renamed into place.

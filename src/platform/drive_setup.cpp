@@ -99,9 +99,9 @@ void CreateFile(const Fd& folder, const std::string& leaf, const std::string& by
       options);
 }
 
-void Flush(int folder) {
+void Flush(int folder, const RewriteOptions& options) {
   Fd dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Valid()) ::fsync(dir.Get());
+  if (dir.Valid()) options.sync ? options.sync(dir.Get()) : ::fsync(dir.Get());
 }
 
 }  // namespace
@@ -187,7 +187,8 @@ bool Drive::PlaceFolder(const Fd& parent, const std::string& name, const std::st
     return false;
   }
   Step(SetUpStep::kPlaced);
-  Flush(at);
+  // The new name is made durable, as a rewrite's is.
+  Flush(at, rewrite_);
   return true;
 }
 

@@ -34,6 +34,13 @@ class FrontEnd {
   // storage) makes it ready here; the drive is never touched before.
   virtual void PrepareDrive() {}
 
+  // The program waits for a file of the drive that another program holds (another game writing
+  // the table). A front end that stays alive meanwhile shows `video` with `notice`, answers its
+  // window for a moment (keys typed go into `keyboard`; a close is kept for the next Pump, so
+  // neither the wait nor the work after it is cut short) and gives true to be called again
+  // while the wait lasts. False, as here: the program simply blocks until the file is free.
+  virtual bool WaitOutside(Keyboard&, const Video&, const std::string& /*notice*/) { return false; }
+
   // Whether the keyboard has F11 and F12; watching F12 needs them.
   virtual bool HasEnhancedKeyboard() const { return true; }
 };

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+
+#include "platform/board_layout.h"
+#include "platform/screen_text.h"
+
 namespace ragy {
 
 // What the program waits for at a poll of the keyboard, as a pointer's press needs to know it.
@@ -24,6 +29,18 @@ struct GameStatus {
   int cursorRow = 0;
   // The Felad:F10 and Kilép:F12 boxes are on the screen, and their keys act at this poll.
   bool keyBoxes = false;
+
+  // For a front end that tells the game in words. The board's screen is shown, its panels
+  // beside the field (from the first board's drawing to the end of the game's last half).
+  bool boardScreen = false;
+  // While the field shows the lamps: each lit or dark, row by row (lamps[(row - 1) *
+  // kBoardColumns + column - 1]), how many are lit and how many the board asks for.
+  bool lampsShown = false;
+  std::array<bool, kBoardColumns * kBoardRows> lamps{};
+  int lit = 0;
+  int target = 0;
+  // What the screen says, cell by cell; the platform fills it in at every poll.
+  ScreenText screen{};
 };
 
 }  // namespace ragy

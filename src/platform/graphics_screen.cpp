@@ -14,6 +14,7 @@ constexpr Rect kWholeScreen{0, 0, GraphicsScreen::kWidth - 1, GraphicsScreen::kH
 
 void GraphicsScreen::Reset() {
   pixels_.fill(0);
+  cells_.fill(' ');
   foreground_ = 15;
   background_ = 0;
   clip_.reset();
@@ -28,11 +29,22 @@ void GraphicsScreen::SetColours(int foreground, int background) {
 void GraphicsScreen::Clear() {
   if (!clip_) {
     pixels_.fill(0);
+    cells_.fill(' ');
     HomeCursor();
     return;
   }
   for (int y = clip_->y1; y <= clip_->y2; ++y) {
     std::fill_n(pixels_.begin() + y * kWidth + clip_->x1, clip_->x2 - clip_->x1 + 1, 0);
+  }
+  BlankCellsIn(*clip_);
+}
+
+void GraphicsScreen::BlankCellsIn(const Rect& area) {
+  // The cells whose 8x8 pixels all lie inside the area, both corners included.
+  const int firstColumn = (area.x1 + 7) / 8, lastColumn = (area.x2 + 1) / 8 - 1;
+  const int firstRow = (area.y1 + 7) / 8, lastRow = (area.y2 + 1) / 8 - 1;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = firstColumn; column <= lastColumn; ++column) cells_[row * kColumns + column] = ' ';
   }
 }
 
@@ -151,6 +163,7 @@ void GraphicsScreen::SetClip(Rect rect, std::optional<int> fillColour, std::opti
     for (int y = rect.y1; y <= rect.y2; ++y) {
       std::fill_n(pixels_.begin() + y * kWidth + rect.x1, rect.x2 - rect.x1 + 1, *fillColour & 15);
     }
+    BlankCellsIn(rect);
   }
   if (borderColour) {
     // The outline lies one pixel outside the rectangle and is not clipped.
@@ -165,6 +178,7 @@ void GraphicsScreen::SetClip(Rect rect, std::optional<int> fillColour, std::opti
 
 void GraphicsScreen::PutCell(int row, int column, std::uint8_t byte) {
   const Glyph& glyph = GlyphOf(byte == 0 ? ' ' : byte);
+  cells_[(row - 1) * kColumns + (column - 1)] = byte;
   const int left = 8 * (column - 1);
   const int top = 8 * (row - 1);
   for (int j = 0; j < 8; ++j) {
@@ -178,6 +192,8 @@ void GraphicsScreen::PutCell(int row, int column, std::uint8_t byte) {
 void GraphicsScreen::ScrollUp() {
   std::copy(pixels_.begin() + 8 * kWidth, pixels_.end(), pixels_.begin());
   std::fill(pixels_.end() - 8 * kWidth, pixels_.end(), 0);
+  std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kColumns, cells_.end(), ' ');
 }
 
 }  // namespace ragy

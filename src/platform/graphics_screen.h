@@ -22,10 +22,17 @@ class GraphicsScreen : public TextSurface {
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 200;
   static constexpr int kDefaultAspect = 213;  // the mode's circle aspect, in 256ths
+  static constexpr int kColumns = kWidth / 8;
+  static constexpr int kRows = kHeight / 8;
 
-  GraphicsScreen() : TextSurface(40, 25) {}
+  GraphicsScreen() : TextSurface(kColumns, kRows) { cells_.fill(' '); }
 
   std::uint8_t At(int x, int y) const { return pixels_[y * kWidth + x]; }
+  // The character last written on a text cell (row and column from 1), a blank where none
+  // was: what the screen says, for a front end that tells it in words. A clear or a fill of
+  // a clip rectangle blanks the cells that lie wholly inside it; lines, fills and images drawn
+  // over a cell leave its character as it was.
+  std::uint8_t CellAt(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
   int Foreground() const { return foreground_; }
   int Background() const { return background_; }
   const std::optional<Rect>& Clip() const { return clip_; }
@@ -51,9 +58,11 @@ class GraphicsScreen : public TextSurface {
  private:
   bool Drawable(int x, int y) const;
   void Plot(int x, int y, int colour);
+  void BlankCellsIn(const Rect& area);
   bool BlockFits(int x, int y, const Image& image) const;
 
   std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+  std::array<std::uint8_t, kColumns * kRows> cells_{};
   int foreground_ = 15;
   int background_ = 0;
   std::optional<Rect> clip_;

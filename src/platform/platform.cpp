@@ -22,6 +22,7 @@ void Platform::PumpFrontEnd() {
   } else if (video_.mode == Video::Mode::kText) {
     status.awaiting = Awaiting::kAnyKey;
   }
+  status.screen = ScreenTextOf(video_);
   frontEnd_.ShowStatus(status);
   frontEnd_.Pump(keyboard_, video_);
 }
@@ -192,7 +193,9 @@ void Platform::ReadFile(std::string_view name, const std::function<void(ByteSour
 void Platform::RewriteFile(std::string_view name, const RewriteContent& content) {
   CheckPoint();
   frontEnd_.PrepareDrive();
-  drive_.RewriteFile(name, content);
+  // No check point while the lock is awaited: the rewrite, once asked for, is done whole.
+  drive_.RewriteFile(name, content,
+                     [this] { return frontEnd_.WaitOutside(keyboard_, video_, kWaitingNotice); });
 }
 
 void Platform::WriteFile(std::string_view name, std::string_view bytes) {

@@ -74,8 +74,13 @@ class Platform {
   std::string ReadFile(std::string_view name);
   void ReadFile(std::string_view name, const std::function<void(ByteSource&)>& read);
   void WriteFile(std::string_view name, std::string_view bytes);
-  // A locked read-modify-write of a file (Drive::RewriteFile).
+  // A locked read-modify-write of a file (Drive::RewriteFile). While another game holds the
+  // lock, the front end may keep its window alive with kWaitingNotice (FrontEnd::WaitOutside).
   void RewriteFile(std::string_view name, const RewriteContent& content);
+  static constexpr const char* kWaitingNotice =
+      "Waiting for another game to finish writing the table of best results\n"
+      "V\u00e1rok, am\u00edg egy m\u00e1sik j\u00e1t\u00e9k befejezi az eredm\u00e9nyt\u00e1bla "
+      "\u00edr\u00e1s\u00e1t";
 
   // The error report: the text and "Hit any key to return to system" on the screen in force,
   // then a wait for any key, F10 and F12 included.

@@ -31,22 +31,20 @@ const std::string kEnter(1, '\r');
 }  // namespace
 
 PointerKeys::Result PointerKeys::Press(const GameStatus& status, int x, int y) {
-  const Box asked = asked_;
-  asked_ = Box::kNone;
   Result result;
-  if (const Box box = !status.keyBoxes         ? Box::kNone
-                      : kGiveUpBox.Holds(x, y) ? Box::kGiveUp
-                      : kQuitBox.Holds(x, y)   ? Box::kQuit
-                                               : Box::kNone;
-      box != Box::kNone) {
-    if (asked == box) {
-      result.keys = {box == Box::kGiveUp ? keys::kF10 : keys::kF12};
+  if (const AskFirst::Act box = !status.keyBoxes         ? AskFirst::Act::kNone
+                                : kGiveUpBox.Holds(x, y) ? AskFirst::Act::kGiveUp
+                                : kQuitBox.Holds(x, y)   ? AskFirst::Act::kQuit
+                                                         : AskFirst::Act::kNone;
+      box != AskFirst::Act::kNone) {
+    if (ask_.Confirm(box)) {
+      result.keys = {box == AskFirst::Act::kGiveUp ? keys::kF10 : keys::kF12};
     } else {
-      asked_ = box;
-      result.question = box == Box::kGiveUp ? kGiveUpQuestion : kQuitQuestion;
+      result.question = box == AskFirst::Act::kGiveUp ? kGiveUpQuestion : kQuitQuestion;
     }
     return result;
   }
+  ask_.Forget();
   switch (status.awaiting) {
     case Awaiting::kAnyKey:
       // Exactly one key: a lamp's keys would end the wait and run on into the next board.
@@ -71,7 +69,7 @@ PointerKeys::Result PointerKeys::Press(const GameStatus& status, int x, int y) {
 }
 
 PointerKeys::Result PointerKeys::Press(const GameStatus& status, Answer answer) {
-  asked_ = Box::kNone;
+  ask_.Forget();
   Result result;
   if (status.awaiting == Awaiting::kNewGame) result.keys = {answer == Answer::kYes ? "I" : "N"};
   return result;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ask_first.h"
 #include "platform/game_status.h"
 
 namespace ragy {
@@ -48,15 +49,14 @@ class PointerKeys {
   // only end a wait; the window shows a hand there.
   static bool Pressable(const GameStatus& status, int x, int y);
   // The question asked is dropped, as when the front end has stopped showing it.
-  void ForgetQuestion() { asked_ = Box::kNone; }
+  void ForgetQuestion() { ask_.Forget(); }
   // Whether a question stands: the front end takes its notice away when it no longer does.
-  bool Asking() const { return asked_ != Box::kNone; }
+  bool Asking() const { return ask_.Asking(); }
   // Whether the buttons beside the picture are to be shown.
   static bool ShowsAnswers(const GameStatus& status) { return status.awaiting == Awaiting::kNewGame; }
 
  private:
-  enum class Box { kNone, kGiveUp, kQuit };
-  Box asked_ = Box::kNone;
+  AskFirst ask_;
 };
 
 }  // namespace ragy

@@ -75,4 +75,6 @@ IndexedPicture MaskableLampIcon(int size) {
   return IconOf(lamp, size, std::max(1, static_cast<int>(safe / reach)));
 }
 
+IndexedPicture LampIconPixels() { return LampIcon(LitLamp().width + 2); }
+
 }  // namespace ragy

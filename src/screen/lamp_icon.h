@@ -14,4 +14,8 @@ IndexedPicture LampIcon(int size);
 // shape keeps.
 IndexedPicture MaskableLampIcon(int size);
 
+// The icon at its smallest, one pixel for each of the lamp's: the pixels that every size of
+// LampIcon enlarges, and that the scalable icon draws.
+IndexedPicture LampIconPixels();
+
 }  // namespace ragy

@@ -19,6 +19,7 @@ GameStatus GameStatusOf(const State& s, bool clipped) {
   status.board = Whole(3 * s.HandicapOn + (halfOver ? 2 : s.BoardInHalf) + 1);
   // The board screen with its key boxes stays until the end of the game removes its clip.
   status.keyBoxes = clipped;
+  status.boardScreen = clipped;
   if (halfOver) {
     // The congratulation waits with the board's clip still set; the question comes after it.
     status.awaiting = s.HandicapOn == 1 && !clipped ? Awaiting::kNewGame : Awaiting::kAnyKey;
@@ -32,6 +33,13 @@ GameStatus GameStatusOf(const State& s, bool clipped) {
   const Cell cursor = CellAtPixel(s.CursorX, s.CursorY);
   status.cursorColumn = Whole(cursor.c);
   status.cursorRow = Whole(cursor.r);
+  // The board's field is cleared only once its half is over; till then it shows the lamps.
+  status.lampsShown = clipped;
+  for (int r = 1; r <= kBoardRows; ++r) {
+    for (int c = 1; c <= kBoardColumns; ++c) status.lamps[(r - 1) * kBoardColumns + c - 1] = s.LampGrid[c][r] != 0;
+  }
+  status.lit = Whole(s.LitCount);
+  status.target = Whole(s.TargetLit());
   return status;
 }
 

@@ -102,14 +102,14 @@ TEST(PointerKeys, KeyBoxesAskFirstAndASecondPressOnTheSameBoxTypesTheirKey) {
     PointerKeys pointer;
     const PointerKeys::Result first = pointer.Press(c.status, c.x, c.y);
     EXPECT_TRUE(first.keys.empty()) << c.what;
-    EXPECT_EQ(first.question, c.question) << c.what;
+    EXPECT_STREQ(first.question, c.question) << c.what;
     EXPECT_TRUE(pointer.Asking()) << c.what;
     const PointerKeys::Result second = pointer.Press(c.status, c.againX, c.againY);
     EXPECT_EQ(second.keys, std::vector<std::string>{c.key}) << c.what;
     EXPECT_EQ(second.question, nullptr) << c.what;
     EXPECT_FALSE(pointer.Asking()) << c.what;
     // Once used, the confirmation is gone: the next press asks again.
-    EXPECT_EQ(pointer.Press(c.status, c.x, c.y).question, c.question) << c.what;
+    EXPECT_STREQ(pointer.Press(c.status, c.x, c.y).question, c.question) << c.what;
   }
 }
 
@@ -125,10 +125,10 @@ TEST(PointerKeys, TheQuestionsAreInEnglishThenHungarian) {
 
 TEST(PointerKeys, ThePressOnTheOtherBoxAsksItsOwnQuestion) {
   PointerKeys pointer;
-  EXPECT_EQ(pointer.Press(Board(2, 2), 60, 12).question, PointerKeys::kGiveUpQuestion);
+  EXPECT_STREQ(pointer.Press(Board(2, 2), 60, 12).question, PointerKeys::kGiveUpQuestion);
   const PointerKeys::Result quit = pointer.Press(Board(2, 2), 270, 12);
   EXPECT_TRUE(quit.keys.empty());
-  EXPECT_EQ(quit.question, PointerKeys::kQuitQuestion);
+  EXPECT_STREQ(quit.question, PointerKeys::kQuitQuestion);
   const PointerKeys::Result giveUp = pointer.Press(Board(2, 2), 60, 12);
   EXPECT_TRUE(giveUp.keys.empty()) << "Felad after Kilép asks again";
   EXPECT_EQ(pointer.Press(Board(2, 2), 60, 12).keys, std::vector<std::string>{keys::kF10});
@@ -155,7 +155,7 @@ TEST(PointerKeys, AnyOtherPressTakesBackTheQuestion) {
     EXPECT_EQ(pointer.Asking(), b.asks) << b.what;
     const PointerKeys::Result again = pointer.Press(Board(2, 2), 270, 12);
     EXPECT_TRUE(again.keys.empty()) << b.what;
-    EXPECT_EQ(again.question, PointerKeys::kQuitQuestion) << b.what;
+    EXPECT_STREQ(again.question, PointerKeys::kQuitQuestion) << b.what;
   }
   PointerKeys pointer;
   ASSERT_NE(pointer.Press(Board(2, 2), 270, 12).question, nullptr);

@@ -12,6 +12,7 @@ printf '#!/bin/sh\necho 1000\n' >"$work/bin/id"
 printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg-query"
 chmod +x "$work/bin/id" "$work/bin/dpkg-query"
 ln -s "$(command -v grep)" "$work/bin/grep"
+ln -s "$(command -v dirname)" "$work/bin/dirname"
 status=0
 PATH=$work/bin /bin/sh "$1" >"$work/out" 2>&1 || status=$?
 if [ "$status" -ne 1 ]; then

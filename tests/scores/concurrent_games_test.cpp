@@ -1,6 +1,8 @@
 // Two games ending at once on one drive, in two processes whose steps are interleaved by the
 // test: each process stops at every step of its end of game and goes on only when told.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "scores/end_of_game.h"
 #include "scores/score_format.h"
 #include "support/bot.h"
+#include "support/child_process.h"
 #include "support/scripted.h"
 
 namespace ragy::test {
@@ -170,6 +173,87 @@ TEST(ConcurrentGames, BothResultsAreKeptHoweverTheEndsOverlap) {
       }
     }
   }
+}
+
+// A front end that keeps its window alive while the game waits for the table's lock. The other
+// game, here the test's own hold of the lock, lets go at the third call; a key typed meanwhile
+// is kept for the game.
+class WaitingFrontEnd : public BotFrontEnd {
+ public:
+  explicit WaitingFrontEnd(int heldLock) : heldLock_(heldLock) {}
+  bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override {
+    notices.push_back(notice);
+    shownVersion = video.version;
+    if (++calls == 3) ::close(heldLock_);
+    if (calls == 1) keyboard.Type("x");
+    return true;
+  }
+  int calls = 0;
+  std::vector<std::string> notices;
+  std::uint64_t shownVersion = 0;
+
+ private:
+  int heldLock_;
+};
+
+// The rewrite as ReplaceFile does it, through the platform: what it wrote over "ragy".
+std::string Rewritten(Platform& io) {
+  io.ChangeDirectory("\\basic");
+  io.RewriteFile("ragy", [](ByteSource*) -> std::optional<std::string> { return std::string("new"); });
+  return "written";
+}
+
+TEST(ConcurrentGames, WhileAnotherGameHoldsTheLockTheFrontEndKeepsItsWindowAlive) {
+  TempDir dir;
+  WriteBytes(dir.Path() / "drive" / "basic" / "ragy", FormatScoreFile(UsualTable()));
+  const int lock = ::open((dir.Path() / "drive" / "basic" / ".ragy.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  Drive drive(dir.Path() / "drive", {"basic"});
+  WaitingFrontEnd frontEnd(lock);
+  Platform io{frontEnd, drive};
+  io.EnterGraphicsMode();
+  EXPECT_EQ(Rewritten(io), "written");
+  EXPECT_EQ(frontEnd.calls, 3) << "called until the lock was free, then no more";
+  EXPECT_EQ(frontEnd.notices, std::vector<std::string>(3, Platform::kWaitingNotice));
+  EXPECT_EQ(frontEnd.shownVersion, io.Screen().version) << "the screen as it stands is shown";
+  EXPECT_EQ(ReadBytes(dir.Path() / "drive" / "basic" / "ragy"), "new");
+  EXPECT_EQ(io.Inkey(), "x") << "a key typed during the wait is kept";
+}
+
+// A front end that cannot wait (the scripted ones) leaves the game blocked until the lock is
+// free, as before: the system queues the waiters.
+TEST(ConcurrentGames, AFrontEndThatCannotWaitBlocksOnTheLock) {
+  TempDir dir;
+  WriteBytes(dir.Path() / "drive" / "basic" / "ragy", FormatScoreFile(UsualTable()));
+  const int lock = ::open((dir.Path() / "drive" / "basic" / ".ragy.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(lock);
+    Drive drive(dir.Path() / "drive", {"basic"});
+    BotFrontEnd bot;
+    Platform io{bot, drive};
+    try {
+      Rewritten(io);
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  bool exited = false;
+  int status = 0;
+  while (!exited && !WaitsForALock(pid)) {
+    exited = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!exited) ::usleep(1000);
+  }
+  EXPECT_FALSE(exited) << "the rewrite went on past a lock held by another";
+  ::close(lock);
+  if (!exited) ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadBytes(dir.Path() / "drive" / "basic" / "ragy"), "new");
 }
 
 }  // namespace

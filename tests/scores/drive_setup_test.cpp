@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,6 +162,66 @@ TEST(DriveSetUp, TwoSetUpsOfOneFolderAtOnceTakeTurns) {
   for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
   EXPECT_EQ(Names(root), std::vector<std::string>{"basic"});
   EXPECT_EQ(NextGamesFirstRow(root), kKept);
+}
+
+// Two runs that build one missing drive at once: the one that renames its drive into place
+// second finds the first one's there, takes it as it stands and leaves nothing of its own.
+TEST(DriveSetUp, TwoBuildsOfOneMissingDriveAtOnceKeepTheFirstPlaced) {
+  TempDir dir;
+  const fs::path root = dir.Path() / "drive";
+  int held[2], go[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t late = ::fork();
+  ASSERT_GE(late, 0);
+  if (late == 0) {
+    Drive drive(root, {"basic"});
+    drive.SetRewriteHook([&](RewriteStep step) {
+      char ch = 0;
+      if (step == RewriteStep::kRenamed && (::write(held[1], "h", 1) != 1 || ::read(go[0], &ch, 1) != 1))
+        ::_exit(3);
+    });
+    try {
+      drive.CreateIfMissing(ScoreDriveSeed());
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  char ch = 0;
+  ASSERT_EQ(::read(held[0], &ch, 1), 1);  // its drive is built aside, not yet placed
+  Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+  EXPECT_EQ(NextGamesFirstRow(root), kKept);
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  int status = 0;
+  ::waitpid(late, &status, 0);
+  for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the later build ends as a set-up that was not needed";
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"drive"}) << "nothing is left beside the drive";
+  const auto rows = ParseScoreFile(ReadBytes(root / "basic" / "ragy"));
+  ASSERT_TRUE(rows);
+  EXPECT_EQ((*rows)[1].name, "Nyertes") << "the drive in place is the first one, with the result kept";
+}
+
+// The table is on the disk before its folder takes its name, and the name before the set-up is
+// over: a crash at any moment leaves no drive, or the drive whole.
+TEST(DriveSetUp, ASetUpFlushesTheTableBeforeThePlacingAndTheFolderAfterIt) {
+  for (const bool folderExists : {false, true}) {
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    if (folderExists) fs::create_directory(root);
+    std::vector<std::string> flushes;
+    Drive drive(root, {"basic"});
+    drive.SetSync([&](int fd) {
+      struct stat st {};
+      ::fstat(fd, &st);
+      flushes.push_back(std::string(S_ISREG(st.st_mode) ? "file" : "folder") +
+                        (fs::exists(root / "basic" / "ragy") ? ", placed" : ", aside"));
+      return ::fsync(fd);
+    });
+    drive.CreateIfMissing(ScoreDriveSeed());
+    EXPECT_EQ(flushes, (std::vector<std::string>{"file, aside", "folder, aside", "folder, placed"})) << folderExists;
+  }
 }
 
 // Every step a set-up stops at, whether it builds a missing drive or fills an empty folder: the

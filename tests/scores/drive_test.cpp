@@ -293,6 +293,24 @@ TEST_F(DriveTest, ARewriteFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
   EXPECT_EQ(now.st_ino, flushedFile) << "the file flushed is the one renamed into place";
 }
 
+// A rewrite whose content says "leave it" touches nothing: not the file, not the folder.
+TEST_F(DriveTest, ARewriteThatKeepsTheFileAsItIsWritesNothing) {
+  struct stat before {};
+  ASSERT_EQ(::stat((root / "basic" / "ragy").c_str(), &before), 0);
+  std::string seen;
+  drive.RewriteFile("ragy", [&](ByteSource* current) -> std::optional<std::string> {
+    char buf[16];
+    seen.assign(buf, current->Read(buf, sizeof buf));
+    return std::nullopt;
+  });
+  EXPECT_EQ(seen, "old");
+  struct stat after {};
+  ASSERT_EQ(::stat((root / "basic" / "ragy").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), "old");
+  EXPECT_TRUE(Leftovers(root / "basic").empty());
+}
+
 // A rewrite held after it has read the file keeps every other rewrite of it waiting: one that
 // went on would write a table without the held one's result, or have its own overwritten.
 TEST_F(DriveTest, ARewriteKeepsOthersWaitingFromItsReadingToItsRename) {

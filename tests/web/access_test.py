@@ -191,11 +191,222 @@ def fullscreen(site, profile):
         page.close()
 
 
+COLUMNS, ROWS = 13, 7
+
+
+def block(column, row):
+    """The lamps, as bits of row-major indices, that a switching at (column, row) changes."""
+    bits = 0
+    for r in range(row - 1, row + 2):
+        for c in range(column - 1, column + 2):
+            if 1 <= c <= COLUMNS and 1 <= r <= ROWS:
+                bits |= 1 << ((r - 1) * COLUMNS + c - 1)
+    return bits
+
+
+def switching_inverse():
+    """Over GF(2), the switchings that change each lamp alone: on 13 x 7 every set of lamps
+    can be changed by exactly one set of switchings."""
+    n = COLUMNS * ROWS
+    rows = [[block(i % COLUMNS + 1, i // COLUMNS + 1), 1 << i] for i in range(n)]
+    for col in range(n):
+        pivot = next(r for r in range(col, n) if rows[r][0] >> col & 1)
+        rows[col], rows[pivot] = rows[pivot], rows[col]
+        for r in range(n):
+            if r != col and rows[r][0] >> col & 1:
+                rows[r] = [rows[r][0] ^ rows[col][0], rows[r][1] ^ rows[col][1]]
+    return [row[1] for row in rows]  # row i: the switchings whose effects sum to lamp i alone
+
+
+def plan_for(inverse, lamps, spare):
+    """A short set of switchings after which at most `spare` lamps are dark."""
+    def switchings(dark):
+        bits = 0
+        for i in range(COLUMNS * ROWS):
+            if dark >> i & 1:
+                bits ^= inverse[i]
+        return bits
+    dark = ~lamps & ((1 << COLUMNS * ROWS) - 1)
+    plan = switchings(dark)
+    for _ in range(spare):
+        best = min((plan ^ inverse[i] for i in range(COLUMNS * ROWS)), key=lambda p: bin(p).count('1'))
+        if bin(best).count('1') >= bin(plan).count('1'):
+            break
+        plan = best
+    return [i for i in range(COLUMNS * ROWS) if plan >> i & 1]
+
+
+class Listener:
+    """What a screen reader gets of the page: the accessibility tree, read whole at every look."""
+
+    def __init__(self, page):
+        self.page = page
+
+    def look(self):
+        nodes = self.page.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
+        by_id = {n['nodeId']: n for n in nodes}
+        role = lambda n: n.get('role', {}).get('value', '')  # noqa: E731
+        name = lambda n: n.get('name', {}).get('value', '')  # noqa: E731
+        seen = {'lines': [], 'lamps': None, 'cursor': None, 'said': '', 'ended': False}
+
+        def texts(node):
+            out = []
+            for child in node.get('childIds', []):
+                c = by_id.get(child)
+                if not c:
+                    continue
+                if role(c) == 'StaticText' and not c.get('ignored'):
+                    out.append(name(c))
+                else:
+                    out += texts(c)
+            return out
+
+        def walk(node):
+            if not node.get('ignored'):
+                if role(node) == 'region' and name(node).startswith('The screen in words'):
+                    for child in node.get('childIds', []):
+                        c = by_id[child]
+                        if role(c) == 'grid':
+                            read_grid(c)
+                        elif role(c) != 'heading':
+                            seen['lines'] += [p for p in texts(c)]
+                    return
+                if role(node) == 'log':
+                    # The newest announcement, whole (its English and Hungarian words).
+                    entries = [' '.join(texts(by_id[i])) for i in node.get('childIds', []) if i in by_id]
+                    seen['said'] = entries[-1] if entries else ''
+                    return
+                if name(node).startswith('The game has ended'):
+                    seen['ended'] = True
+            for child in node.get('childIds', []):
+                if child in by_id:
+                    walk(by_id[child])
+
+        def read_grid(node):
+            lamps, cursor = 0, None
+            rows = [by_id[i] for i in node.get('childIds', []) if role(by_id[i]) == 'row']
+            for r, row in enumerate(rows):
+                cells = [by_id[i] for i in row.get('childIds', []) if role(by_id[i]) == 'gridcell']
+                for c, cell in enumerate(cells):
+                    if name(cell).startswith('lit'):
+                        lamps |= 1 << (r * COLUMNS + c)
+                    if any(p['name'] == 'selected' and p['value'].get('value') for p in cell.get('properties', [])):
+                        cursor = (c + 1, r + 1)
+            if len(rows) == ROWS:
+                seen['lamps'], seen['cursor'] = lamps, cursor
+
+        root = next(n for n in nodes if role(n) == 'RootWebArea')
+        walk(root)
+        ended_text = self.page.driver.execute_script(
+            "return document.getElementById('ragy-ended').hidden ? '' : 'shown'")
+        seen['ended'] = seen['ended'] and ended_text == 'shown'
+        return seen
+
+
+def blind_game(site, profile):
+    """A whole game by keys alone, every key decided from what a screen reader gets: the text of
+    the screen, the grid of lamps with its current cell, and the announcements. The clock stands
+    at midnight, so the handicap's lamps, and with them the whole game, are the same every time."""
+    page = Page(site, profile, midnight=True)
+    listener = Listener(page)
+    inverse = switching_inverse()
+    name = 'Vak Éva'
+    audited = set()
+    keys = switchings = flips = told_moves = told_switchings = 0
+    wrong = []
+    typed = False
+    try:
+        seen = listener.look()
+        for _ in range(5000):
+            text = '\n'.join(seen['lines'])
+            lamps, cursor = seen['lamps'], seen['cursor']
+            screen = ('ended' if seen['ended'] else 'question' if 'UJ JÁTÉK (I/N)' in text else
+                      'name' if 'A neved?' in text else 'won' if lamps is not None and 'Ez sikerült' in text else
+                      'board' if lamps is not None else 'table' if 'E r e d m é n y e k' in text else
+                      'half' if 'Gratulálok' in text else 'instructions' if 'R a g y i n t a' in text else 'other')
+            if screen not in audited and screen != 'board' or (screen == 'board' and 'board' not in audited):
+                audited.add(screen)
+                audit(page, 'the screen: ' + screen)
+            if os.environ.get('RAGY_TRACE') and screen != 'board':
+                print(screen, seen['said'], seen['lines'][-3:], file=sys.stderr)
+            if screen == 'ended':
+                break
+            if screen == 'question':
+                rows = [line for line in seen['lines'] if '. ' in line and line.strip()[:1].isdigit()]
+                check(any(name in row for row in rows), 'the table read as text holds the name typed: %s' % rows)
+                check(len(rows) == 9, 'the table\'s nine rows are read: %d' % len(rows))
+                played(page, 'n')
+                seen = listener.look()
+                continue
+            if screen == 'name' and not typed:
+                typed = True
+                for ch in name:
+                    page.acted(lambda: page.driver.execute_cdp_cmd('Input.insertText', {'text': ch}))
+                check(any(name in line for line in listener.look()['lines']), 'the name typed is read back')
+                played(page, 'Enter')
+                seen = listener.look()
+                continue
+            if screen != 'board':
+                played(page, 'Enter')
+                seen = listener.look()
+                continue
+            # The switchings that light every lamp but a few (the board asks for 81 to 83 of 91),
+            # the few chosen greedily where leaving them dark saves switchings; the nearest first.
+            plan = plan_for(inverse, lamps, 91 - 83)
+            # Of the plan, the switching that leaves the most lamps lit first (the board may be
+            # won before the plan is done, and fewer flips come in between), the nearest of those.
+            column, row = cursor
+            target = max(plan, key=lambda i: (bin(lamps ^ block(i % COLUMNS + 1, i // COLUMNS + 1)).count('1'),
+                                              -abs(i % COLUMNS + 1 - column) - abs(i // COLUMNS + 1 - row)))
+            tc, tr = target % COLUMNS + 1, target // COLUMNS + 1
+            if (tc, tr) == (column, row):
+                expected = lamps ^ block(column, row)
+                played(page, 'Space')
+                switchings += 1
+                seen = after = listener.look()
+                said = after['said']
+                if 'Switched row %d, column %d.' % (row, column) in said and 'Lit ' in said:
+                    told_switchings += 1
+                if after['lamps'] is not None:
+                    changed = after['lamps'] ^ expected
+                    lit = bin(after['lamps']).count('1')
+                    if 'Lit %d,' % lit not in said:
+                        wrong.append('after a switching the log says %r, the grid holds %d lit' % (said, lit))
+                    for i in range(COLUMNS * ROWS):
+                        if changed >> i & 1:
+                            flips += 1
+                            if 'flipped row %d, column %d' % (i // COLUMNS + 1, i % COLUMNS + 1) not in said:
+                                wrong.append('a flip at %d not told: %r' % (i, said))
+            else:
+                key = 'ArrowLeft' if tc < column else 'ArrowRight' if tc > column else \
+                    'ArrowUp' if tr < row else 'ArrowDown'
+                played(page, key)
+                seen = after = listener.look()
+                if after['cursor'] and 'row %d, column %d:' % (after['cursor'][1], after['cursor'][0]) in after['said']:
+                    told_moves += 1
+            keys += 1
+            if os.environ.get('RAGY_TRACE'):
+                print(keys, screen, cursor, (tc, tr), seen['said'], file=sys.stderr)
+        else:
+            check(False, 'the blind game ended within its keys')
+        check(seen['ended'], 'the blind game reached the end with N')
+        check(switchings >= 6 * 10 and told_switchings == switchings,
+              'every one of %d switchings was told with the lamps lit (%d)' % (switchings, told_switchings))
+        check(told_moves == keys - switchings, 'every move of the cursor was told: %d of %d' %
+              (told_moves, keys - switchings))
+        check(flips >= 3 and not wrong, 'the %d flips of the handicap were told, and the counts: %s' % (flips, wrong[:3]))
+        check(audited >= {'instructions', 'board', 'won', 'half', 'name', 'question', 'ended'},
+              'every screen was audited: %s' % sorted(audited))
+        print('   blind game: %d keys, %d switchings, %d flips' % (keys, switchings, flips))
+    finally:
+        page.close()
+
+
 def main():
     site = Site()
     profiles = tempfile.mkdtemp(prefix='ragy-access-profiles-')
     try:
-        for test in (keyboard_route, layout, blocked_storage, fullscreen):
+        for test in [t for t in (keyboard_route, layout, blocked_storage, fullscreen, blind_game) if os.environ.get("ONLY", t.__name__) == t.__name__]:
             print('--', test.__name__, flush=True)
             try:
                 test(site, os.path.join(profiles, test.__name__))

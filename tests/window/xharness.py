@@ -7,6 +7,7 @@ import select
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for the window tests
@@ -160,10 +161,14 @@ class Display:
         self.root = self.x.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.x.sync()
-        self.env = dict(os.environ, DISPLAY=self.name)
+        # The window remembers its size and mode in XDG_STATE_HOME: each display keeps its
+        # own, so that no test starts as another (or the user's own game) left the window.
+        self.state = tempfile.mkdtemp(prefix="ragy-state-")
+        self.env = dict(os.environ, DISPLAY=self.name, XDG_STATE_HOME=self.state)
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def close(self):
+        shutil.rmtree(self.state, ignore_errors=True)
         self.x.close()
         self.server.terminate()
         self.server.wait(timeout=10)

@@ -26,6 +26,7 @@ Module['preInit'].push(function() {
     Module['ragyNotice'](words[0], false, words[1]);
   };
   const kDrive = '/store/drive';
+  Module['ragyDriveRoot'] = kDrive;
   FS.mkdir('/store');
   let stored = false;  // IndexedDB keeps the drive
 

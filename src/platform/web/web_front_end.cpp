@@ -1,74 +1,15 @@
 #include "platform/web/web_front_end.h"
 
-#include <emscripten.h>
-
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/headless/snapshot.h"
 #include "platform/keyboard.h"
+#include "platform/screen_text.h"
+#include "platform/web/page_contract.h"
 
 namespace ragy {
-namespace {
-
-// The page's side of the front end lives in the page's script (Module.ragy*); these calls are
-// all that the game's side knows of it.
-// clang-format off
-EM_JS(void, ragy_show_picture, (const std::uint8_t* indices, int width, int height,
-                                const std::uint32_t* palette, int colours), {
-  Module['ragyShowPicture'](HEAPU8.subarray(indices, indices + width * height), width, height,
-                            HEAPU32.subarray(palette >> 2, (palette >> 2) + colours));
-});
-EM_JS(void, ragy_show_status, (int board, int moves), { Module['ragyShowStatus'](board, moves); });
-// The kinds of press the page holds (page.js, ragyPeekPress).
-enum PressKind { kNoPress = 0, kKeyPress = 1, kPicturePress = 2, kYesPress = 3, kNoAnswerPress = 4 };
-// Reads the oldest press without taking it: a key press's code and key (UTF-8, cut to fit), or
-// a press on the picture at (x, y) in the picture's pixels.
-EM_JS(int, ragy_peek_press, (char* code, int codeSize, char* key, int keySize, int* x, int* y), {
-  const press = Module['ragyPeekPress']();
-  if (!press) return 0;
-  switch (press.kind) {
-    case 'key':
-      stringToUTF8(press.code, code, codeSize);
-      stringToUTF8(press.key, key, keySize);
-      return 1;
-    case 'picture':
-      HEAP32[x >> 2] = press.x | 0;
-      HEAP32[y >> 2] = press.y | 0;
-      return 2;
-    case 'yes':
-      return 3;
-    case 'no':
-      return 4;
-  }
-  return 0;
-});
-EM_JS(void, ragy_drop_press, (), { Module['ragyDropPress'](); });
-// Shows the I and N buttons, and the name field with the focus (a phone's keyboard comes up).
-EM_JS(void, ragy_show_awaiting, (int answers, int line), { Module['ragyShowAwaiting'](!!answers, !!line); });
-// The notice's number on the page; ragy_shown_notice gives the number of the one shown (0: none).
-EM_JS(int, ragy_show_notice, (const char* text), { return Module['ragyNotice'](UTF8ToString(text), true); });
-EM_JS(int, ragy_shown_notice, (), { return Module['ragyShownNotice'](); });
-EM_JS(void, ragy_hide_notice, (int number), { Module['ragyHideNotice'](number); });
-// Sleeps, through Asyncify, until the page has a press: the page calls wake once, on the next
-// key press, click or tap (or at once when one already waits).
-EM_JS(void, ragy_wait_for_press, (), {
-  Asyncify.handleSleep(function(wake) { Module['ragyWaitForPress'](wake); });
-});
-// Sleeps until the page's storage has given the drive its stored files (at once when they are
-// there already).
-EM_JS(void, ragy_wait_for_drive, (), {
-  Asyncify.handleSleep(function(wake) { Module['ragyWhenDriveArrived'](wake); });
-});
-EM_JS(int, ragy_local_time_of_day, (), {
-  const now = new Date();
-  const seconds = Math.min(now.getSeconds(), 59);
-  return ((now.getHours() * 60 + now.getMinutes()) * 60 + seconds) * 100 +
-         Math.floor(now.getMilliseconds() / 10);
-});
-// clang-format on
-
-}  // namespace
 
 void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   if (!shownAny_ || video.version != shownVersion_) {
@@ -98,20 +39,28 @@ std::optional<PagePress> WebFrontEnd::Page::Peek() {
   std::array<char, 32> code{};
   std::array<char, 32> key{};
   PagePress press;
+  int buttons = 0, millis = 0;
   switch (ragy_peek_press(code.data(), static_cast<int>(code.size()), key.data(),
-                          static_cast<int>(key.size()), &press.x, &press.y)) {
-    case kKeyPress:
+                          static_cast<int>(key.size()), &press.x, &press.y, &buttons, &millis)) {
+    case kRagyKeyPress:
       press.code = code.data();
       press.key = key.data();
       return press;
-    case kPicturePress:
+    case kRagyPicturePress:
       press.kind = PagePress::Kind::kPicture;
       return press;
-    case kYesPress:
+    case kRagyYesPress:
       press.kind = PagePress::Kind::kYes;
       return press;
-    case kNoAnswerPress:
+    case kRagyNoAnswerPress:
       press.kind = PagePress::Kind::kNo;
+      return press;
+    case kRagyPadPress:
+      press.kind = PagePress::Kind::kPad;
+      for (int b = 0; b < kPadButtons; ++b) press.pad.held[b] = (buttons >> b & 1) != 0;
+      press.pad.stickX = static_cast<float>(press.x) / 1000;
+      press.pad.stickY = static_cast<float>(press.y) / 1000;
+      press.millis = millis;
       return press;
   }
   return std::nullopt;
@@ -127,8 +76,34 @@ void WebFrontEnd::Page::HideNotice(int number) { ragy_hide_notice(number); }
 
 std::int32_t WebFrontEnd::TimeOfDay() { return ragy_local_time_of_day(); }
 
+void WebFrontEnd::ShowWords(const GameStatus& status) {
+  const bool first = !wordsShown_;
+  wordsShown_ = true;
+  if (first || status.screen != shownScreen_ || status.boardScreen != shownBoardScreen_) {
+    shownScreen_ = status.screen;
+    shownBoardScreen_ = status.boardScreen;
+    ragy_show_screen(ShownLines(status.screen).c_str(), status.screen.graphics, status.boardScreen);
+  }
+  std::string board;
+  if (status.lampsShown) {
+    board.reserve(status.lamps.size());
+    for (const bool lit : status.lamps) board += lit ? '1' : '0';
+  }
+  // The figures and the cursor, after the lamps: one text to compare.
+  for (const int figure : {status.cursorColumn, status.cursorRow, status.lit, status.target, status.board,
+                           status.moves, static_cast<int>(status.awaiting)}) {
+    board += ' ' + std::to_string(figure);
+  }
+  if (!first && board == shownBoard_) return;
+  shownBoard_ = board;
+  const std::string lamps = board.substr(0, board.find(' '));
+  ragy_show_board(lamps.c_str(), status.cursorColumn, status.cursorRow, status.lit, status.target, status.board,
+                  status.moves, static_cast<int>(status.awaiting));
+}
+
 void WebFrontEnd::ShowStatus(const GameStatus& status) {
   status_ = status;
+  ShowWords(status);
   const int awaiting = static_cast<int>(status.awaiting);
   if (awaiting != shownAwaiting_) {
     shownAwaiting_ = awaiting;

@@ -39,11 +39,19 @@ class WebFrontEnd : public FrontEnd {
     void HideNotice(int number) override;
   };
 
+  // Tells the page what the screen says and where the lamps stand, for its words (a11y.js).
+  void ShowWords(const GameStatus& status);
+
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;
   GameStatus shownStatus_{-1, -1};
   int shownAwaiting_ = -1;  // what the page's buttons and name field were last set for
   GameStatus status_;
+  // What the page's words were last given; sent again only when it changed.
+  bool wordsShown_ = false;
+  ScreenText shownScreen_;
+  bool shownBoardScreen_ = false;
+  std::string shownBoard_;
   std::function<void()> makeDrive_;
   bool driveReady_ = false;
   Page page_;

@@ -27,6 +27,12 @@ constexpr int kTitleBarGuess = 48;
 SDL_Point StartSize(const WindowSettings& s, const SDL_Rect& desk, int frameW, int frameH) {
   const int unitH = s.squarePixels ? 200 : 240;
   const int fitting = std::min((desk.w - frameW) / 320, (desk.h - frameH) / unitH);
+  if (s.scale == 0 && s.remembered) {
+    // As it was left, as far as it fits now, and never below the window's least size.
+    const int minH = s.squarePixels ? 400 : 480;
+    return {std::max(640, std::min(s.remembered->width, desk.w - frameW)),
+            std::max(minH, std::min(s.remembered->height, desk.h - frameH))};
+  }
   int scale = s.scale;
   if (scale == 0) scale = std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / unitH);
   scale = std::max(2, std::min(scale, fitting));
@@ -247,8 +253,16 @@ void ScreenWindow::ToggleFullscreen() {
     return;
   }
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Resized();
+}
+
+RememberedWindow ScreenWindow::Remembered() const {
+  const bool full = ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  RememberedWindow now{windowed_.w, windowed_.h, full};
+  if (!full) SDL_GetWindowSize(window_, &now.width, &now.height);
+  return now;
 }
 
 // The surface to draw into, got again after a change of size. Its size is the drawable's,

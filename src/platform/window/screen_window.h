@@ -14,6 +14,7 @@
 #include "platform/video.h"
 #include "platform/window/notice_lines.h"
 #include "platform/window/presenter.h"
+#include "platform/window/remembered_window.h"
 #include "platform/window/x_error_guard.h"
 
 namespace ragy {
@@ -27,6 +28,8 @@ struct WindowSettings {
   bool fullscreen = false;
   int scale = 0;  // the window is scale x 320x240 (320x200 with square pixels); 0: fit the desktop
   IndexedPicture icon;  // set on the window when it has pixels
+  // The windowed size it had when it was last closed, taken where `scale` is 0.
+  std::optional<RememberedWindow> remembered;
 };
 
 // The window that shows the screen. It draws into the window's own surface (shared memory
@@ -44,6 +47,9 @@ class ScreenWindow {
   void Exposed() { redraw_ = true; }
   void Resized();
   void ToggleFullscreen();
+  // The window as it is now, to open the same way next time: while fullscreen, the size it
+  // had before.
+  RememberedWindow Remembered() const;
   // Writes the picture as the window shows it and the screen's own picture beside it, as PNG
   // files in `dir`; gives their paths, or std::nullopt with `error` set when they cannot be
   // written.

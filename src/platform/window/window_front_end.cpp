@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "platform/control.h"
+#include "platform/home_folder.h"
 #include "platform/local_clock.h"
+#include "platform/platform.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
 #include "platform/window/window_title.h"
@@ -56,6 +58,13 @@ void OfferComposeCache() {
   if (!ec) setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 
+// The pad's clock: its repeats are timed on the steady clock.
+GamepadKeys::Millis PadNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(ScreenWindow& window, const Options& options, const Script* replay,
@@ -83,7 +92,10 @@ void WindowFrontEnd::ShowNotice(const std::string& notice) { Notify(notice, Asks
 
 void WindowFrontEnd::Notify(const std::string& notice, Asks asks) {
   // A question no longer shown is not asked: a press on Kilép after another notice asks again.
-  if (asks != Asks::kPress) pointer_.ForgetQuestion();
+  if (asks != Asks::kPress) {
+    pointer_.ForgetQuestion();
+    pad_.ForgetQuestion();
+  }
   notice_ = notice;
   noticeAsks_ = asks;
   noticeEnds_ = Clock::now() + kNoticeTime;
@@ -91,19 +103,25 @@ void WindowFrontEnd::Notify(const std::string& notice, Asks asks) {
 }
 
 void WindowFrontEnd::UpdateTitle() {
-  const bool answered = (noticeAsks_ == Asks::kPress && !pointer_.Asking()) ||
+  const bool answered = (noticeAsks_ == Asks::kPress && !pointer_.Asking() && !pad_.Asking()) ||
                         (noticeAsks_ == Asks::kClose && status_.awaiting != Awaiting::kLine);
   if (!notice_.empty() && (Clock::now() >= noticeEnds_ || answered)) {
     notice_.clear();
     noticeAsks_ = Asks::kNothing;
     // A question no longer shown is not asked: a press on Kilép much later asks again.
     pointer_.ForgetQuestion();
+    pad_.ForgetQuestion();
   }
   window_.SetTitle(WindowTitle(status_, notice_));
   window_.ShowNotice(notice_);
 }
 
 void WindowFrontEnd::Close() {
+  // During a wait for the drive the result is being written: the close ends the run once it is.
+  if (waiting_) {
+    closeHeld_ = true;
+    return;
+  }
   // At the name entry the result is in hand and not yet written: a close there drops it, so the
   // first one only says so. The question stands while its notice is shown.
   if (status_.awaiting == Awaiting::kLine && noticeAsks_ != Asks::kClose) {
@@ -120,8 +138,38 @@ void WindowFrontEnd::EndIfLost() {
   throw EndRequest{0};
 }
 
-void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+bool WindowFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
+  if (!waited_ || notice_ != notice) ShowNotice(notice);
+  waited_ = true;
+  noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
   window_.Show(video);
+  // The window is answered as at a poll, except that a close (or a window destroyed from
+  // outside) waits until the work waited for is done.
+  waiting_ = true;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, kWaitMs)) {
+    bool more = Handle(event, keyboard, video);
+    while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+  }
+  waiting_ = false;
+  UpdateTitle();
+  return true;
+}
+
+void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+  if (waited_) {
+    waited_ = false;
+    if (notice_ == Platform::kWaitingNotice) {
+      notice_.clear();
+      UpdateTitle();
+    }
+  }
+  window_.Show(video);
+  if (closeHeld_) {
+    closeHeld_ = false;
+    if (recorder_) recorder_->Note("the window was closed");
+    throw EndRequest{0};
+  }
   // The program has done all it had to do with the keys it was given: they can be written.
   // Written once the screen they led to is shown, a line tells a watcher that it may look.
   if (recorder_) recorder_->Poll();
@@ -142,10 +190,15 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
       wait = static_cast<int>(std::clamp<long long>(due, 0, kWaitMs));
     }
   }
+  // A held direction of a pad repeats on time.
+  if (const auto due = pad_.RepeatDue(); due && !Replaying()) {
+    wait = static_cast<int>(std::clamp<long long>(*due - PadNow(), 0, wait));
+  }
   SDL_Event event;
   bool more = true;
   if (wait > 0) {
-    if (!SDL_WaitEventTimeout(&event, wait)) {
+    if (!gamepads_.WaitEvent(event, wait)) {
+      if (pad_.RepeatDue()) PadKeys(keyboard);
       UpdateTitle();  // a notice may have had its time
       EndIfLost();
       return;
@@ -153,7 +206,21 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     more = Handle(event, keyboard, video);
   }
   while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+  if (more && keyboard.Empty() && pad_.RepeatDue()) PadKeys(keyboard);
   EndIfLost();
+}
+
+void WindowFrontEnd::PadKeys(Keyboard& keyboard) {
+  if (Replaying()) return;
+  const GamepadKeys::Result result = pad_.Update(status_, gamepads_.State(), PadNow());
+  // A press of the pad takes back a question of the pointer's, as another click does.
+  if (result.pressed) pointer_.ForgetQuestion();
+  if (result.question) {
+    Notify(result.question, Asks::kPress);
+  } else {
+    UpdateTitle();  // the press may have taken a question back
+  }
+  for (const std::string& key : result.keys) Give(keyboard, key);
 }
 
 bool WindowFrontEnd::Press(Keyboard& keyboard) {
@@ -175,6 +242,8 @@ bool WindowFrontEnd::Press(Keyboard& keyboard) {
       result = pointer_.Press(status_, -1, -1);
       break;
   }
+  // A click takes back a question of the pad's, as another press of the pad does.
+  pad_.ForgetQuestion();
   if (result.question) {
     Notify(result.question, Asks::kPress);
   } else {
@@ -186,7 +255,11 @@ bool WindowFrontEnd::Press(Keyboard& keyboard) {
 
 bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
   switch (event.type) {
-    case SDL_QUIT:  // SIGINT or SIGTERM (the close button comes as the window's own event)
+    case SDL_QUIT:     // SIGINT or SIGTERM (the close button comes as the window's own event)
+      if (waiting_) {  // once the work waited for is done
+        closeHeld_ = true;
+        break;
+      }
       if (recorder_) recorder_->Note("the window was closed");
       throw EndRequest{0};
     case SDL_SYSWMEVENT:
@@ -199,7 +272,8 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       break;
     case SDL_MOUSEBUTTONDOWN:
       // A press counts where it went down, once it is let go without a swipe.
-      if (event.button.button == SDL_BUTTON_LEFT && !Replaying()) down_ = SDL_Point{event.button.x, event.button.y};
+      if (event.button.button == SDL_BUTTON_LEFT && !Replaying())
+        down_ = SDL_Point{event.button.x, event.button.y};
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT || !down_) break;
@@ -214,6 +288,22 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
         return false;
       }
       return Press(keyboard);
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      gamepads_.Manage(event);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      if (Replaying()) break;
+      // As a mouse press: judged only by the screen as it stands, with no key waiting.
+      if (!keyboard.Empty()) {
+        held_ = event;
+        return false;
+      }
+      gamepads_.Apply(event);
+      PadKeys(keyboard);
+      break;
     case SDL_MOUSEMOTION: {
       if (down_ && PointerKeys::Swiped(event.motion.x - down_->x, event.motion.y - down_->y)) down_.reset();
       const ScreenWindow::Hit hit = window_.HitAt(event.motion.x, event.motion.y);
@@ -289,9 +379,16 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     run->recorder_->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
   OfferComposeCache();
+  // The window opens as it was last closed, unless the command line says how.
+  run->rememberedFile_ = RememberedWindowFile(
+      [](const char* name) -> const char* { return std::getenv(name); }, &PasswordDatabaseHome);
+  WindowSettings settings{options.squarePixels, options.fullscreen, options.scale, icon, std::nullopt};
+  if (options.scale == 0 && !run->rememberedFile_.empty()) {
+    settings.remembered = ReadRememberedWindow(run->rememberedFile_);
+    if (settings.remembered && settings.remembered->fullscreen) settings.fullscreen = true;
+  }
   try {
-    run->window_ = std::make_unique<ScreenWindow>(
-        WindowSettings{options.squarePixels, options.fullscreen, options.scale, icon});
+    run->window_ = std::make_unique<ScreenWindow>(settings);
   } catch (const WindowError& e) {
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";
@@ -323,8 +420,17 @@ bool WindowRun::PutRecordingInPlace() {
   return !recorder_->Lost();
 }
 
+void WindowRun::RememberWindow() {
+  if (!window_ || window_->Lost()) return;
+  std::string error;
+  if (!KeepRememberedWindow(rememberedFile_, window_->Remembered(), error)) {
+    std::cerr << "ragyinta: the window's size and mode are not kept for the next start: " << error << "\n";
+  }
+}
+
 int WindowRun::Finish(int status) {
   finished_ = true;
+  RememberWindow();
   if (!recorder_) return status;
   const bool kept = PutRecordingInPlace();
   // A run whose recording was asked for and lost has not ended as it should.

@@ -8,8 +8,10 @@
 
 #include "platform/command_line.h"
 #include "platform/front_end.h"
+#include "platform/gamepad_keys.h"
 #include "platform/headless/script.h"
 #include "platform/pointer_keys.h"
+#include "platform/window/gamepads.h"
 #include "platform/window/recorder.h"
 #include "platform/window/recording_file.h"
 #include "platform/window/replay.h"
@@ -28,6 +30,7 @@ class WindowFrontEnd : public FrontEnd {
   std::int32_t TimeOfDay() override;
   void ShowStatus(const GameStatus& status) override;
   void ShowNotice(const std::string& notice) override;
+  bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -37,6 +40,8 @@ class WindowFrontEnd : public FrontEnd {
   bool Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video);
   // A press where the left button went down (at `down_`), once it is let go.
   bool Press(Keyboard& keyboard);
+  // The pad as it stands now, after an event of its own or when a held direction repeats.
+  void PadKeys(Keyboard& keyboard);
   void Screenshot(const Video& video);
   void Give(Keyboard& keyboard, const std::string& key);
   bool Replaying() const { return replay_ && !replay_->Over(); }
@@ -60,12 +65,17 @@ class WindowFrontEnd : public FrontEnd {
   std::optional<Replay> replay_;
   Recorder* recorder_;
   PointerKeys pointer_;
+  Gamepads gamepads_;
+  GamepadKeys pad_;
   GameStatus status_;
   std::string notice_;
-  Asks noticeAsks_ = Asks::kNothing;
+  Asks noticeAsks_ = Asks::kNothing;  // kPress: the question of PointerKeys or GamepadKeys
   Clock::time_point noticeEnds_{};
   std::optional<SDL_Event> held_;  // an event that waits for the next poll
   std::optional<SDL_Point> down_;  // where the left button went down, until it is let go or swipes
+  bool waiting_ = false;           // within WaitOutside
+  bool waited_ = false;            // since the last poll: its notice goes at the next one
+  bool closeHeld_ = false;         // a close during a wait, done at the next poll
 };
 
 // A run in a window, built from the command line: the recording of --record, the window, and
@@ -93,10 +103,13 @@ class WindowRun {
   void TellLost();
   // The recording, once its last line is written, in place of its name; false when it is lost.
   bool PutRecordingInPlace();
+  // Keeps the window's size and mode for the next start; a failure is told, the run unchanged.
+  void RememberWindow();
 
   std::string recordPath_;
-  std::string lostReason_;  // why the recording is lost, where its file does not know
-  bool lost_ = false;       // the loss is to be told, or was
+  std::filesystem::path rememberedFile_;  // where the window's size and mode are kept
+  std::string lostReason_;                // why the recording is lost, where its file does not know
+  bool lost_ = false;                     // the loss is to be told, or was
   bool lostTold_ = false;
   bool finished_ = false;
 

@@ -1,21 +1,211 @@
-// The page for every player: the words that say how the game starts, and the full-screen
-// button. Runs after page.js, which has made window.Module; it adds to what the program calls.
+// The page for every player: the screen in words for a screen reader (what each text cell says,
+// the board as a grid of lamps, announcements after every move), the words that say how the
+// game starts, and the full-screen button. Runs after page.js, which has made window.Module;
+// the program calls Module.ragyShowScreen and Module.ragyShowBoard at a poll when what they
+// tell has changed, so the page's text changes only then, and only where it changed.
 'use strict';
 
 (function() {
   const view = document.getElementById('ragy-view');
   const start = document.getElementById('ragy-start');
+  const panel = document.getElementById('ragy-panel');
+  const lines = document.getElementById('ragy-lines');
+  const legend = document.getElementById('ragy-legend');
+  const grid = document.getElementById('ragy-board');
+  const said = document.getElementById('ragy-said');
+  const kColumns = 13;
+  const kRows = 7;
 
-  // The first look: until a board is drawn, the words beside the picture say how to begin,
-  // in English and Hungarian, since the instructions on the picture speak only Hungarian.
-  const showStatus = Module.ragyShowStatus;
-  Module.ragyShowStatus = function(board, moves) {
-    showStatus(board, moves);
-    start.hidden = board !== 0;
+  // A block of lines as paragraphs, each rewritten only when its text changed.
+  function showLines(block, texts) {
+    while (block.children.length > texts.length) block.lastChild.remove();
+    texts.forEach((text, i) => {
+      let line = block.children[i];
+      if (!line) line = block.appendChild(document.createElement('p'));
+      if (line.textContent !== text) line.textContent = text;
+    });
+  }
+
+  // An element with English words and the Hungarian ones after them.
+  function bilingual(element, english, hungarian) {
+    const words = document.createElement('span');
+    words.lang = 'hu';
+    words.textContent = hungarian;
+    element.replaceChildren(english + ' ', words);
+  }
+
+  // The board's screen keeps its panel in the first 8 columns and the keys' legend from column
+  // 33 on, beside the field; the messages come below it, from row 23.
+  const kPanelEnd = 8;
+  const kLegendStart = 33;
+  const kMessagesRow = 23;
+  function blockOf(rows, first, last) {
+    const texts = [];
+    for (const row of rows) {
+      const text = row.slice(first, last).trim();
+      if (!text) continue;
+      // A word broken at the end of a row ("Vilá-", "gítson!") is read whole.
+      if (texts.length && /\p{L}-$/u.test(texts[texts.length - 1])) {
+        texts[texts.length - 1] = texts[texts.length - 1].slice(0, -1) + text;
+      } else {
+        texts.push(text);
+      }
+    }
+    return texts;
+  }
+
+  let screenShown = null;  // {rows, graphics, board} as last told
+  // The announcements gathered at one poll, said together once the program sleeps again: the
+  // board's first, then what the screen wrote (the message of a won board comes after the
+  // switching that won it).
+  let boardNews = [];
+  let screenNews = [];
+  function gathered(list, english, hungarian) {
+    list.push([english, hungarian]);
+    if (boardNews.length + screenNews.length === 1) Promise.resolve().then(flush);
+  }
+  const say = (english, hungarian) => gathered(boardNews, english, hungarian);
+  function flush() {
+    const news = boardNews.concat(screenNews);
+    boardNews = [];
+    screenNews = [];
+    if (!news.length) return;
+    const entry = document.createElement('p');
+    for (const [english, hungarian] of news) {
+      if (english) entry.append(english + ' ');
+      if (hungarian) {
+        const words = document.createElement('span');
+        words.lang = 'hu';
+        words.textContent = hungarian + ' ';
+        entry.append(words);
+      }
+    }
+    said.append(entry);
+    // The log keeps the last few only; a screen reader says each once, as it comes.
+    while (said.children.length > 3) said.firstChild.remove();
+  }
+
+  Module.ragyShowScreen = function(text, graphics, board) {
+    const rows = text.split('\n');
+    if (board) {
+      showLines(panel, blockOf(rows.slice(0, kMessagesRow - 1), 0, kPanelEnd));
+      showLines(lines, blockOf(rows.slice(0, kMessagesRow - 1), kPanelEnd, kLegendStart - 1)
+                           .concat(blockOf(rows.slice(kMessagesRow - 1), 0, undefined)));
+      showLines(legend, blockOf(rows.slice(0, kMessagesRow - 1), kLegendStart - 1, undefined));
+    } else {
+      showLines(panel, []);
+      showLines(legend, []);
+      showLines(lines, rows.map((row) => row.trimEnd()).filter((row) => row.trim()));
+    }
+    // What changed on a screen that stays is said: a message, the table, the name typed, the
+    // question. The instructions, a screen of their own, are read from the text above.
+    const before = screenShown;
+    screenShown = {rows, graphics, board};
+    start.hidden = graphics || !running;
+    if (!before || before.graphics !== graphics || !graphics) return;
+    const changed = [];
+    rows.forEach((row, i) => {
+      if (row === before.rows[i]) return;
+      // On the board's screen the panel's counters are said with the switching.
+      const part = board ? (i >= kMessagesRow - 1 ? row : '') : row;
+      if (part.trim()) changed.push(part.trim());
+    });
+    if (changed.length) gathered(screenNews, '', changed.join(' · '));
   };
+
+  // The board as a grid of 7 rows of 13 lamps; the cursor's lamp is the selected (current) one.
+  const cells = [];
+  for (let r = 0; r < kRows; r++) {
+    const row = grid.appendChild(document.createElement('div'));
+    row.setAttribute('role', 'row');
+    for (let c = 0; c < kColumns; c++) {
+      const cell = row.appendChild(document.createElement('div'));
+      cell.setAttribute('role', 'gridcell');
+      cell.setAttribute('aria-selected', 'false');
+      cells.push(cell);
+    }
+  }
+  const kLit = ['lit', 'ég'];
+  const kDark = ['dark', 'sötét'];
+  const stateOf = (lamps, i) => (lamps[i] === '1' ? kLit : kDark);
+
+  // Which lamps a switching at (column, row) changes: the 3x3 block around it, inside the board.
+  function block(column, row) {
+    const changed = new Set();
+    for (let r = row - 1; r <= row + 1; r++) {
+      for (let c = column - 1; c <= column + 1; c++) {
+        if (c >= 1 && c <= kColumns && r >= 1 && r <= kRows) changed.add((r - 1) * kColumns + c - 1);
+      }
+    }
+    return changed;
+  }
+  const where = (i) => [Math.floor(i / kColumns) + 1, i % kColumns + 1];
+  function sayLamp(english, hungarian, lamps, i) {
+    const [row, column] = where(i);
+    const [en, hu] = stateOf(lamps, i);
+    say(`${english}row ${row}, column ${column}: ${en}.`, `${hungarian}${row}. sor, ${column}. oszlop: ${hu}.`);
+  }
+
+  let board = null;  // as last told
+  let running = true;
+  Module.ragyShowBoard = function(now) {
+    const before = board;
+    board = now;
+    const shown = now.lamps.length === kRows * kColumns;
+    grid.hidden = !shown;
+    if (!shown) return;
+    const cursor = (now.row - 1) * kColumns + now.column - 1;
+    cells.forEach((cell, i) => {
+      const [en, hu] = stateOf(now.lamps, i);
+      if (cell.dataset.state !== en) {
+        cell.dataset.state = en;
+        bilingual(cell, en, hu);
+      }
+      const current = String(i === cursor);
+      if (cell.getAttribute('aria-selected') !== current) {
+        cell.setAttribute('aria-selected', current);
+        if (i === cursor) cell.setAttribute('aria-current', 'true');
+        else cell.removeAttribute('aria-current');
+      }
+    });
+    const needed = Math.max(0, now.target - now.lit);
+    if (!before || before.lamps.length !== now.lamps.length || before.board !== now.board) {
+      say(`Board ${now.board}: light at least ${now.target} lamps.`,
+          `${now.board}. tábla: legalább ${now.target} lámpa égjen.`);
+      return;
+    }
+    // One switching changes the block around the cursor, which stays where it switched; a lamp
+    // that changed otherwise was flipped by the program. Keys typed ahead may bring more than
+    // one switching to a poll: then only the figures are told.
+    const switchings = now.moves - before.moves;
+    const switched = switchings === 1 ? block(now.column, now.row) : new Set();
+    const flipped = [];
+    for (let i = 0; i < now.lamps.length && switchings <= 1; i++) {
+      if ((now.lamps[i] !== before.lamps[i]) !== switched.has(i)) flipped.push(i);
+    }
+    if (switchings > 0) {
+      say(`Switched row ${now.row}, column ${now.column}. Lit ${now.lit}, still needed ${needed}.`,
+          `Kapcsolva: ${now.row}. sor, ${now.column}. oszlop. Ég ${now.lit}, kell még ${needed}.`);
+    } else if (cursor !== (before.row - 1) * kColumns + before.column - 1) {
+      sayLamp('', '', now.lamps, cursor);
+    }
+    for (const i of flipped) sayLamp('The program flipped ', 'A program átkapcsolta: ', now.lamps, i);
+    if (flipped.length && !switchings) {
+      say(`Lit ${now.lit}, still needed ${needed}.`, `Ég ${now.lit}, kell még ${needed}.`);
+    }
+  };
+
+  // The first look: while the instructions are shown, the words beside the picture say how to
+  // begin, in English and Hungarian, since the instructions on the picture speak only Hungarian.
   const programEnded = Module.ragyProgramEnded;
   Module.ragyProgramEnded = function(status) {
+    running = false;
     start.hidden = true;
+    grid.hidden = true;
+    showLines(panel, []);
+    showLines(legend, []);
+    showLines(lines, []);
+    say('The game has ended.', 'A játék véget ért.');
     programEnded(status);
   };
 
@@ -29,8 +219,8 @@
   const fullElement = () => document.fullscreenElement || document.webkitFullscreenElement || null;
   if (enter && leave && enabled) {
     const label = () => {
-      button.innerHTML = fullElement() ? 'Leave full screen <span lang="hu">(kilépés a teljes képernyőből)</span>'
-                                       : 'Full screen <span lang="hu">(teljes képernyő)</span>';
+      if (fullElement()) bilingual(button, 'Leave full screen', '(kilépés a teljes képernyőből)');
+      else bilingual(button, 'Full screen', '(teljes képernyő)');
     };
     button.hidden = false;
     button.addEventListener('click', () => {

@@ -17,7 +17,8 @@
   let image = null;  // the picture's pixels, kept from frame to frame
   let rgba = null;
   // Presses not yet taken by the program: {kind: 'key', code, key}, {kind: 'picture', x, y} in
-  // the picture's pixels, {kind: 'yes'} and {kind: 'no'} from the buttons beside it.
+  // the picture's pixels, {kind: 'yes'} and {kind: 'no'} from the buttons beside it, and
+  // {kind: 'pad', buttons, x, y, time}: the gamepads as they stand (see readPads).
   const presses = [];
   const kMostPresses = 64;    // typed ahead beyond this, presses are dropped
   let wake = null;            // the sleeping program's wake-up, while it waits for a press
@@ -25,8 +26,10 @@
 
   // The keys whose browser default (scrolling, the menu bar, going back, developer tools) would
   // take the page away from the game. Tab is not among them: it moves the focus, as on every page.
+  // Enter is: the game may move the focus to the name field while it handles the key, and the
+  // key's default would then act there too, as an empty name.
   const kPrevented = new Set(['F10', 'F12', 'Space', 'Backspace', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
-                              'ArrowRight']);
+                              'ArrowRight', 'Enter', 'NumpadEnter']);
 
   // A notice of the game's own (the question to quit) goes after a while, as the window's
   // does; the page's notices (the table's files, the storage) stay until the next one.
@@ -279,6 +282,61 @@
     });
   }
 
+  // Gamepads. The Gamepad API has no events for buttons: the pads are read at every animation
+  // frame, but only between a pad's gamepadconnected and the last one's gamepaddisconnected, so
+  // that with no pad nothing runs. The program turns their states into keys (GamepadKeys): a
+  // state goes to it when it changes, and, while a direction is held, once a frame for the
+  // repeats, one waiting at a time.
+  const kPadButtons = [12, 13, 14, 15, 0, 1, 9, 8];  // up, down, left, right, A, B, Start, Back/Select
+  const kDirections = 0b1111;
+  const kDeadZone = 0.5;  // GamepadKeys::kDeadZone
+  const connectedPads = new Set();
+  let padFrame = 0;
+  let lastPad = {buttons: 0, x: 0, y: 0};
+  function readPads() {
+    let buttons = 0;
+    let x = 0;
+    let y = 0;
+    for (const pad of navigator.getGamepads()) {
+      if (!pad || !pad.connected) continue;
+      kPadButtons.forEach((index, bit) => {
+        if (pad.buttons[index] && pad.buttons[index].pressed) buttons |= 1 << bit;
+      });
+      // The stick pushed farthest; in tenths, so that a stick's noise at rest is no change.
+      const px = Math.round((pad.axes[0] || 0) * 10) / 10;
+      const py = Math.round((pad.axes[1] || 0) * 10) / 10;
+      if (Math.max(Math.abs(px), Math.abs(py)) > Math.max(Math.abs(x), Math.abs(y))) [x, y] = [px, py];
+    }
+    return {kind: 'pad', buttons, x, y, time: Math.round(performance.now())};
+  }
+  function sendPad(state) {
+    const changed = state.buttons !== lastPad.buttons || state.x !== lastPad.x || state.y !== lastPad.y;
+    const directed = (state.buttons & kDirections) !== 0 || Math.abs(state.x) > kDeadZone ||
+        Math.abs(state.y) > kDeadZone;
+    if (changed || (directed && !presses.some((p) => p.kind === 'pad'))) press(state);
+    lastPad = state;
+  }
+  function pollPads() {
+    padFrame = 0;
+    if (!running || !connectedPads.size) return;
+    sendPad(readPads());
+    padFrame = requestAnimationFrame(pollPads);
+  }
+  window.addEventListener('gamepadconnected', (event) => {
+    connectedPads.add(event.gamepad.index);
+    if (!padFrame) padFrame = requestAnimationFrame(pollPads);
+  });
+  window.addEventListener('gamepaddisconnected', (event) => {
+    connectedPads.delete(event.gamepad.index);
+    if (connectedPads.size) return;
+    cancelAnimationFrame(padFrame);
+    padFrame = 0;
+    // The last pad gone with a button held lets go of it.
+    sendPad({kind: 'pad', buttons: 0, x: 0, y: 0, time: Math.round(performance.now())});
+  });
+  // Read by the tests: whether the pads are being read.
+  window.ragyReadingPads = () => padFrame !== 0;
+
   document.getElementById('ragy-restart').addEventListener('click', () => location.reload());
 
   function saveDrive() {
@@ -291,8 +349,14 @@
 
   // The table's files: a score file from the desktop game or an old disk, or this browser's one.
   const kLargestTable = 1 << 20;
-  const kTableFolder = '/store/drive/basic';
-  const kTable = `${kTableFolder}/ragy`;
+  // The table's path in the stored files, as the program gives it.
+  const tablePath = () => {
+    const path = Module._malloc(256);
+    Module._ragy_table_path(path, 256);
+    const table = Module.UTF8ToString(path);
+    Module._free(path);
+    return {table, folder: table.slice(0, table.lastIndexOf('/'))};
+  };
   const loadFile = document.getElementById('ragy-load-file');
   document.getElementById('ragy-load').addEventListener('click', (event) => {
     event.currentTarget.blur();
@@ -322,11 +386,12 @@
     // Written beside the table and renamed over it, so the table is whole or untouched; under
     // the drive's lock, so that no other tab's rewrite comes between.
     let failed = null;
+    const {table, folder} = tablePath();
     const saved = await Module.ragyChangeDrive(() => {
       try {
-        Module.FS.mkdirTree(kTableFolder);
-        Module.FS.writeFile(`${kTableFolder}/.ragy.loading`, bytes);
-        Module.FS.rename(`${kTableFolder}/.ragy.loading`, kTable);
+        Module.FS.mkdirTree(folder);
+        Module.FS.writeFile(`${folder}/.ragy.loading`, bytes);
+        Module.FS.rename(`${folder}/.ragy.loading`, table);
       } catch (e) {
         failed = e;
       }
@@ -343,7 +408,7 @@
     await driveArrived();
     let bytes;
     try {
-      bytes = Module.FS.readFile(kTable);
+      bytes = Module.FS.readFile(tablePath().table);
     } catch (e) {
       showNotice('There is no table to save yet.');
       return;

@@ -1,0 +1,62 @@
+#pragma once
+
+// The program's calls into the page's scripts, defined in page_contract.js, which also lists
+// what the page must define and what the program gives it.
+
+#include <cstdint>
+
+extern "C" {
+
+// Shows a picture: `width` x `height` palette indices, and `colours` colours as 0xRRGGBB.
+void ragy_show_picture(const std::uint8_t* indices, int width, int height, const std::uint32_t* palette,
+                       int colours);
+// The board (0: none yet) and the switchings, for the status line.
+void ragy_show_status(int board, int moves);
+// What the screen says, its rows in UTF-8 one a line, for the page's words; `board` tells the
+// board's screen (its panels beside the field) from the others.
+void ragy_show_screen(const char* lines, int graphics, int board);
+// The lamps ('1' lit, '0' dark, row by row; empty while the field shows none), the cursor's
+// cell and the board's figures, with what the poll waits for (Awaiting's value), for the
+// page's grid of lamps and its announcements.
+void ragy_show_board(const char* lamps, int column, int row, int lit, int target, int board, int moves,
+                     int awaiting);
+
+// The kinds of press that ragy_peek_press gives.
+enum RagyPressKind {
+  kRagyNoPress = 0,
+  kRagyKeyPress = 1,
+  kRagyPicturePress = 2,
+  kRagyYesPress = 3,
+  kRagyNoAnswerPress = 4,
+  kRagyPadPress = 5
+};
+// Reads the oldest press without taking it: a key press's code and key (UTF-8, cut to fit), a
+// press on the picture at (x, y) in the picture's pixels, or a gamepad as it stands: its left
+// stick (x, y) in thousandths, its buttons as the bits of PadButton, at `millis` on the page's
+// clock.
+int ragy_peek_press(char* code, int codeSize, char* key, int keySize, int* x, int* y, int* buttons,
+                    int* millis);
+void ragy_drop_press();
+// Shows the I and N buttons, and the name field with the focus (a phone's keyboard comes up).
+void ragy_show_awaiting(int answers, int line);
+// The notice's number on the page; ragy_shown_notice gives the number of the one shown (0: none).
+int ragy_show_notice(const char* text);
+int ragy_shown_notice();
+void ragy_hide_notice(int number);
+
+// Sleeps (Asyncify) until the page has a press: at once when one already waits.
+void ragy_wait_for_press();
+// Sleeps until the stored files have arrived (at once when they are there).
+void ragy_wait_for_drive();
+// The drive's folder in the stored files, cut to `size` bytes with its terminating zero.
+void ragy_drive_root(char* to, int size);
+// The drive's lock across the page's tabs, for flock: 0, or -1 for a lock only tried (LOCK_NB)
+// that another tab holds. May sleep until the lock is free.
+int ragy_flock(int fd, int operation);
+
+// The browser's local time of day in hundredths of a second since midnight.
+int ragy_local_time_of_day();
+// The program has ended with `status`.
+void ragy_program_ended(int status);
+
+}  // extern "C"

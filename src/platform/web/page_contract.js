@@ -1,0 +1,112 @@
+// The contract between the page and the program, in one place: every call the program makes
+// into the page's scripts is defined here (page_contract.h declares them for C++), each handing
+// on to the Module.ragy* function that the page's side defines.
+//
+// What the page's side must define on Module:
+//   page.js (site/):
+//     ragyShowPicture(indices, width, height, palette)  show a picture: palette indices, 0xRRGGBB
+//     ragyShowStatus(board, moves)                      the status line (board 0: none yet)
+//     ragyPeekPress() -> press or null                  the oldest press, not taken
+//     ragyDropPress()                                   take it
+//     ragyShowAwaiting(answers, line)                   the I/N buttons, the name field
+//     ragyNotice(text, fromGame[, hungarian]) -> n      show a notice under the picture
+//     ragyShownNotice() -> n                            the notice shown (0: none)
+//     ragyHideNotice(n)                                 take notice n away, if it is shown
+//     ragyWaitForPress(wake)                            call wake() once a press waits
+//     ragyProgramEnded(status)                          the program has ended
+//   a11y.js (site/), the page's words for a screen reader; optional:
+//     ragyShowScreen(lines, graphics, board)            the screen's text, rows joined by '\n'
+//     ragyShowBoard({lamps, column, row, lit, target, board, moves, awaiting})
+//   web_drive.js and web_drive_lock.js (put before the program's script):
+//     ragyDriveRoot                                     the drive's folder in the stored files
+//     ragyWhenDriveArrived(then)                        call then() once the stored files are in
+//     ragyFlock(fd, operation, wake)                    the drive's lock across the page's tabs
+//     ragyLockDrive, ragyChangeDrive, ragySaveNow       the page's own turns with the drive
+//
+// What the program gives the page (EXPORTED_FUNCTIONS and EXPORTED_RUNTIME_METHODS in
+// CMakeLists.txt): _main; _ragy_check_table(bytes, size, error, errorSize) -> 1 or 0, whether
+// the game reads a score file; _ragy_table_path() -> the table's path in the stored files;
+// _malloc, _free, HEAPU8, UTF8ToString for those calls; FS, the stored files themselves.
+mergeInto(LibraryManager.library, {
+  ragy_show_picture: function(indices, width, height, palette, colours) {
+    Module['ragyShowPicture'](HEAPU8.subarray(indices, indices + width * height), width, height,
+                              HEAPU32.subarray(palette >> 2, (palette >> 2) + colours));
+  },
+
+  ragy_show_status: function(board, moves) { Module['ragyShowStatus'](board, moves); },
+
+  ragy_show_screen: function(lines, graphics, board) {
+    if (Module['ragyShowScreen']) Module['ragyShowScreen'](UTF8ToString(lines), !!graphics, !!board);
+  },
+
+  ragy_show_board: function(lamps, column, row, lit, target, board, moves, awaiting) {
+    if (!Module['ragyShowBoard']) return;
+    Module['ragyShowBoard']({lamps: UTF8ToString(lamps), column: column, row: row, lit: lit, target: target,
+                             board: board, moves: moves,
+                             // The names of Awaiting's values, in their order.
+                             awaiting: ['nothing', 'anyKey', 'boardKeys', 'line', 'newGame'][awaiting]});
+  },
+
+  // The kinds of press the page holds, as page_contract.h numbers them.
+  ragy_peek_press: function(code, codeSize, key, keySize, x, y, buttons, millis) {
+    const press = Module['ragyPeekPress']();
+    if (!press) return 0;
+    switch (press.kind) {
+      case 'key':
+        stringToUTF8(press.code, code, codeSize);
+        stringToUTF8(press.key, key, keySize);
+        return 1;
+      case 'picture':
+        HEAP32[x >> 2] = press.x | 0;
+        HEAP32[y >> 2] = press.y | 0;
+        return 2;
+      case 'yes':
+        return 3;
+      case 'no':
+        return 4;
+      case 'pad':
+        HEAP32[x >> 2] = Math.round(press.x * 1000) | 0;
+        HEAP32[y >> 2] = Math.round(press.y * 1000) | 0;
+        HEAP32[buttons >> 2] = press.buttons | 0;
+        HEAP32[millis >> 2] = press.time | 0;
+        return 5;
+    }
+    return 0;
+  },
+
+  ragy_drop_press: function() { Module['ragyDropPress'](); },
+
+  ragy_show_awaiting: function(answers, line) { Module['ragyShowAwaiting'](!!answers, !!line); },
+
+  ragy_show_notice: function(text) { return Module['ragyNotice'](UTF8ToString(text), true); },
+
+  ragy_shown_notice: function() { return Module['ragyShownNotice'](); },
+
+  ragy_hide_notice: function(number) { Module['ragyHideNotice'](number); },
+
+  ragy_wait_for_press__deps: ['$Asyncify'],
+  ragy_wait_for_press: function() {
+    Asyncify.handleSleep(function(wake) { Module['ragyWaitForPress'](wake); });
+  },
+
+  ragy_wait_for_drive__deps: ['$Asyncify'],
+  ragy_wait_for_drive: function() {
+    Asyncify.handleSleep(function(wake) { Module['ragyWhenDriveArrived'](wake); });
+  },
+
+  ragy_drive_root: function(to, size) { stringToUTF8(Module['ragyDriveRoot'], to, size); },
+
+  ragy_flock__deps: ['$Asyncify'],
+  ragy_flock: function(fd, operation) {
+    return Asyncify.handleSleep(function(wake) { Module['ragyFlock'](fd, operation, wake); });
+  },
+
+  ragy_local_time_of_day: function() {
+    const now = new Date();
+    const seconds = Math.min(now.getSeconds(), 59);
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + seconds) * 100 +
+           Math.floor(now.getMilliseconds() / 10);
+  },
+
+  ragy_program_ended: function(status) { Module['ragyProgramEnded'](status); },
+});

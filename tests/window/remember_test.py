@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+"""The window opens again at the size and in the mode in which it was last closed, kept under
+$XDG_STATE_HOME/ragyinta; --scale and --fullscreen override it for one run, and a damaged
+setting gives the first start's window. On a private Xvfb with no window manager.
+
+usage: remember_test.py RAGYINTA"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xharness  # noqa: E402
+from xharness import wait_until, check, verdict  # noqa: E402
+
+SCREEN = (1280, 1024)
+
+
+def main():
+    program = sys.argv[1]
+    xharness.require_tools()
+    with tempfile.TemporaryDirectory() as tmp, xharness.Display(*SCREEN) as display:
+        setting = Path(display.state) / "ragyinta" / "window"
+        games = []
+
+        def start(*args):
+            game = subprocess.Popen([program, "--drive", str(Path(tmp) / "drive"), *args], env=display.env)
+            games.append(game)
+            window = display.wait_mapped(game.pid)
+            display.focus(window)
+            return game, window
+
+        def close(game, window, what):
+            display.focus(window)
+            display.keys("F12")
+            check(game.wait(timeout=20) == 0, f"{what}: F12 ends it with status 0")
+
+        def kept():
+            return setting.read_text() if setting.exists() else ""
+
+        try:
+            game, window = start()
+            first = display.size(window)
+            check(first == (960, 720), f"a first start fits the desktop at a whole scale: {first}")
+            subprocess.run(["xdotool", "windowsize", str(window.id), "800", "650"], env=display.env, check=True)
+            check(wait_until(lambda: display.size(window) == (800, 650)), f"resized: {display.size(window)}")
+            close(game, window, "resized")
+            check("width 800\nheight 650\nfullscreen 0\n" in kept(), f"the size is kept: {kept()!r}")
+
+            game, window = start()
+            check(wait_until(lambda: display.size(window) == (800, 650)), f"opens as left: {display.size(window)}")
+            display.keys("alt+Return")
+            check(wait_until(lambda: display.size(window) == SCREEN), f"Alt+Enter: {display.size(window)}")
+            close(game, window, "fullscreen")
+            check("width 800\nheight 650\nfullscreen 1\n" in kept(), f"fullscreen and the size before: {kept()!r}")
+
+            game, window = start()
+            check(wait_until(lambda: display.size(window) == SCREEN), f"opens fullscreen: {display.size(window)}")
+            display.keys("alt+Return")
+            check(wait_until(lambda: display.size(window) == (800, 650)),
+                  f"leaving fullscreen gives the remembered size: {display.size(window)}")
+            close(game, window, "left fullscreen")
+
+            game, window = start("--scale", "2")
+            check(wait_until(lambda: display.size(window) == (640, 480)), f"--scale 2 wins: {display.size(window)}")
+            close(game, window, "--scale")
+            game, window = start("--fullscreen")
+            check(wait_until(lambda: display.size(window) == SCREEN), f"--fullscreen wins: {display.size(window)}")
+            close(game, window, "--fullscreen")
+
+            for damaged in ["width 800\nheight 6", "width 99999999\nheight 600\nfullscreen 0\n", "\0" * 64]:
+                setting.write_text(damaged)
+                game, window = start()
+                check(wait_until(lambda: display.size(window) == first),
+                      f"a damaged setting {damaged[:12]!r}: {display.size(window)}")
+                close(game, window, "damaged")
+            check(kept().startswith("# ragyinta"), "the damaged setting is replaced by a whole one")
+
+            # Under a window manager, fullscreen is the manager's: the size before it is kept too.
+            if shutil.which("openbox"):
+                wm = subprocess.Popen(["openbox", "--sm-disable"], env=display.env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    wait_until(lambda: "window id" in subprocess.run(
+                        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=display.env,
+                        capture_output=True, text=True).stdout, 10)
+                    game, window = start("--scale", "3")
+                    subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)], env=display.env, check=True)
+                    windowed = display.size(window)
+                    display.keys("alt+Return")
+                    check(wait_until(lambda: display.size(window) == SCREEN), f"the manager's fullscreen: {display.size(window)}")
+                    close(game, window, "the manager's fullscreen")
+                    check(f"width {windowed[0]}\nheight {windowed[1]}\nfullscreen 1\n" in kept(),
+                          f"the manager's fullscreen and the size before it ({windowed}): {kept()!r}")
+                finally:
+                    wm.terminate()
+                    wm.wait(timeout=10)
+            else:
+                print("skipped: the part under a window manager (openbox not installed)")
+        finally:
+            for game in games:
+                if game.poll() is None:
+                    game.kill()
+                    game.wait()
+    return verdict()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,116 @@
+// The window's size and mode, kept from one run to the next.
+#include "platform/window/remembered_window.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+
+#include "support/scripted.h"
+
+namespace ragy {
+namespace {
+
+TEST(RememberedWindow, ReadsOnlyAWholeSetting) {
+  struct Case {
+    std::string text;
+    std::optional<RememberedWindow> window;
+  };
+  const Case cases[] = {
+      {"width 800\nheight 600\nfullscreen 0\n", RememberedWindow{800, 600, false}},
+      {"# a comment\n\nfullscreen 1\nheight 720\nwidth 1280\n", RememberedWindow{1280, 720, true}},
+      {"width 800\nheight 600\nfullscreen 0\ncolour blue\n", RememberedWindow{800, 600, false}},  // a later key
+      {"width 32768\nheight 1\nfullscreen 0\n", RememberedWindow{32768, 1, false}},
+      {"width 800\nheight 600\nfullscreen 0", std::nullopt},  // cut short in its last line
+      {"width 800\nheight 600\n", std::nullopt},
+      {"width 800\nwidth 900\nheight 600\nfullscreen 0\n", std::nullopt},
+      {"width 0\nheight 600\nfullscreen 0\n", std::nullopt},
+      {"width 32769\nheight 600\nfullscreen 0\n", std::nullopt},
+      {"width -800\nheight 600\nfullscreen 0\n", std::nullopt},
+      {"width +800\nheight 600\nfullscreen 0\n", std::nullopt},
+      {"width 800x\nheight 600\nfullscreen 0\n", std::nullopt},
+      {"width 99999999999\nheight 600\nfullscreen 0\n", std::nullopt},
+      {"width 800\nheight 600\nfullscreen 2\n", std::nullopt},
+      {"width\nheight 600\nfullscreen 0\n", std::nullopt},
+      {"width  800\nheight 600\nfullscreen 0\n", std::nullopt},
+      {"", std::nullopt},
+      {std::string("width 8\0" "00\nheight 600\nfullscreen 0\n", 30), std::nullopt},
+      {"width 800\nheight 600\nfullscreen 0\n" + std::string(5000, '#') + "\n", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseRememberedWindow(c.text), c.window) << c.text;
+}
+
+TEST(RememberedWindow, TextReadsBack) {
+  for (const RememberedWindow w : {RememberedWindow{640, 480, false}, RememberedWindow{1920, 1080, true}}) {
+    EXPECT_EQ(ParseRememberedWindow(RememberedWindowText(w)), w);
+  }
+}
+
+std::optional<std::filesystem::path> NoPasswordHome() { return std::nullopt; }
+std::optional<std::filesystem::path> PasswordHome() { return std::filesystem::path("/home/pw"); }
+
+TEST(RememberedWindow, FileFollowsTheBaseDirectoryRules) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool passwordHome;
+    std::filesystem::path file;
+  };
+  const Case cases[] = {
+      {{{"XDG_STATE_HOME", "/st"}, {"HOME", "/home/a"}}, true, "/st/ragyinta/window"},
+      {{{"HOME", "/home/a"}}, true, "/home/a/.local/state/ragyinta/window"},
+      {{{"XDG_STATE_HOME", ""}, {"HOME", "/home/a"}}, true, "/home/a/.local/state/ragyinta/window"},
+      {{{"XDG_STATE_HOME", "rel/st"}, {"HOME", "/home/a"}}, true, "/home/a/.local/state/ragyinta/window"},
+      {{{"HOME", ""}}, true, "/home/pw/.local/state/ragyinta/window"},
+      {{}, true, "/home/pw/.local/state/ragyinta/window"},
+      {{}, false, ""},
+  };
+  for (const Case& c : cases) {
+    static const std::map<std::string, std::string>* env;
+    env = &c.env;
+    const auto lookup = [](const char* name) -> const char* {
+      const auto it = env->find(name);
+      return it == env->end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(RememberedWindowFile(lookup, c.passwordHome ? &PasswordHome : &NoPasswordHome), c.file)
+        << c.file;
+  }
+}
+
+TEST(RememberedWindow, KeptInOneRenameAndReadAgain) {
+  test::TempDir dir;
+  const auto file = dir.Path() / "state" / "ragyinta" / "window";
+  std::string error;
+  ASSERT_TRUE(KeepRememberedWindow(file, {1000, 750, false}, error)) << error;
+  EXPECT_EQ(ReadRememberedWindow(file), (RememberedWindow{1000, 750, false}));
+  ASSERT_TRUE(KeepRememberedWindow(file, {1280, 960, true}, error)) << error;
+  EXPECT_EQ(ReadRememberedWindow(file), (RememberedWindow{1280, 960, true}));
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+}
+
+TEST(RememberedWindow, AFolderThatCannotBeMadeIsTold) {
+  test::TempDir dir;
+  std::ofstream(dir.Path() / "state") << "a file where the folder would be";
+  std::string error;
+  EXPECT_FALSE(KeepRememberedWindow(dir.Path() / "state" / "ragyinta" / "window", {800, 600, false}, error));
+  EXPECT_NE(error.find("state"), std::string::npos) << error;
+  EXPECT_FALSE(KeepRememberedWindow("", {800, 600, false}, error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(RememberedWindow, OnlyASmallRegularFileIsRead) {
+  test::TempDir dir;
+  const auto fifo = dir.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ReadRememberedWindow(fifo), std::nullopt);  // and does not wait for a writer
+  EXPECT_EQ(ReadRememberedWindow(dir.Path()), std::nullopt);
+  EXPECT_EQ(ReadRememberedWindow(dir.Path() / "missing"), std::nullopt);
+  const auto big = dir.Path() / "big";
+  std::ofstream(big) << "width 800\nheight 600\nfullscreen 0\n" << std::string(1 << 20, '\n');
+  EXPECT_EQ(ReadRememberedWindow(big), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ragy
