@@ -58,10 +58,8 @@
     return number;
   }
 
-  let played = false;  // a press has come: a new release waits for the next start
   function press(what) {
     if (!running) return;
-    played = true;
     if (presses.length < kMostPresses) presses.push(what);
     if (wake) {
       const wakeUp = wake;
@@ -110,11 +108,17 @@
   const runtime = new Promise((resolve) => { started = resolve; });
   const driveArrived = () => runtime.then(() => new Promise((resolve) => Module.ragyWhenDriveArrived(resolve)));
 
+  // A page opened as a file may not fetch its program.
+  const kServeIt = ['This page must be served by a web server: opened as a file, it cannot run. For one, ' +
+                        'sh scripts/web.sh serves it at http://127.0.0.1:8000/.', false,
+                    'Ezt az oldalt webkiszolgálónak kell kiszolgálnia: fájlként megnyitva nem fut. Például az ' +
+                        'sh scripts/web.sh a http://127.0.0.1:8000/ címen szolgálja ki.'];
   window.Module = {
     onRuntimeInitialized: () => started(),
     instantiateWasm(imports, receive) {
       compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-          .catch((e) => showNotice(`The game could not be started in this browser (${e}).`));
+          .catch((e) => (location.protocol === 'file:' ? showNotice(...kServeIt)
+                                                       : showNotice(`The game could not be started in this browser (${e}).`)));
       return {};
     },
     ragyShowPicture(indices, width, height, palette) {
@@ -417,27 +421,15 @@
   });
 
   // The service worker keeps the site for starts without the network. A new release that it has
-  // fetched whole takes over at the page's next start, while nothing has been played yet (the
-  // page then starts again at once), never during a game; until then the page says it is ready.
+  // fetched whole serves the page's next start, never a game under way; until then the page
+  // says that it is ready.
   function watchReleases(registration) {
-    const workers = navigator.serviceWorker;
-    const ready = () => {
-      document.getElementById('ragy-update').hidden = false;
-    };
-    // On a first visit the first release takes over the page that it was fetched with.
-    if (!workers.controller) return;
-    workers.addEventListener('controllerchange', () => (played ? ready() : location.reload()));
-    if (registration.waiting) {
-      if (played) {
-        ready();
-      } else {
-        registration.waiting.postMessage('take-over');
-      }
-    }
     registration.addEventListener('updatefound', () => {
       const worker = registration.installing;
       worker.addEventListener('statechange', () => {
-        if (worker.state === 'installed' && workers.controller) ready();
+        if (worker.state === 'installed' && navigator.serviceWorker.controller) {
+          document.getElementById('ragy-update').hidden = false;
+        }
       });
     });
   }
