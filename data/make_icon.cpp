@@ -1,7 +1,8 @@
 // Build-time tool: the program's icon, made from the game's own lit lamp (LampIcon), as a
-// PNG of SIZE x SIZE pixels or, with "scalable", as an SVG of the same pixels.
+// PNG of SIZE x SIZE pixels or, with "scalable", as an SVG of the same pixels; with --maskable,
+// the PNG for launchers that cut icons to their own shape (MaskableLampIcon).
 //
-// usage: make_icon SIZE OUT.png
+// usage: make_icon [--maskable] SIZE OUT.png
 //        make_icon scalable OUT.svg
 
 #include <charconv>
@@ -15,8 +16,10 @@
 #include "screen/lamp_icon.h"
 
 int main(int argc, char** argv) {
-  const std::string_view arg = argc == 3 ? argv[1] : "";
-  if (arg == "scalable") {
+  const bool maskable = argc == 4 && std::string_view(argv[1]) == "--maskable";
+  const int first = maskable ? 2 : 1;
+  const std::string_view arg = argc == first + 2 ? argv[first] : "";
+  if (arg == "scalable" && !maskable) {
     std::ofstream out(argv[2], std::ios::binary);
     out << ragy::SvgOf(ragy::LampIconPixels());
     out.close();
@@ -28,11 +31,12 @@ int main(int argc, char** argv) {
   }
   int size = 0;
   if (std::from_chars(arg.data(), arg.data() + arg.size(), size).ec != std::errc{} || size < 11) {
-    std::cerr << "usage: make_icon SIZE OUT.png\n       make_icon scalable OUT.svg\n";
+    std::cerr << "usage: make_icon [--maskable] SIZE OUT.png\n       make_icon scalable OUT.svg\n";
     return 2;
   }
   std::string error;
-  if (!ragy::WritePng(argv[2], ragy::LampIcon(size), error)) {
+  if (!ragy::WritePng(argv[first + 1], maskable ? ragy::MaskableLampIcon(size) : ragy::LampIcon(size),
+                      error)) {
     std::cerr << "make_icon: " << error << "\n";
     return 1;
   }

@@ -154,7 +154,9 @@ class Player:
             self.home.mkdir()
             os.chown(self.home, entry.pw_uid, entry.pw_gid)
             os.chmod(tmp, 0o755)
-            self.env = {"HOME": str(self.home), "USER": user}
+            # The window keeps its state in the player's own home, not in the harness's folder.
+            self.env = {"HOME": str(self.home), "USER": user,
+                        "XDG_STATE_HOME": str(self.home / ".local" / "state")}
             self.popen = {"user": entry.pw_uid, "group": entry.pw_gid, "extra_groups": [], "cwd": str(self.home)}
 
 

@@ -65,6 +65,7 @@ GamepadKeys::Result GamepadKeys::Update(const GameStatus& status, const PadState
   for (int i = 0; i < kPadButtons; ++i) {
     if (!held[i] || before[i]) continue;
     const auto button = static_cast<PadButton>(i);
+    result.pressed = true;
     if (button == PadButton::kBack) {
       if (!status.keyBoxes) {
         ask_.Forget();

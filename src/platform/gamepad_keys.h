@@ -49,6 +49,9 @@ class GamepadKeys {
     std::vector<std::string> keys;
     // Back only asks the first time: the notice to show. Null when nothing was asked.
     const char* question = nullptr;
+    // A button or a direction was pressed (not only let go, or held): as another click, it
+    // takes back a question of the pointer's.
+    bool pressed = false;
   };
   static constexpr const char* kGiveUpQuestion =
       "Press Back again to give up the game.\n"

@@ -1,6 +1,7 @@
 #include "screen/lamp_icon.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/drive.h"
 #include "platform/front_end.h"
@@ -30,13 +31,8 @@ Image LitLamp() {
   return p.s.LampOnSprite;
 }
 
-}  // namespace
-
-IndexedPicture LampIcon(int size) {
-  const Image lamp = LitLamp();
-  // The lamp with one pixel of field around it, as it sits in its cell.
-  const int cell = lamp.width + 2;
-  const int scale = std::max(1, size / cell);
+// The lamp enlarged `scale` times in the middle of a SIZE x SIZE field.
+IndexedPicture IconOf(const Image& lamp, int size, int scale) {
   const int offset = std::max(0, (size - scale * lamp.width) / 2);
   IndexedPicture icon{size,
                       size,
@@ -49,6 +45,34 @@ IndexedPicture LampIcon(int size) {
     }
   }
   return icon;
+}
+
+}  // namespace
+
+IndexedPicture LampIcon(int size) {
+  const Image lamp = LitLamp();
+  // The lamp with one pixel of field around it, as it sits in its cell.
+  const int cell = lamp.width + 2;
+  return IconOf(lamp, size, std::max(1, size / cell));
+}
+
+IndexedPicture MaskableLampIcon(int size) {
+  const Image lamp = LitLamp();
+  // How far the lamp's farthest lit pixel reaches from its middle, in the lamp's pixels: the
+  // farthest corner of that pixel counts.
+  double reach = 0;
+  for (int y = 0; y < lamp.height; ++y) {
+    for (int x = 0; x < lamp.width; ++x) {
+      if (lamp.At(x, y) == 0) continue;
+      const double dx = std::max(std::abs(x - lamp.width / 2.0), std::abs(x + 1 - lamp.width / 2.0));
+      const double dy = std::max(std::abs(y - lamp.height / 2.0), std::abs(y + 1 - lamp.height / 2.0));
+      reach = std::max(reach, std::hypot(dx, dy));
+    }
+  }
+  // A launcher may cut the icon down to the circle of 80 % of its width around the middle; one
+  // pixel is kept for the lamp's place, rounded to whole pixels.
+  const double safe = 0.4 * size - 1;
+  return IconOf(lamp, size, std::max(1, static_cast<int>(safe / reach)));
 }
 
 IndexedPicture LampIconPixels() { return LampIcon(LitLamp().width + 2); }

@@ -169,6 +169,15 @@ TEST(GamepadKeys, TellsWhenTheHeldDirectionRepeats) {
   EXPECT_FALSE(pad.RepeatDue()) << "let go, nothing is due";
 }
 
+TEST(GamepadKeys, TellsAPressFromALetGoOrAHold) {
+  GamepadKeys pad;
+  EXPECT_TRUE(pad.Update(Waiting(Awaiting::kLine), Pad({B::kA}), 0).pressed) << "a press that gives no key";
+  EXPECT_FALSE(pad.Update(Waiting(Awaiting::kLine), Pad({B::kA}), 10).pressed) << "held";
+  EXPECT_FALSE(pad.Update(Waiting(Awaiting::kLine), Pad(), 20).pressed) << "let go";
+  EXPECT_TRUE(pad.Update(Board(), Pad({}, 1, 0), 30).pressed) << "the stick pushed";
+  EXPECT_FALSE(pad.Update(Board(), Pad({}, 1, 0), 1000).pressed) << "a repeat";
+}
+
 TEST(GamepadKeys, TheQuestionCanBeDropped) {
   GamepadKeys pad;
   EXPECT_NE(pad.Update(Board(), Pad({B::kBack}), 0).question, nullptr);

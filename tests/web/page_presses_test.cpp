@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -32,9 +33,18 @@ class FakePage : public PressPage {
   int shown = 0;
 };
 
-PagePress Key(const char* code, const char* key) { return {PagePress::Kind::kKey, code, key}; }
-PagePress Click(int x, int y) { return {PagePress::Kind::kPicture, "", "", x, y}; }
-PagePress Button(PagePress::Kind kind) { return {kind, "", ""}; }
+PagePress Press(PagePress::Kind kind, const char* code = "", const char* key = "", int x = 0, int y = 0) {
+  PagePress press;
+  press.kind = kind;
+  press.code = code;
+  press.key = key;
+  press.x = x;
+  press.y = y;
+  return press;
+}
+PagePress Key(const char* code, const char* key) { return Press(PagePress::Kind::kKey, code, key); }
+PagePress Click(int x, int y) { return Press(PagePress::Kind::kPicture, "", "", x, y); }
+PagePress Button(PagePress::Kind kind) { return Press(kind); }
 // The centre of a lamp's cell.
 PagePress ClickCell(int column, int row) { return Click(16 * column + 47, 16 * row + 51); }
 // One pixel right of the board's frame: on no lamp.
@@ -201,6 +211,68 @@ TEST_F(PagePressesTest, APressFarOutsideThePictureIsOneBesideIt) {
 
 TEST_F(PagePressesTest, NothingHeldIsNothingTaken) {
   EXPECT_FALSE(presses.Take(page, Board(1, 1), keyboard));
+}
+
+}  // namespace
+}  // namespace ragy
+
+namespace ragy {
+namespace {
+
+PagePress Pad(std::initializer_list<PadButton> held, GamepadKeys::Millis at) {
+  PagePress press = Press(PagePress::Kind::kPad);
+  for (PadButton b : held) press.pad.Set(b, true);
+  press.millis = at;
+  return press;
+}
+
+TEST_F(PagePressesTest, AGamepadPlaysAsKeysOneStateAtATime) {
+  // Right pressed, let go, A pressed: each state waits for the keys of the one before.
+  page.presses = {Pad({PadButton::kRight}, 0), Pad({}, 10), Pad({PadButton::kA}, 20)};
+  presses.Take(page, Board(1, 1), keyboard);
+  EXPECT_EQ(Read(), std::vector<std::string>{keys::kRight});
+  EXPECT_EQ(page.presses.size(), 2u);
+  presses.Take(page, Board(2, 1), keyboard);
+  EXPECT_EQ(Read(), std::vector<std::string>{kSpace}) << "the let-go gives nothing, and A comes with it";
+  EXPECT_TRUE(page.presses.empty());
+  // The direction held: a state sent later repeats it.
+  page.presses = {Pad({PadButton::kDown}, 1000), Pad({PadButton::kDown}, 1000 + GamepadKeys::kRepeatDelay)};
+  presses.Take(page, Board(2, 1), keyboard);
+  EXPECT_EQ(Read(), std::vector<std::string>{keys::kDown});
+  presses.Take(page, Board(2, 2), keyboard);
+  EXPECT_EQ(Read(), std::vector<std::string>{keys::kDown});
+}
+
+TEST_F(PagePressesTest, BackAsksOnThePageAndAnotherPressTakesItBack) {
+  struct Case {
+    const char* what;
+    PagePress next;
+    int shown;  // the notice shown after it: 0 none, 1 the question
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"letting go of Back leaves the question", Pad({}, 10), 1, {}},
+      {"a press of A takes it back", Pad({PadButton::kA}, 10), 0, {kSpace}},
+      {"a click takes it back", ClickCell(2, 1), 0, {keys::kRight, kSpace}},
+      {"a typed key leaves it", Key("ArrowRight", "ArrowRight"), 1, {keys::kRight}},
+  };
+  for (const Case& c : cases) {
+    PagePresses own;
+    FakePage ownPage;
+    ownPage.presses = {Pad({PadButton::kBack}, 0)};
+    own.Take(ownPage, Board(1, 1), keyboard);
+    EXPECT_TRUE(Read().empty()) << c.what;
+    ASSERT_EQ(ownPage.notices, std::vector<std::string>{GamepadKeys::kGiveUpQuestion}) << c.what;
+    ownPage.presses = {c.next};
+    own.Take(ownPage, Board(1, 1), keyboard);
+    EXPECT_EQ(Read(), c.keys) << c.what;
+    EXPECT_EQ(ownPage.shown, c.shown) << c.what;
+  }
+  // Back, let go, Back: F10.
+  page.presses = {Pad({PadButton::kBack}, 0), Pad({}, 10), Pad({PadButton::kBack}, 20)};
+  presses.Take(page, Board(1, 1), keyboard);
+  presses.Take(page, Board(1, 1), keyboard);
+  EXPECT_TRUE(page.presses.empty()) << "F10 went to the watch";
 }
 
 }  // namespace

@@ -5,12 +5,16 @@ usage: release_test.py SITE_DIR NATIVE_RAGYINTA
 
 A returning player gets a new release: release A is served and visited, then release B (another
 version, a changed file) replaces it; the second visit says that B is ready, and the third runs
-B, while a game begun in another tab under A goes on. Every cache holds the files of one release exactly, and B's its own, though the browser's HTTP
-cache still holds A's. A first visit fetches the page once.
+B, while a game begun in another tab under A goes on; once A's pages have closed, only B is
+kept. Every cache holds exactly its release's
+files, B's too though the browser's HTTP cache still holds A's; a first visit fetches the page
+once. Chromium finds the page installable; it describes itself, also to a browser without
+scripts; opened as a file it says that it must be served.
 """
 import functools
 import hashlib
 import http.server
+import json
 import os
 import shutil
 import subprocess
@@ -78,6 +82,12 @@ def digests(folder):
     return {names[name]: hashlib.sha256(open(os.path.join(folder, name), 'rb').read()).hexdigest() for name in names}
 
 
+def holds(files, release):
+    """Whether a cache's files are the page, its scripts and its program, each as the release has it."""
+    return {'./', 'page.js', 'ragyinta.js', 'ragyinta.wasm'} <= set(files) and \
+        all(release.get(name) == digest for name, digest in files.items())
+
+
 # Each cache of the page's service worker: its name and the SHA-256 of every file it holds.
 CACHES = """
 const done = arguments[arguments.length - 1];
@@ -89,6 +99,7 @@ const hex = (b) => Array.from(new Uint8Array(b), (x) => x.toString(16).padStart(
     for (const request of await cache.keys()) {
       const response = await cache.match(request);
       const path = new URL(request.url).pathname.slice(1) || './';
+      if (path === 'ragyinta-fetched-whole') continue;  // the cache's own mark of a whole release
       files[path] = hex(await crypto.subtle.digest('SHA-256', await response.arrayBuffer()));
     }
     all[name] = files;
@@ -134,27 +145,47 @@ def updates(site, profile):
         else:
             check(footer(page).startswith('ragyinta 9.9.9'), 'the second visit runs release B: ' + footer(page))
         held = page.driver.execute_async_script(CACHES)
-        check(len(held) == 2 and all(files == releases['B' if '-9.9.9-' in name else 'A'] for name, files in held.items()),
+        check(len(held) == 2 and all(holds(files, releases['B' if '-9.9.9-' in name else 'A'])
+                                     for name, files in held.items()),
               'each cache holds its release\'s files exactly: %s' % sorted(held))
 
-        # A game begun in this tab goes on while a third visit, in another tab, lets B take over.
+        # What an install cut short would leave: a cache without its last entry, never served.
+        page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          caches.open('ragyinta-0.0.0-cut-short').then((cache) => cache.put('./', new Response('<p>cut short</p>',
+            {headers: {'Content-Type': 'text/html'}}))).then(() => done(true));""")
+        # A game begun in this tab goes on; a third visit, in another tab, runs B.
         page.keys('x')
         page.driver.execute_script('window.ragyBefore = true')
         playing = page.driver.current_window_handle
         page.driver.switch_to.new_window('tab')
         page.open()
-        WebDriverWait(page.driver, 30).until(lambda d: '9.9.9' in footer(page))
-        page.settle()
         check(footer(page).startswith('ragyinta 9.9.9'), 'the third visit runs release B: ' + footer(page))
         style = page.driver.execute_async_script("""
           const done = arguments[arguments.length - 1];
           fetch('page.css').then((r) => r.text()).then(done);""")
         check('release 9.9.9' in style, 'the third visit has B\'s style sheet')
-        held = page.driver.execute_async_script(CACHES)
-        check(list(held.values()) == [releases['B']], 'once B runs, only B\'s cache is left: %s' % sorted(held))
+        third = page.driver.current_window_handle
         page.driver.switch_to.window(playing)
         check(page.driver.execute_script('return window.ragyBefore === true') and footer(page) == first,
               'the game begun under release A goes on, not started again')
+
+        # Once the pages of release A have closed, B's worker takes over and A's cache goes.
+        page.driver.switch_to.new_window('tab')
+        for handle in (playing, third):
+            page.driver.switch_to.window(handle)
+            page.driver.close()
+        page.driver.switch_to.window(page.driver.window_handles[0])
+        page.open()
+        held = None
+        for _ in range(100):
+            held = page.driver.execute_async_script(CACHES)
+            if len(held) == 1:
+                break
+            time.sleep(0.2)
+        check(len(held) == 1 and holds(list(held.values())[0], releases['B']),
+              'once the pages of release A have closed, only B\'s cache is left: %s' % sorted(held))
+        check(footer(page).startswith('ragyinta 9.9.9'), 'the next visit runs release B: ' + footer(page))
     finally:
         if page:
             page.close()
@@ -162,16 +193,70 @@ def updates(site, profile):
         shutil.rmtree(work)
 
 
+def png_size(path):
+    with open(path, 'rb') as f:
+        head = f.read(24)
+    return '%dx%d' % (int.from_bytes(head[16:20], 'big'), int.from_bytes(head[20:24], 'big'))
+
+
+def installable(site, profile):
+    """Chromium finds nothing that keeps it from installing the page as an app: the manifest's
+    icons are there, of the sizes it names. The page describes itself, also without scripts."""
+    page = web.Page(site, profile)
+    try:
+        page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          navigator.serviceWorker.ready.then(() => done(true));""")
+        errors = None
+        for _ in range(50):
+            errors = page.driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})['installabilityErrors']
+            if not errors:
+                break
+            time.sleep(0.2)
+        check(errors == [], 'Chromium may install the page as an app: %s' % errors)
+        with open(os.path.join(web.SITE, 'manifest.webmanifest'), encoding='utf-8') as f:
+            icons = json.load(f)['icons']
+        sizes = [(icon['sizes'], icon.get('purpose', 'any'), png_size(os.path.join(web.SITE, icon['src'])))
+                 for icon in icons]
+        check(all(named == drawn for named, _, drawn in sizes) and ('192x192', 'any') in [s[:2] for s in sizes] and
+              ('512x512', 'any') in [s[:2] for s in sizes] and 'maskable' in [s[1] for s in sizes],
+              'the manifest names icons of 192 and 512 pixels and a maskable one, as drawn: %s' % sizes)
+        description = page.driver.execute_script(
+            "return document.querySelector('meta[name=description]').getAttribute('content')")
+        check(len(description) > 40, 'the page describes itself: ' + description)
+        with open(os.path.join(web.SITE, 'index.html'), encoding='utf-8') as f:
+            source = f.read()
+        quiet = source[source.index('<noscript>'):source.index('</noscript>')]
+        check('JavaScript' in quiet and 'lang="hu"' in quiet, 'without scripts the page says what it needs: ' + quiet)
+    finally:
+        page.close()
+
+
+def opened_as_file(site, profile):
+    """A page opened as a file says that it must be served."""
+    page = web.Page(site, profile)
+    try:
+        page.driver.get('file://' + os.path.abspath(os.path.join(web.SITE, 'index.html')))
+        WebDriverWait(page.driver, 30).until(lambda d: 'served' in d.find_element('id', 'ragy-notice').text)
+        told = page.text('ragy-notice')
+        check('must be served' in told and 'webkiszolgálónak' in told and 'browser' not in told,
+              'opened as a file, the page says it must be served: ' + told)
+    finally:
+        page.close()
+
+
 def main():
+    site = web.Site()
     profiles = tempfile.mkdtemp(prefix='ragy-web-profiles-')
     try:
-        for test in (updates,):
+        for test in (updates, installable, opened_as_file):
             print('--', test.__name__, flush=True)
             try:
-                test(None, os.path.join(profiles, test.__name__))
+                test(site, os.path.join(profiles, test.__name__))
             except Exception as e:  # a test that breaks is a failure, and the others still run
                 check(False, '%s: %s: %s' % (test.__name__, type(e).__name__, e))
     finally:
+        site.close()
         shutil.rmtree(profiles, ignore_errors=True)
     if web.failures:
         print('%d checks failed' % len(web.failures))

@@ -27,11 +27,15 @@ enum RagyPressKind {
   kRagyKeyPress = 1,
   kRagyPicturePress = 2,
   kRagyYesPress = 3,
-  kRagyNoAnswerPress = 4
+  kRagyNoAnswerPress = 4,
+  kRagyPadPress = 5
 };
-// Reads the oldest press without taking it: a key press's code and key (UTF-8, cut to fit), or a
-// press on the picture at (x, y) in the picture's pixels.
-int ragy_peek_press(char* code, int codeSize, char* key, int keySize, int* x, int* y);
+// Reads the oldest press without taking it: a key press's code and key (UTF-8, cut to fit), a
+// press on the picture at (x, y) in the picture's pixels, or a gamepad as it stands: its left
+// stick (x, y) in thousandths, its buttons as the bits of PadButton, at `millis` on the page's
+// clock.
+int ragy_peek_press(char* code, int codeSize, char* key, int keySize, int* x, int* y, int* buttons,
+                    int* millis);
 void ragy_drop_press();
 // Shows the I and N buttons, and the name field with the focus (a phone's keyboard comes up).
 void ragy_show_awaiting(int answers, int line);

@@ -48,7 +48,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // The kinds of press the page holds, as page_contract.h numbers them.
-  ragy_peek_press: function(code, codeSize, key, keySize, x, y) {
+  ragy_peek_press: function(code, codeSize, key, keySize, x, y, buttons, millis) {
     const press = Module['ragyPeekPress']();
     if (!press) return 0;
     switch (press.kind) {
@@ -64,6 +64,12 @@ mergeInto(LibraryManager.library, {
         return 3;
       case 'no':
         return 4;
+      case 'pad':
+        HEAP32[x >> 2] = Math.round(press.x * 1000) | 0;
+        HEAP32[y >> 2] = Math.round(press.y * 1000) | 0;
+        HEAP32[buttons >> 2] = press.buttons | 0;
+        HEAP32[millis >> 2] = press.time | 0;
+        return 5;
     }
     return 0;
   },

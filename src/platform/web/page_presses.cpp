@@ -31,30 +31,47 @@ bool PagePresses::Take(PressPage& page, const GameStatus& status, Keyboard& keyb
       continue;
     }
     // A question no longer shown is not asked: a press on Kilép much later asks again.
-    if (page.ShownNotice() != questionNotice_) pointer_.ForgetQuestion();
-    const bool asking = pointer_.Asking();
-    PointerKeys::Result result;
-    switch (press->kind) {
-      case PagePress::Kind::kPicture:
-        result = pointer_.Press(status, Near(press->x), Near(press->y));
-        break;
-      case PagePress::Kind::kYes:
-        result = pointer_.Press(status, PointerKeys::Answer::kYes);
-        break;
-      case PagePress::Kind::kNo:
-        result = pointer_.Press(status, PointerKeys::Answer::kNo);
-        break;
-      case PagePress::Kind::kKey:
-        break;
+    if (page.ShownNotice() != questionNotice_) {
+      pointer_.ForgetQuestion();
+      pad_.ForgetQuestion();
     }
-    if (result.question) {
-      questionNotice_ = page.ShowNotice(result.question);
-    } else if (asking) {
+    const bool asking = pointer_.Asking() || pad_.Asking();
+    std::vector<std::string> keys;
+    const char* question = nullptr;
+    if (press->kind == PagePress::Kind::kPad) {
+      const GamepadKeys::Result result = pad_.Update(status, press->pad, press->millis);
+      // A press of the pad takes back the pointer's question, as another click does.
+      if (result.pressed) pointer_.ForgetQuestion();
+      keys = result.keys;
+      question = result.question;
+    } else {
+      pad_.ForgetQuestion();
+      PointerKeys::Result result;
+      switch (press->kind) {
+        case PagePress::Kind::kPicture:
+          result = pointer_.Press(status, Near(press->x), Near(press->y));
+          break;
+        case PagePress::Kind::kYes:
+          result = pointer_.Press(status, PointerKeys::Answer::kYes);
+          break;
+        case PagePress::Kind::kNo:
+          result = pointer_.Press(status, PointerKeys::Answer::kNo);
+          break;
+        case PagePress::Kind::kKey:
+        case PagePress::Kind::kPad:
+          break;
+      }
+      keys = result.keys;
+      question = result.question;
+    }
+    if (question) {
+      questionNotice_ = page.ShowNotice(question);
+    } else if (asking && !pointer_.Asking() && !pad_.Asking()) {
       // The press took the question back (or answered it): its notice would only mislead.
       page.HideNotice(questionNotice_);
     }
-    for (const std::string& key : result.keys) keyboard.Type(key);
-    gave = gave || !result.keys.empty();
+    for (const std::string& key : keys) keyboard.Type(key);
+    gave = gave || !keys.empty();
   }
   return any;
 }

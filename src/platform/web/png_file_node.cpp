@@ -66,8 +66,8 @@ bool WritePngTo(std::FILE* file, const IndexedPicture& picture, std::string& err
                            static_cast<std::uint8_t>(colour)});
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
-      ragy_make_paletted_png(picture.width, picture.height, rgb.data(), static_cast<int>(picture.palette.size()),
-                             picture.indices.data())));
+      ragy_make_paletted_png(picture.width, picture.height, rgb.data(),
+                             static_cast<int>(picture.palette.size()), picture.indices.data())));
   ragy_take_png(bytes.data());
   const bool written =
       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;

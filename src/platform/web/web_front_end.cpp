@@ -41,8 +41,9 @@ std::optional<PagePress> WebFrontEnd::Page::Peek() {
   std::array<char, 32> code{};
   std::array<char, 32> key{};
   PagePress press;
+  int buttons = 0, millis = 0;
   switch (ragy_peek_press(code.data(), static_cast<int>(code.size()), key.data(),
-                          static_cast<int>(key.size()), &press.x, &press.y)) {
+                          static_cast<int>(key.size()), &press.x, &press.y, &buttons, &millis)) {
     case kRagyKeyPress:
       press.code = code.data();
       press.key = key.data();
@@ -55,6 +56,13 @@ std::optional<PagePress> WebFrontEnd::Page::Peek() {
       return press;
     case kRagyNoAnswerPress:
       press.kind = PagePress::Kind::kNo;
+      return press;
+    case kRagyPadPress:
+      press.kind = PagePress::Kind::kPad;
+      for (int b = 0; b < kPadButtons; ++b) press.pad.held[b] = (buttons >> b & 1) != 0;
+      press.pad.stickX = static_cast<float>(press.x) / 1000;
+      press.pad.stickY = static_cast<float>(press.y) / 1000;
+      press.millis = millis;
       return press;
   }
   return std::nullopt;

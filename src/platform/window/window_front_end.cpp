@@ -165,6 +165,7 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     }
   }
   window_.Show(video);
+  gamepads_.Start();
   if (closeHeld_) {
     closeHeld_ = false;
     if (recorder_) recorder_->Note("the window was closed");
@@ -214,9 +215,8 @@ void WindowFrontEnd::PadKeys(Keyboard& keyboard) {
   if (Replaying()) return;
   const GamepadKeys::Result result = pad_.Update(status_, gamepads_.State(), PadNow());
   // A press of the pad takes back a question of the pointer's, as another click does.
-  if (!result.keys.empty()) pointer_.ForgetQuestion();
+  if (result.pressed) pointer_.ForgetQuestion();
   if (result.question) {
-    pointer_.ForgetQuestion();
     Notify(result.question, Asks::kPress);
   } else {
     UpdateTitle();  // the press may have taken a question back
@@ -256,7 +256,7 @@ bool WindowFrontEnd::Press(Keyboard& keyboard) {
 
 bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
   switch (event.type) {
-    case SDL_QUIT:  // SIGINT or SIGTERM (the close button comes as the window's own event)
+    case SDL_QUIT:     // SIGINT or SIGTERM (the close button comes as the window's own event)
       if (waiting_) {  // once the work waited for is done
         closeHeld_ = true;
         break;

@@ -17,7 +17,8 @@
   let image = null;  // the picture's pixels, kept from frame to frame
   let rgba = null;
   // Presses not yet taken by the program: {kind: 'key', code, key}, {kind: 'picture', x, y} in
-  // the picture's pixels, {kind: 'yes'} and {kind: 'no'} from the buttons beside it.
+  // the picture's pixels, {kind: 'yes'} and {kind: 'no'} from the buttons beside it, and
+  // {kind: 'pad', buttons, x, y, time}: the gamepads as they stand (see readPads).
   const presses = [];
   const kMostPresses = 64;    // typed ahead beyond this, presses are dropped
   let wake = null;            // the sleeping program's wake-up, while it waits for a press
@@ -57,10 +58,8 @@
     return number;
   }
 
-  let played = false;  // a press has come: a new release waits for the next start
   function press(what) {
     if (!running) return;
-    played = true;
     if (presses.length < kMostPresses) presses.push(what);
     if (wake) {
       const wakeUp = wake;
@@ -109,11 +108,17 @@
   const runtime = new Promise((resolve) => { started = resolve; });
   const driveArrived = () => runtime.then(() => new Promise((resolve) => Module.ragyWhenDriveArrived(resolve)));
 
+  // A page opened as a file may not fetch its program.
+  const kServeIt = ['This page must be served by a web server: opened as a file, it cannot run. For one, ' +
+                        'sh scripts/web.sh serves it at http://127.0.0.1:8000/.', false,
+                    'Ezt az oldalt webkiszolgálónak kell kiszolgálnia: fájlként megnyitva nem fut. Például az ' +
+                        'sh scripts/web.sh a http://127.0.0.1:8000/ címen szolgálja ki.'];
   window.Module = {
     onRuntimeInitialized: () => started(),
     instantiateWasm(imports, receive) {
       compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-          .catch((e) => showNotice(`The game could not be started in this browser (${e}).`));
+          .catch((e) => (location.protocol === 'file:' ? showNotice(...kServeIt)
+                                                       : showNotice(`The game could not be started in this browser (${e}).`)));
       return {};
     },
     ragyShowPicture(indices, width, height, palette) {
@@ -277,6 +282,61 @@
     });
   }
 
+  // Gamepads. The Gamepad API has no events for buttons: the pads are read at every animation
+  // frame, but only between a pad's gamepadconnected and the last one's gamepaddisconnected, so
+  // that with no pad nothing runs. The program turns their states into keys (GamepadKeys): a
+  // state goes to it when it changes, and, while a direction is held, once a frame for the
+  // repeats, one waiting at a time.
+  const kPadButtons = [12, 13, 14, 15, 0, 1, 9, 8];  // up, down, left, right, A, B, Start, Back/Select
+  const kDirections = 0b1111;
+  const kDeadZone = 0.5;  // GamepadKeys::kDeadZone
+  const connectedPads = new Set();
+  let padFrame = 0;
+  let lastPad = {buttons: 0, x: 0, y: 0};
+  function readPads() {
+    let buttons = 0;
+    let x = 0;
+    let y = 0;
+    for (const pad of navigator.getGamepads()) {
+      if (!pad || !pad.connected) continue;
+      kPadButtons.forEach((index, bit) => {
+        if (pad.buttons[index] && pad.buttons[index].pressed) buttons |= 1 << bit;
+      });
+      // The stick pushed farthest; in tenths, so that a stick's noise at rest is no change.
+      const px = Math.round((pad.axes[0] || 0) * 10) / 10;
+      const py = Math.round((pad.axes[1] || 0) * 10) / 10;
+      if (Math.max(Math.abs(px), Math.abs(py)) > Math.max(Math.abs(x), Math.abs(y))) [x, y] = [px, py];
+    }
+    return {kind: 'pad', buttons, x, y, time: Math.round(performance.now())};
+  }
+  function sendPad(state) {
+    const changed = state.buttons !== lastPad.buttons || state.x !== lastPad.x || state.y !== lastPad.y;
+    const directed = (state.buttons & kDirections) !== 0 || Math.abs(state.x) > kDeadZone ||
+        Math.abs(state.y) > kDeadZone;
+    if (changed || (directed && !presses.some((p) => p.kind === 'pad'))) press(state);
+    lastPad = state;
+  }
+  function pollPads() {
+    padFrame = 0;
+    if (!running || !connectedPads.size) return;
+    sendPad(readPads());
+    padFrame = requestAnimationFrame(pollPads);
+  }
+  window.addEventListener('gamepadconnected', (event) => {
+    connectedPads.add(event.gamepad.index);
+    if (!padFrame) padFrame = requestAnimationFrame(pollPads);
+  });
+  window.addEventListener('gamepaddisconnected', (event) => {
+    connectedPads.delete(event.gamepad.index);
+    if (connectedPads.size) return;
+    cancelAnimationFrame(padFrame);
+    padFrame = 0;
+    // The last pad gone with a button held lets go of it.
+    sendPad({kind: 'pad', buttons: 0, x: 0, y: 0, time: Math.round(performance.now())});
+  });
+  // Read by the tests: whether the pads are being read.
+  window.ragyReadingPads = () => padFrame !== 0;
+
   document.getElementById('ragy-restart').addEventListener('click', () => location.reload());
 
   function saveDrive() {
@@ -361,27 +421,15 @@
   });
 
   // The service worker keeps the site for starts without the network. A new release that it has
-  // fetched whole takes over at the page's next start, while nothing has been played yet (the
-  // page then starts again at once), never during a game; until then the page says it is ready.
+  // fetched whole serves the page's next start, never a game under way; until then the page
+  // says that it is ready.
   function watchReleases(registration) {
-    const workers = navigator.serviceWorker;
-    const ready = () => {
-      document.getElementById('ragy-update').hidden = false;
-    };
-    // On a first visit the first release takes over the page that it was fetched with.
-    if (!workers.controller) return;
-    workers.addEventListener('controllerchange', () => (played ? ready() : location.reload()));
-    if (registration.waiting) {
-      if (played) {
-        ready();
-      } else {
-        registration.waiting.postMessage('take-over');
-      }
-    }
     registration.addEventListener('updatefound', () => {
       const worker = registration.installing;
       worker.addEventListener('statechange', () => {
-        if (worker.state === 'installed' && workers.controller) ready();
+        if (worker.state === 'installed' && navigator.serviceWorker.controller) {
+          document.getElementById('ragy-update').hidden = false;
+        }
       });
     });
   }
