@@ -6,6 +6,8 @@ blocked storage, the full-screen button, and axe-core's audit.
 usage: access_test.py SITE_DIR NATIVE_RAGYINTA AXE_JS
 
 Keys are real key events of the browser (CDP Input.dispatchKeyEvent), not script events.
+While working on it: ONLY=NAME runs one test of main()'s list, RAGY_TRACE=1 prints the blind
+game's every key and what it heard.
 """
 import json
 import os
@@ -406,7 +408,8 @@ def main():
     site = Site()
     profiles = tempfile.mkdtemp(prefix='ragy-access-profiles-')
     try:
-        for test in [t for t in (keyboard_route, layout, blocked_storage, fullscreen, blind_game) if os.environ.get("ONLY", t.__name__) == t.__name__]:
+        tests = (keyboard_route, layout, blocked_storage, fullscreen, blind_game)
+        for test in [t for t in tests if os.environ.get('ONLY', t.__name__) == t.__name__]:
             print('--', test.__name__, flush=True)
             try:
                 test(site, os.path.join(profiles, test.__name__))

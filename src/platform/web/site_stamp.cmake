@@ -2,8 +2,9 @@
 # for the version and the site's content.
 set(content "")
 set(RAGY_SITE_FILES "")
-foreach(name index.html page.js a11y.js page.css ragyinta.js ragyinta.wasm manifest.webmanifest icon.png icon-192.png
-             icon-512.png icon-maskable-512.png)
+# The app's large icons are left to the browser, which fetches them when it installs the page:
+# a first visit does not load them.
+foreach(name index.html page.js a11y.js page.css ragyinta.js ragyinta.wasm manifest.webmanifest icon.png icon-192.png)
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND content ${hash})
   # The site's folder serves index.html, and the page is opened as the folder.

@@ -19,6 +19,8 @@ void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     shownVersion_ = video.version;
     shownAny_ = true;
   }
+  // The words for a screen reader follow the picture, which is never late for them.
+  ShowWords(status_);
   // With the picture shown, the drive is made while the player reads it.
   PrepareDrive();
   if (presses_.Take(page_, status_, keyboard)) return;
@@ -103,7 +105,6 @@ void WebFrontEnd::ShowWords(const GameStatus& status) {
 
 void WebFrontEnd::ShowStatus(const GameStatus& status) {
   status_ = status;
-  ShowWords(status);
   const int awaiting = static_cast<int>(status.awaiting);
   if (awaiting != shownAwaiting_) {
     shownAwaiting_ = awaiting;

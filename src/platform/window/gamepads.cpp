@@ -44,7 +44,9 @@ float StickOf(Sint16 value) { return std::clamp(value / 32767.0f, -1.0f, 1.0f); 
 
 }  // namespace
 
-Gamepads::Gamepads() {
+void Gamepads::Start() {
+  if (started_) return;
+  started_ = true;
   // A pad is no reason not to start: without the subsystem the game is played by keys alone.
   initialized_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!initialized_) return;

@@ -18,11 +18,14 @@ namespace ragy {
 // axis. Only a descriptor that is a pipe is taken, so the variable cannot open a file by name.
 class Gamepads {
  public:
-  Gamepads();
+  Gamepads() = default;
   ~Gamepads();
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
+  // Opens SDL's game controllers (some 2 ms), once the first picture is shown; the pads
+  // plugged in already come as events.
+  void Start();
   // Whether SDL must be polled rather than waited on: with a joystick present, SDL's own wait
   // would wake every millisecond.
   bool Polling() const;
@@ -44,6 +47,7 @@ class Gamepads {
   // The whole lines that wait on the test's pipe; false when none does.
   bool FeedTestPad();
 
+  bool started_ = false;
   bool initialized_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> open_;
   PadState state_;

@@ -165,6 +165,7 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     }
   }
   window_.Show(video);
+  gamepads_.Start();
   if (closeHeld_) {
     closeHeld_ = false;
     if (recorder_) recorder_->Note("the window was closed");

@@ -16,14 +16,18 @@
   const kColumns = 13;
   const kRows = 7;
 
-  // A block of lines as paragraphs, each rewritten only when its text changed.
+  // A block of lines as paragraphs, each rewritten only when its text changed (the texts shown
+  // are kept beside the block, so that nothing of the page is read to compare).
+  const shownTexts = new Map();
   function showLines(block, texts) {
+    const shown = shownTexts.get(block) || [];
     while (block.children.length > texts.length) block.lastChild.remove();
     texts.forEach((text, i) => {
-      let line = block.children[i];
-      if (!line) line = block.appendChild(document.createElement('p'));
-      if (line.textContent !== text) line.textContent = text;
+      if (shown[i] === text && block.children[i]) return;
+      const line = block.children[i] || block.appendChild(document.createElement('p'));
+      line.textContent = text;
     });
+    shownTexts.set(block, texts);
   }
 
   // An element with English words and the Hungarian ones after them.
@@ -85,7 +89,15 @@
     while (said.children.length > 3) said.firstChild.remove();
   }
 
-  Module.ragyShowScreen = function(text, graphics, board) {
+  // The program calls these before it shows the picture; the words follow once it sleeps, so
+  // that the picture is never late for them.
+  function later(show) {
+    return function(...told) {
+      Promise.resolve().then(() => show(...told));
+    };
+  }
+
+  Module.ragyShowScreen = later(function(text, graphics, board) {
     const rows = text.split('\n');
     if (board) {
       showLines(panel, blockOf(rows.slice(0, kMessagesRow - 1), 0, kPanelEnd));
@@ -111,7 +123,7 @@
       if (part.trim()) changed.push(part.trim());
     });
     if (changed.length) gathered(screenNews, '', changed.join(' · '));
-  };
+  });
 
   // The board as a grid of 7 rows of 13 lamps; the cursor's lamp is the selected (current) one.
   const cells = [];
@@ -148,7 +160,8 @@
 
   let board = null;  // as last told
   let running = true;
-  Module.ragyShowBoard = function(now) {
+  const cellShown = cells.map(() => ({state: '', current: false}));
+  Module.ragyShowBoard = later(function(now) {
     const before = board;
     board = now;
     const shown = now.lamps.length === kRows * kColumns;
@@ -157,14 +170,16 @@
     const cursor = (now.row - 1) * kColumns + now.column - 1;
     cells.forEach((cell, i) => {
       const [en, hu] = stateOf(now.lamps, i);
-      if (cell.dataset.state !== en) {
-        cell.dataset.state = en;
+      const shownCell = cellShown[i];
+      if (shownCell.state !== en) {
+        shownCell.state = en;
         bilingual(cell, en, hu);
       }
-      const current = String(i === cursor);
-      if (cell.getAttribute('aria-selected') !== current) {
-        cell.setAttribute('aria-selected', current);
-        if (i === cursor) cell.setAttribute('aria-current', 'true');
+      const current = i === cursor;
+      if (shownCell.current !== current) {
+        shownCell.current = current;
+        cell.setAttribute('aria-selected', String(current));
+        if (current) cell.setAttribute('aria-current', 'true');
         else cell.removeAttribute('aria-current');
       }
     });
@@ -193,12 +208,13 @@
     if (flipped.length && !switchings) {
       say(`Lit ${now.lit}, still needed ${needed}.`, `Ég ${now.lit}, kell még ${needed}.`);
     }
-  };
+  });
 
   // The first look: while the instructions are shown, the words beside the picture say how to
   // begin, in English and Hungarian, since the instructions on the picture speak only Hungarian.
   const programEnded = Module.ragyProgramEnded;
-  Module.ragyProgramEnded = function(status) {
+  // After the words of the last poll, which are still to come.
+  Module.ragyProgramEnded = later(function(status) {
     running = false;
     start.hidden = true;
     grid.hidden = true;
@@ -207,7 +223,7 @@
     showLines(lines, []);
     say('The game has ended.', 'A játék véget ért.');
     programEnded(status);
-  };
+  });
 
   // Full screen helps most on a phone held sideways. Offered only where the browser has it
   // (Safari on some devices names it with a webkit prefix); Esc or the button leaves it.
