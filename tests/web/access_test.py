@@ -12,11 +12,10 @@ game's every key and what it heard.
 import json
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test  # noqa: E402 (shares the site, the page and the native snapshots)
-from browser_test import Page, Site, check, failures, native_snapshots  # noqa: E402
+from browser_test import Page, check, native_snapshots  # noqa: E402
 
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
@@ -405,24 +404,8 @@ def blind_game(site, profile):
 
 
 def main():
-    site = Site()
-    profiles = tempfile.mkdtemp(prefix='ragy-access-profiles-')
-    try:
-        tests = (keyboard_route, layout, blocked_storage, fullscreen, blind_game)
-        for test in [t for t in tests if os.environ.get('ONLY', t.__name__) == t.__name__]:
-            print('--', test.__name__, flush=True)
-            try:
-                test(site, os.path.join(profiles, test.__name__))
-            except Exception as e:  # a test that breaks is a failure, and the others still run
-                check(False, '%s: %s: %s' % (test.__name__, type(e).__name__, e))
-    finally:
-        site.close()
-        browser_test.shutil.rmtree(profiles, ignore_errors=True)
-    if failures:
-        print('%d checks failed' % len(failures))
-        return 1
-    print('all checks passed')
-    return 0
+    return browser_test.run_cases([(test, ()) for test in (keyboard_route, layout, blocked_storage, fullscreen,
+                                                             blind_game)], 'ragy-access-profiles-')
 
 
 if __name__ == '__main__':

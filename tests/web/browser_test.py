@@ -669,17 +669,21 @@ def offline(site, profile):
         page.close()
 
 
-def main():
+def run_cases(cases, prefix='ragy-web-profiles-'):
+    """Runs each (test, args) of `cases` as test(site, profile, *args), on one served site, each
+    with a browser profile folder of its own; with ONLY set, only the tests of that name. A test
+    that breaks is a failure, and the others still run. Gives the exit status."""
     site = Site()
-    profiles = tempfile.mkdtemp(prefix='ragy-web-profiles-')
+    profiles = tempfile.mkdtemp(prefix=prefix)
     try:
-        for test in (first_board, whole_game, click_board, click_game_end, answer_no, load_files, no_storage,
-                     late_storage, offline):
-            print('--', test.__name__, flush=True)
+        for number, (test, args) in enumerate(cases):
+            if os.environ.get('ONLY', test.__name__) != test.__name__:
+                continue
+            print('--', test.__name__, *args, flush=True)
             try:
-                test(site, os.path.join(profiles, test.__name__))
-            except Exception as e:  # a test that breaks is a failure, and the others still run
-                check(False, '%s: %s: %s' % (test.__name__, type(e).__name__, e))
+                test(site, os.path.join(profiles, str(number)), *args)
+            except Exception as e:
+                check(False, '%s%s: %s: %s' % (test.__name__, args or '', type(e).__name__, e))
     finally:
         site.close()
         shutil.rmtree(profiles, ignore_errors=True)
@@ -688,6 +692,11 @@ def main():
         return 1
     print('all checks passed')
     return 0
+
+
+def main():
+    return run_cases([(test, ()) for test in (first_board, whole_game, click_board, click_game_end, answer_no,
+                                              load_files, no_storage, late_storage, offline)])
 
 
 if __name__ == '__main__':

@@ -8,10 +8,7 @@ snapshots on the keys the presses stand for.
 
 usage: gamepad_test.py SITE_DIR NATIVE_RAGYINTA
 """
-import os
-import shutil
 import sys
-import tempfile
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
@@ -158,23 +155,7 @@ def answer_no(site, profile):
 
 
 def main():
-    site = web.Site()
-    profiles = tempfile.mkdtemp(prefix='ragy-web-pads-')
-    try:
-        for test in (board_play, answer_no):
-            print('--', test.__name__, flush=True)
-            try:
-                test(site, os.path.join(profiles, test.__name__))
-            except Exception as e:
-                check(False, '%s: %s: %s' % (test.__name__, type(e).__name__, e))
-    finally:
-        site.close()
-        shutil.rmtree(profiles, ignore_errors=True)
-    if web.failures:
-        print('%d checks failed' % len(web.failures))
-        return 1
-    print('all checks passed')
-    return 0
+    return web.run_cases([(test, ()) for test in (board_play, answer_no)], 'ragy-web-pads-')
 
 
 if __name__ == '__main__':

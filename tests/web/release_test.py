@@ -246,23 +246,7 @@ def opened_as_file(site, profile):
 
 
 def main():
-    site = web.Site()
-    profiles = tempfile.mkdtemp(prefix='ragy-web-profiles-')
-    try:
-        for test in (updates, installable, opened_as_file):
-            print('--', test.__name__, flush=True)
-            try:
-                test(site, os.path.join(profiles, test.__name__))
-            except Exception as e:  # a test that breaks is a failure, and the others still run
-                check(False, '%s: %s: %s' % (test.__name__, type(e).__name__, e))
-    finally:
-        site.close()
-        shutil.rmtree(profiles, ignore_errors=True)
-    if web.failures:
-        print('%d checks failed' % len(web.failures))
-        return 1
-    print('all checks passed')
-    return 0
+    return web.run_cases([(test, ()) for test in (updates, installable, opened_as_file)])
 
 
 if __name__ == '__main__':

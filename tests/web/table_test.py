@@ -200,25 +200,8 @@ def size_limit(site, profile):
 
 
 def main():
-    site = web.Site()
-    profiles = tempfile.mkdtemp(prefix='ragy-web-profiles-')
-    cases = [(size_limit, ()), (two_tabs, (False, False)), (two_tabs, (True, False)), (two_tabs, (True, True)),
-             (while_held, (False,)), (while_held, (True,))]
-    try:
-        for number, (test, args) in enumerate(cases):
-            print('--', test.__name__, *args, flush=True)
-            try:
-                test(site, os.path.join(profiles, str(number)), *args)
-            except Exception as e:  # a test that breaks is a failure, and the others still run
-                check(False, '%s%s: %s: %s' % (test.__name__, args, type(e).__name__, e))
-    finally:
-        site.close()
-        shutil.rmtree(profiles, ignore_errors=True)
-    if web.failures:
-        print('%d checks failed' % len(web.failures))
-        return 1
-    print('all checks passed')
-    return 0
+    return web.run_cases([(size_limit, ()), (two_tabs, (False, False)), (two_tabs, (True, False)),
+                          (two_tabs, (True, True)), (while_held, (False,)), (while_held, (True,))])
 
 
 if __name__ == '__main__':

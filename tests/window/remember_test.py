@@ -99,7 +99,7 @@ def main():
                     wm.terminate()
                     wm.wait(timeout=10)
             else:
-                print("skipped: the part under a window manager (openbox not installed)")
+                print("skipped: the checks under a window manager (openbox not installed)")
         finally:
             for game in games:
                 if game.poll() is None:

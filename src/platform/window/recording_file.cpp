@@ -14,7 +14,7 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// The path with every link of the parts that exist resolved, as the system will follow it.
+// The path with every link resolved as far as its folders exist, as the system will follow it.
 std::filesystem::path Resolved(const std::filesystem::path& path, std::error_code& ec) {
   const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   return ec ? absolute : std::filesystem::weakly_canonical(absolute, ec);
