@@ -37,7 +37,7 @@ def main():
             game = subprocess.Popen([program, "--drive", str(tmp / "drive")], env=display.env)
             games.append(game)
             window = display.wait_mapped(game.pid)
-            subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)], env=display.env, check=True)
+            display.activate(window)
             windowed = display.size(window)
             check(wait_for_screen(display, window, instructions)[0] == [], f"the instructions in a {windowed} window")
 
@@ -59,7 +59,7 @@ def main():
             check(wait_until(lambda: display.size(window) == (1280, 1024)), f"--fullscreen: {display.size(window)}")
             check(wait_for_screen(display, window, instructions)[0] == [], "--fullscreen shows the instructions")
             # In fullscreen the title cannot be seen: a click on Kilép:F12 asks under the picture.
-            subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)], env=display.env, check=True)
+            display.activate(window)
             display.keys("space")
             check(wait_until(lambda: display.shot(window, 0, 40, 1, 1).pixels[0] != 0), "the board in fullscreen")
             box = picture_box(display.shot(window))

@@ -29,7 +29,7 @@ def main():
         def start(*args):
             game = subprocess.Popen([program, "--drive", str(Path(tmp) / "drive"), *args], env=display.env)
             games.append(game)
-            window = display.wait_mapped(game.pid)
+            window = display.wait_mapped(game.pid, timeout=90)  # named here, before ctest's limit
             display.focus(window)
             return game, window
 
@@ -88,7 +88,7 @@ def main():
                         ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=display.env,
                         capture_output=True, text=True).stdout, 10)
                     game, window = start("--scale", "3")
-                    subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)], env=display.env, check=True)
+                    display.activate(window)
                     windowed = display.size(window)
                     display.keys("alt+Return")
                     check(wait_until(lambda: display.size(window) == SCREEN), f"the manager's fullscreen: {display.size(window)}")

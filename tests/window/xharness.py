@@ -266,6 +266,17 @@ class Display:
         window.set_input_focus(self.X.RevertToParent, self.X.CurrentTime)
         self.x.sync()
 
+    def activate(self, window):
+        """Asks the window manager to activate `window`, then gives it the focus. xdotool's
+        --sync waits for the manager's word with no end, and a busy manager may not give it:
+        the wait is bounded, and the focus is given directly after it either way."""
+        try:
+            subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)], env=self.env,
+                           timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            pass
+        self.focus(window)
+
     def exists(self, window):
         try:
             window.get_attributes()
