@@ -28,12 +28,9 @@ def main():
         subprocess.run([program, "--headless", "--script", str(tmp / "s.txt"), "--drive", str(tmp / "d0"),
                         "--snapshots", str(tmp)], check=True)
         instructions = Picture.from_png(tmp / "instructions.png")
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=display.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wm = display.window_manager()
         games = []
         try:
-            wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=display.env,
-                                              capture_output=True, text=True).stdout.count("window id"), 10)
             game = subprocess.Popen([program, "--drive", str(tmp / "drive")], env=display.env)
             games.append(game)
             window = display.wait_mapped(game.pid)

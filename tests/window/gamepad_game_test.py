@@ -17,7 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xharness  # noqa: E402
-from xharness import Picture, mismatches, picture_box, wait_until, check, verdict  # noqa: E402
+from xharness import wait_until, check, verdict  # noqa: E402
 from click_game_test import Game, Planner, answer_buttons, arrows, picture_bounds  # noqa: E402
 
 TIMEOUT = 10.0
@@ -181,31 +181,7 @@ def main():
                 game.wait()
 
         # The recording replayed headless, with a snapshot where each picture was taken.
-        lines = recording.read_text().splitlines()
-        script, keys_before = [], 0
-        pending = sorted(g.shots, key=lambda s: s[1])
-        for line in [None] + lines:
-            if line is not None:
-                script.append(line)
-                if line.startswith("key "):
-                    keys_before += 1
-            while pending and pending[0][1] == keys_before:
-                script.append(f"snapshot {pending.pop(0)[0]}")
-        (tmp / "replay.txt").write_text("\n".join(script) + "\n")
-        replay = subprocess.run([program, "--headless", "--script", str(tmp / "replay.txt"),
-                                 "--drive", str(tmp / "ref-drive"), "--snapshots", str(tmp)])
-        check(replay.returncode == 0, f"the recording replays headless to its end, status {replay.returncode}")
-        for name, _, shot, box in g.shots:
-            path = tmp / f"{name}.png"
-            if not path.exists():
-                check(False, f"{name}: no snapshot")
-                continue
-            expected = Picture.from_png(path)
-            bad, checked = mismatches(expected, shot, box or picture_box(shot, expected))
-            check(not bad and checked > 10000, f"{name}: the window showed the headless snapshot "
-                  f"({checked} pixels compared" + (f", {len(bad)} differ, first {bad[:3]})" if bad else ")"))
-        check((tmp / "drive/basic/ragy").read_bytes() == (tmp / "ref-drive/basic/ragy").read_bytes(),
-              "the score file is as the headless run leaves it")
+        xharness.check_replayed(program, tmp, recording, g.shots)
         table = (tmp / "drive/basic/ragy").read_bytes()
         check(b'"Pad"' in table, f"the name typed is in the table: {table!r}")
     return verdict()

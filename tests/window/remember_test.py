@@ -81,12 +81,8 @@ def main():
 
             # Under a window manager, fullscreen is the manager's: the size before it is kept too.
             if shutil.which("openbox"):
-                wm = subprocess.Popen(["openbox", "--sm-disable"], env=display.env,
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                wm = display.window_manager()
                 try:
-                    wait_until(lambda: "window id" in subprocess.run(
-                        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=display.env,
-                        capture_output=True, text=True).stdout, 10)
                     game, window = start("--scale", "3")
                     display.activate(window)
                     windowed = display.size(window)

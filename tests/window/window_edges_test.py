@@ -150,13 +150,7 @@ def main():
 
             # --scale 8 does not fit: the largest that does, whole on the screen.
             for wm in ([None, "openbox"] if shutil.which("openbox") else [None]):
-                manager = None
-                if wm:
-                    manager = subprocess.Popen([wm, "--sm-disable"], env=display.env,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                    wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                      env=display.env, capture_output=True,
-                                                      text=True).stdout.count("window id"), 10)
+                manager = display.window_manager() if wm else None
                 try:
                     run = Run(display, program, tmp, "--scale", "8")
                     runs.append(run)

@@ -266,6 +266,15 @@ class Display:
         window.set_input_focus(self.X.RevertToParent, self.X.CurrentTime)
         self.x.sync()
 
+    def window_manager(self):
+        """Starts openbox on this display and waits (10 s at most) until it has taken the
+        screen; the caller ends it."""
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                         env=self.env, capture_output=True, text=True).stdout, 10)
+        return wm
+
     def activate(self, window):
         """Asks the window manager to activate `window`, then gives it the focus. xdotool's
         --sync waits for the manager's word with no end, and a busy manager may not give it:
@@ -354,3 +363,35 @@ def wait_for_screen(display, window, expected, timeout=5.0):
 
     wait_until(matches, timeout, 0.05)
     return result
+
+
+def check_replayed(program, tmp, recording, shots):
+    """Replays `recording` headless into tmp/ref-drive with a snapshot where each of `shots`
+    (name, keys typed before it, the window's picture, the picture's box or None) was taken, and
+    checks that every picture the window showed is the snapshot and that the score file in
+    tmp/drive is the one the replay leaves."""
+    lines = recording.read_text().splitlines()
+    script, keys_before = [], 0
+    pending = sorted(shots, key=lambda s: s[1])
+    for line in [None] + lines:
+        if line is not None:
+            script.append(line)
+            if line.startswith("key "):
+                keys_before += 1
+        while pending and pending[0][1] == keys_before:
+            script.append(f"snapshot {pending.pop(0)[0]}")
+    (tmp / "replay.txt").write_text("\n".join(script) + "\n")
+    replay = subprocess.run([program, "--headless", "--script", str(tmp / "replay.txt"),
+                             "--drive", str(tmp / "ref-drive"), "--snapshots", str(tmp)])
+    check(replay.returncode == 0, f"the recording replays headless to its end, status {replay.returncode}")
+    for name, _, shot, box in shots:
+        path = tmp / f"{name}.png"
+        if not path.exists():
+            check(False, f"{name}: no snapshot")
+            continue
+        expected = Picture.from_png(path)
+        bad, checked = mismatches(expected, shot, box or picture_box(shot, expected))
+        check(not bad and checked > 10000, f"{name}: the window showed the headless snapshot "
+              f"({checked} pixels compared" + (f", {len(bad)} differ, first {bad[:3]})" if bad else ")"))
+    check((tmp / "drive/basic/ragy").read_bytes() == (tmp / "ref-drive/basic/ragy").read_bytes(),
+          "the score file is as the headless run leaves it")
