@@ -24,6 +24,7 @@ TEST(RememberedWindow, ReadsOnlyAWholeSetting) {
       {"width 800\nheight 600\nfullscreen 0\ncolour blue\n", RememberedWindow{800, 600, false}},  // a later key
       {"width 32768\nheight 1\nfullscreen 0\n", RememberedWindow{32768, 1, false}},
       {"width 800\nheight 600\nfullscreen 0", std::nullopt},  // cut short in its last line
+      {"width 800\nheight 600\nfullscreen 0\ncolo", std::nullopt},  // cut short in a later key
       {"width 800\nheight 600\n", std::nullopt},
       {"width 800\nwidth 900\nheight 600\nfullscreen 0\n", std::nullopt},
       {"width 0\nheight 600\nfullscreen 0\n", std::nullopt},
