@@ -217,20 +217,23 @@ std::uint32_t NearestFloat(const Numeral& n) {
   for (int i = 0; i < std::abs(power); ++i) tens *= 10;
   const double guess = power < 0 ? static_cast<double>(first) / tens : static_cast<double>(first) * tens;
   std::uint32_t bits = std::min(BitCast<std::uint32_t>(static_cast<float>(guess)), kInfinityBits - 1);
-  for (;;) {
-    const Binary b = Decompose(bits);
-    if (bits > 0) {
-      const int low = b.lowGapHalved ? CompareWith(n, whole, q, 4 * b.m - 1, b.e - 2)
+  // Down while the numeral is below the low midpoint, then up while it is above the high one
+  // (the low midpoint of the float above, so it stays above that): on a midpoint, to the even
+  // neighbour.
+  const auto belowLow = [&](std::uint32_t at) {
+    const Binary b = Decompose(at);
+    const int order = b.lowGapHalved ? CompareWith(n, whole, q, 4 * b.m - 1, b.e - 2)
                                      : CompareWith(n, whole, q, 2 * b.m - 1, b.e - 1);
-      if (low < 0 || (low == 0 && bits % 2 == 1)) {
-        --bits;
-        continue;
-      }
-    }
-    const int high = CompareWith(n, whole, q, 2 * b.m + 1, b.e - 1);
-    if (high < 0 || (high == 0 && bits % 2 == 0)) return bits;
-    if (++bits == kInfinityBits) return bits;
-  }
+    return order < 0 || (order == 0 && at % 2 == 1);
+  };
+  const auto aboveHigh = [&](std::uint32_t at) {
+    const Binary b = Decompose(at);
+    const int order = CompareWith(n, whole, q, 2 * b.m + 1, b.e - 1);
+    return order > 0 || (order == 0 && at % 2 == 1);
+  };
+  while (bits > 0 && belowLow(bits)) --bits;
+  while (bits < kInfinityBits && aboveHigh(bits)) ++bits;
+  return bits;
 }
 
 bool Digit(char ch) { return ch >= '0' && ch <= '9'; }

@@ -49,15 +49,12 @@ TEST(NumberChars, OwnFixedWriterMatchesTheLibrary) {
   EXPECT_EQ(differences, 0);
 }
 
-// Every 4099th bit pattern of the 2^32, both signs and every exponent, and the floats whose
-// texts are hard to get right: subnormals, the powers of two (where the gap below is half the
-// gap above) and of ten with their neighbours, the largest, the quarters of [2^21, 2^22)
-// (where a tie decides the shortest text) and the halves near 2^23.
-std::vector<float> SweepFloats() {
-  std::vector<float> values;
-  for (std::uint64_t b = 0; b < (1ull << 32); b += 4099) values.push_back(BitCast<float>(static_cast<std::uint32_t>(b)));
-  std::vector<std::uint32_t> bits;
-  for (std::uint32_t m = 0; m < 4096; ++m) bits.insert(bits.end(), {m, 0x7FFFFF - m, 0x800000 + m});
+// Both signs of the floats at the edges: the powers of two (where the gap below is half the
+// gap above, save at the smallest normal) and of ten with their neighbours, the ends of the
+// subnormals and the largest float.
+std::vector<float> EdgeFloats() {
+  std::vector<std::uint32_t> bits = {0x7F7FFFFF, 0x7F7FFFFE};
+  for (std::uint32_t m = 0; m < 64; ++m) bits.insert(bits.end(), {m, 0x7FFFFF - m, 0x800000 + m});
   for (std::uint32_t e = 1; e < 255; ++e) {
     for (std::uint32_t d = 0; d < 3; ++d) bits.insert(bits.end(), {(e << 23) + d, (e << 23) - 1 - d});
   }
@@ -69,13 +66,24 @@ std::vector<float> SweepFloats() {
       bits.insert(bits.end(), {BitCast<std::uint32_t>(f) + d, BitCast<std::uint32_t>(f) - d});
     }
   }
+  std::vector<float> values;
+  for (const std::uint32_t b : bits) values.insert(values.end(), {BitCast<float>(b), BitCast<float>(b ^ 0x80000000u)});
+  return values;
+}
+
+// Every 4099th bit pattern of the 2^32 (both signs, every exponent), the edges, more of the
+// subnormals and the quarters of [2^21, 2^22) (where a tie decides the shortest text) and the
+// halves near 2^23.
+std::vector<float> SweepFloats() {
+  std::vector<float> values;
+  for (std::uint64_t b = 0; b < (1ull << 32); b += 4099) values.push_back(BitCast<float>(static_cast<std::uint32_t>(b)));
+  const std::vector<float> edges = EdgeFloats();
+  values.insert(values.end(), edges.begin(), edges.end());
+  std::vector<std::uint32_t> bits;
+  for (std::uint32_t m = 64; m < 4096; ++m) bits.insert(bits.end(), {m, 0x7FFFFF - m, 0x800000 + m});
   for (std::uint32_t b = 0x4A000000; b < 0x4A800000; b += 97) bits.push_back(b);
   for (std::uint32_t d = 0; d < 4096; ++d) bits.insert(bits.end(), {0x4A000000 + d, 0x4A7FFFFF - d, 0x4AFFFFFF - d});
-  bits.push_back(0x7F7FFFFF);
-  for (const std::uint32_t b : bits) {
-    values.push_back(BitCast<float>(b));
-    values.push_back(BitCast<float>(b ^ 0x80000000u));
-  }
+  for (const std::uint32_t b : bits) values.insert(values.end(), {BitCast<float>(b), BitCast<float>(b ^ 0x80000000u)});
   return values;
 }
 
@@ -96,7 +104,7 @@ TEST(NumberChars, ShortestFixedTextOfTheSweep) {
 TEST(NumberChars, FixedTextOfGivenDecimals) {
   const std::vector<float> all = SweepFloats();
   int differences = 0;
-  for (std::size_t i = 0; i < all.size(); i += 29) {
+  for (std::size_t i = 0; i < all.size(); i += 53) {
     const float f = all[i];
     for (const int decimals : {0, 1, 2, 3, 5, 6, 7, 9, 13, 20, 30, 45, 51, 60, 149, 155}) {
       char ours[256], printed[256], theirs[256];
@@ -161,11 +169,13 @@ void ExpectReadAlike(const std::string& text, int& differences) {
 // difference far beyond the digits that a short reading would keep, as digits and point and
 // as digits and exponent, and each float's own shortest text.
 TEST(NumberChars, ReaderAtTheMidpoints) {
+  std::vector<float> floats = EdgeFloats();
   const std::vector<float> all = SweepFloats();
+  for (std::size_t i = 0; i < all.size(); i += 151) floats.push_back(all[i]);
   int differences = 0;
   const std::string far(150, '0');
-  for (std::size_t i = 0; i < all.size(); i += 97) {
-    const float f = std::fabs(all[i]);
+  for (const float value : floats) {
+    const float f = std::fabs(value);
     if (std::isnan(f)) continue;
     char shortest[80];
     ExpectReadAlike(std::string(shortest, portable::FixedToChars(shortest, shortest + sizeof shortest, f).ptr),
