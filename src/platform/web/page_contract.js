@@ -84,6 +84,9 @@ mergeInto(LibraryManager.library, {
 
   ragy_hide_notice: function(number) { Module['ragyHideNotice'](number); },
 
+  // The calls in which the program sleeps: with Asyncify, it unwinds and is woken by the page;
+  // with JSPI (web_jspi.js), the call's promise suspends it until the page settles it.
+#if ASYNCIFY
   ragy_wait_for_press__deps: ['$Asyncify'],
   ragy_wait_for_press: function() {
     Asyncify.handleSleep(function(wake) { Module['ragyWaitForPress'](wake); });
@@ -94,12 +97,28 @@ mergeInto(LibraryManager.library, {
     Asyncify.handleSleep(function(wake) { Module['ragyWhenDriveArrived'](wake); });
   },
 
-  ragy_drive_root: function(to, size) { stringToUTF8(Module['ragyDriveRoot'], to, size); },
-
   ragy_flock__deps: ['$Asyncify'],
   ragy_flock: function(fd, operation) {
     return Asyncify.handleSleep(function(wake) { Module['ragyFlock'](fd, operation, wake); });
   },
+#else
+  ragy_wait_for_press: function() {
+    return new Promise(function(wake) { Module['ragyWaitForPress'](wake); });
+  },
+  ragy_wait_for_press__postset: '_ragy_wait_for_press = new WebAssembly.Suspending(_ragy_wait_for_press);',
+
+  ragy_wait_for_drive: function() {
+    return new Promise(function(wake) { Module['ragyWhenDriveArrived'](wake); });
+  },
+  ragy_wait_for_drive__postset: '_ragy_wait_for_drive = new WebAssembly.Suspending(_ragy_wait_for_drive);',
+
+  ragy_flock: function(fd, operation) {
+    return new Promise(function(wake) { Module['ragyFlock'](fd, operation, wake); });
+  },
+  ragy_flock__postset: '_ragy_flock = new WebAssembly.Suspending(_ragy_flock);',
+#endif
+
+  ragy_drive_root: function(to, size) { stringToUTF8(Module['ragyDriveRoot'], to, size); },
 
   ragy_local_time_of_day: function() {
     const now = new Date();

@@ -97,10 +97,12 @@
   }
   new ResizeObserver(fitView).observe(view);
 
-  // The wasm is compiled while the program's script still loads; a server that sends it with
-  // another type than application/wasm gets it compiled from its bytes.
-  const compiled = WebAssembly.compileStreaming(fetch('ragyinta.wasm')).catch(
-      () => fetch('ragyinta.wasm').then((response) => response.arrayBuffer()).then(WebAssembly.compile));
+  // The wasm of the program's build that index.html chose is compiled while the program's script
+  // still loads; a server that sends it with another type than application/wasm gets it compiled
+  // from its bytes.
+  const wasm = `${window.ragyProgram}.wasm`;
+  const compiled = WebAssembly.compileStreaming(fetch(wasm)).catch(
+      () => fetch(wasm).then((response) => response.arrayBuffer()).then(WebAssembly.compile));
 
   // The page's own reads and writes of the drive wait, as the program's do, until the program
   // runs and the stored files have arrived (web_drive.js).
@@ -435,7 +437,10 @@
   }
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).then(watchReleases).catch(() => {});
+      // The worker keeps the program's build that this page runs.
+      navigator.serviceWorker.register(`sw.js?program=${window.ragyProgram}`, {updateViaCache: 'none'})
+          .then(watchReleases)
+          .catch(() => {});
     });
   }
 })();
