@@ -14,7 +14,8 @@ from 127.0.0.1 with gzip as a static server would send them, their loads interle
   and Private_Dirty of /proc/PID/smaps_rollup, the largest renderer of the browser);
 - key to frame and click to frame: from an arrow key's keydown, or a press and release on the
   picture (a lamp of the board, the middle of Flip's grid), to the next drawing call on the
-  page's canvas, median over many;
+  page's canvas, median over many; each once the page has drawn a frame since the last (as
+  between a player's presses, the browser has laid out what the last one changed);
 - the page's processor time while it waits 10 s for a key: the renderer's main-thread task
   time (DevTools Performance.getMetrics TaskDuration), and the processor time of all the
   browser's processes (/proc), as a share of one core.
@@ -211,6 +212,8 @@ const times = [];
   for (let i = 0; i < count; i++) {
     await idle();
     await new Promise((resolve) => setTimeout(resolve, 5));
+    // As between a player's presses, the page has drawn what the last one changed.
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     const code = i %% 2 ? 'ArrowLeft' : 'ArrowRight';
     const draws = window.benchDraws;
     draws.afterMark = null;

@@ -330,12 +330,33 @@ class Page:
             return
         differ = sum(1 for i in range(0, len(got[2]), 3) if got[2][i:i + 3] != expected[2][i:i + 3])
         check(differ == 0, '%s: the canvas matches the native snapshot (%d pixels differ)' % (what, differ))
+        unlike = self.driver.execute_script(VIEW_UNLIKE_SCREEN)
+        check(unlike == 0, '%s: the view shows the whole picture as it stands (%d pixels differ)' % (what, unlike))
 
     def text(self, element_id):
         return self.driver.find_element(By.ID, element_id).text
 
     def close(self):
         self.driver.quit()
+
+
+# The picture's pixels that the view does not show as they are: the view holds the picture
+# enlarged by whole multiples, each pixel a block, read here at the block's middle.
+VIEW_UNLIKE_SCREEN = """
+  const s = document.getElementById('ragy-screen'), v = document.getElementById('ragy-view');
+  const across = v.width / s.width, down = v.height / s.height;
+  if (across !== Math.floor(across) || down !== Math.floor(down)) return -1;
+  const picture = s.getContext('2d').getImageData(0, 0, s.width, s.height).data;
+  const view = v.getContext('2d').getImageData(0, 0, v.width, v.height).data;
+  let unlike = 0;
+  for (let y = 0; y < s.height; y++) {
+    for (let x = 0; x < s.width; x++) {
+      const i = (y * s.width + x) * 4;
+      const j = ((y * down + (down >> 1)) * v.width + x * across + (across >> 1)) * 4;
+      if (picture[i] !== view[j] || picture[i + 1] !== view[j + 1] || picture[i + 2] !== view[j + 2]) unlike++;
+    }
+  }
+  return unlike;"""
 
 
 def golden_lines(name, until):

@@ -4,7 +4,9 @@
 //
 // What the page's side must define on Module:
 //   page.js (site/):
-//     ragyShowPicture(indices, width, height, palette)  show a picture: palette indices, 0xRRGGBB
+//     ragyShowPicture(indices, width, height, palette, area)
+//                                                       show a picture: palette indices, 0xRRGGBB;
+//                                                       only area {x, y, width, height} changed
 //     ragyShowStatus(board, moves)                      the status line (board 0: none yet)
 //     ragyPeekPress() -> press or null                  the oldest press, not taken
 //     ragyDropPress()                                   take it
@@ -28,9 +30,10 @@
 // the game reads a score file; _ragy_table_path() -> the table's path in the stored files;
 // _malloc, _free, HEAPU8, UTF8ToString for those calls; FS, the stored files themselves.
 mergeInto(LibraryManager.library, {
-  ragy_show_picture: function(indices, width, height, palette, colours) {
+  ragy_show_picture: function(indices, width, height, palette, colours, x, y, areaWidth, areaHeight) {
     Module['ragyShowPicture'](HEAPU8.subarray(indices, indices + width * height), width, height,
-                              HEAPU32.subarray(palette >> 2, (palette >> 2) + colours));
+                              HEAPU32.subarray(palette >> 2, (palette >> 2) + colours),
+                              {x: x, y: y, width: areaWidth, height: areaHeight});
   },
 
   ragy_show_status: function(board, moves) { Module['ragyShowStatus'](board, moves); },
