@@ -67,7 +67,8 @@ std::vector<float> EdgeFloats() {
     }
   }
   std::vector<float> values;
-  for (const std::uint32_t b : bits) values.insert(values.end(), {BitCast<float>(b), BitCast<float>(b ^ 0x80000000u)});
+  for (const std::uint32_t b : bits)
+    values.insert(values.end(), {BitCast<float>(b), BitCast<float>(b ^ 0x80000000u)});
   return values;
 }
 
@@ -76,14 +77,17 @@ std::vector<float> EdgeFloats() {
 // halves near 2^23.
 std::vector<float> SweepFloats() {
   std::vector<float> values;
-  for (std::uint64_t b = 0; b < (1ull << 32); b += 4099) values.push_back(BitCast<float>(static_cast<std::uint32_t>(b)));
+  for (std::uint64_t b = 0; b < (1ull << 32); b += 4099)
+    values.push_back(BitCast<float>(static_cast<std::uint32_t>(b)));
   const std::vector<float> edges = EdgeFloats();
   values.insert(values.end(), edges.begin(), edges.end());
   std::vector<std::uint32_t> bits;
   for (std::uint32_t m = 64; m < 4096; ++m) bits.insert(bits.end(), {m, 0x7FFFFF - m, 0x800000 + m});
   for (std::uint32_t b = 0x4A000000; b < 0x4A800000; b += 97) bits.push_back(b);
-  for (std::uint32_t d = 0; d < 4096; ++d) bits.insert(bits.end(), {0x4A000000 + d, 0x4A7FFFFF - d, 0x4AFFFFFF - d});
-  for (const std::uint32_t b : bits) values.insert(values.end(), {BitCast<float>(b), BitCast<float>(b ^ 0x80000000u)});
+  for (std::uint32_t d = 0; d < 4096; ++d)
+    bits.insert(bits.end(), {0x4A000000 + d, 0x4A7FFFFF - d, 0x4AFFFFFF - d});
+  for (const std::uint32_t b : bits)
+    values.insert(values.end(), {BitCast<float>(b), BitCast<float>(b ^ 0x80000000u)});
   return values;
 }
 
@@ -120,9 +124,16 @@ TEST(NumberChars, FixedTextOfGivenDecimals) {
   }
   EXPECT_EQ(differences, 0);
   char buf[32];
-  for (const auto& [value, decimals, text] : std::vector<std::tuple<float, int, std::string>>{
-           {0.125f, 2, "0.12"}, {0.375f, 2, "0.38"}, {2.5f, 0, "2"}, {3.5f, 0, "4"}, {-0.0f, 1, "-0.0"},
-           {1e10f, 2, "10000000000.00"}, {9.5f, 0, "10"}, {0.96875f, 1, "1.0"}, {1.5f, -1, "1.500000"}}) {
+  for (const auto& [value, decimals, text] :
+       std::vector<std::tuple<float, int, std::string>>{{0.125f, 2, "0.12"},
+                                                        {0.375f, 2, "0.38"},
+                                                        {2.5f, 0, "2"},
+                                                        {3.5f, 0, "4"},
+                                                        {-0.0f, 1, "-0.0"},
+                                                        {1e10f, 2, "10000000000.00"},
+                                                        {9.5f, 0, "10"},
+                                                        {0.96875f, 1, "1.0"},
+                                                        {1.5f, -1, "1.500000"}}) {
     const auto r = portable::FixedToChars(buf, buf + sizeof buf, value, decimals);
     EXPECT_EQ(std::string(buf, r.ptr), text) << value << " at " << decimals;
   }
@@ -178,8 +189,9 @@ TEST(NumberChars, ReaderAtTheMidpoints) {
     const float f = std::fabs(value);
     if (std::isnan(f)) continue;
     char shortest[80];
-    ExpectReadAlike(std::string(shortest, portable::FixedToChars(shortest, shortest + sizeof shortest, f).ptr),
-                    differences);
+    ExpectReadAlike(
+        std::string(shortest, portable::FixedToChars(shortest, shortest + sizeof shortest, f).ptr),
+        differences);
     if (std::isinf(f)) continue;
     const double up = std::nextafter(f, std::numeric_limits<float>::infinity());
     const double high = std::isinf(up) ? std::ldexp(1.0, 128) : up;

@@ -32,16 +32,21 @@ TEST(PlainFormat, WritesLibcxxMessagesAsTheCLibraryDoes) {
   for (std::size_t size = 0; size < 48; ++size) {
     for (const int number : {0, 7, -1, 12345, INT_MAX, INT_MIN}) {
       EXPECT_EQ(Formatted(PlainFormat, size, "Unknown error %d", number),
-                Formatted(Library, size, "Unknown error %d", number)) << size;
+                Formatted(Library, size, "Unknown error %d", number))
+          << size;
     }
-    EXPECT_EQ(Formatted(PlainFormat, size, "filesystem error: %s [\"%s\"] [\"%s\"]", "in rename: gone", path, ""),
-              Formatted(Library, size, "filesystem error: %s [\"%s\"] [\"%s\"]", "in rename: gone", path, ""))
+    EXPECT_EQ(
+        Formatted(PlainFormat, size, "filesystem error: %s [\"%s\"] [\"%s\"]", "in rename: gone", path, ""),
+        Formatted(Library, size, "filesystem error: %s [\"%s\"] [\"%s\"]", "in rename: gone", path, ""))
         << size;
     EXPECT_EQ(Formatted(PlainFormat, size, "cannot access path \"%s\"", path),
-              Formatted(Library, size, "cannot access path \"%s\"", path)) << size;
-    EXPECT_EQ(Formatted(PlainFormat, size, "100%% %s", nullptr), Formatted(Library, size, "100%% %s", nullptr))
+              Formatted(Library, size, "cannot access path \"%s\"", path))
         << size;
-    EXPECT_EQ(Formatted(PlainFormat, size, "call to getcwd failed"), Formatted(Library, size, "call to getcwd failed"))
+    EXPECT_EQ(Formatted(PlainFormat, size, "100%% %s", nullptr),
+              Formatted(Library, size, "100%% %s", nullptr))
+        << size;
+    EXPECT_EQ(Formatted(PlainFormat, size, "call to getcwd failed"),
+              Formatted(Library, size, "call to getcwd failed"))
         << size;
   }
 }
