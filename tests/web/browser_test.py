@@ -412,7 +412,7 @@ def whole_game(site, profile):
             page.replay(again)
             page.same_as(second['next'], 'after a reload, the next game\'s table still shows Kővári Ádám')
             stored = bytes(page.driver.execute_script(
-                "return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))"))
+                "return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))"))
             check(b'K\x93v\xa0ri \x8fd\xa0m' in stored,
                   'the stored table holds the name in the code page')
         finally:
@@ -578,12 +578,12 @@ def load_files(site, profile):
     try:
         upload = page.driver.find_element(By.ID, 'ragy-load-file')
         page.driver.execute_script('arguments[0].hidden = false', upload)
-        before = page.driver.execute_script("return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))")
+        before = page.driver.execute_script("return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))")
         upload.send_keys(os.path.join(fixtures, 'damaged.ragy'))
         WebDriverWait(page.driver, 30).until(lambda d: 'refused' in d.find_element(By.ID, 'ragy-notice').text)
         check('Input past end of file' in page.text('ragy-notice'),
               'a damaged file is refused with the game\'s error text: ' + page.text('ragy-notice'))
-        after = page.driver.execute_script("return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))")
+        after = page.driver.execute_script("return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))")
         check(before == after, 'a refused file leaves the table as it was')
         upload.send_keys(os.path.join(fixtures, 'old-disk.ragy'))
         WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
@@ -615,7 +615,7 @@ def late_storage(site, profile):
     """The first picture does not wait for the browser's storage; the drive waits for it."""
     native = native_snapshots(['snapshot instructions', 'key enter', 'snapshot board'])
     fixture = Path(HERE, 'fixtures', 'old-disk.ragy').read_bytes()
-    table = "return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))"
+    table = "return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))"
     page = Page(site, profile, hold_storage=True)
     try:
         page.same_as(native['instructions'], 'storage held on a first visit: the instructions are shown')
@@ -626,7 +626,7 @@ def late_storage(site, profile):
         page.driver.execute_script('window.releaseStorage()')
         page.settle()
         page.same_as(native['board'], 'storage given: the key typed meanwhile shows the first board')
-        check(page.driver.execute_script("return Module.FS.analyzePath('/store/drive/basic/ragy').exists"),
+        check(page.driver.execute_script("return Module.ragyFiles.exists('/store/drive/basic/ragy')"),
               'storage given on a first visit: the drive is made with its table')
         # A returning player's own table, then a change of the drive stored (as loading a table
         # file does) while the storage is still held: it must not store the empty folder over it.
