@@ -7,7 +7,8 @@ The page's 1:1 canvas (ragy-screen) is compared pixel for pixel with the native 
 the instructions, the board with moves and switchings, F10 (the instructions again) and F12
 (the ended page); a whole game to the table with a Hungarian name, and the table after a
 reload; a score file loaded from disk in the next table, and a damaged one refused; failed
-saves told where the browser has no storage; and the page started again offline. Played by
+saves told where the browser has no storage, and a change not stored over the table when the
+stored drive could not be read again; and the page started again offline. Played by
 clicks and taps: a board switched by presses on its lamps, F10 and F12 by presses on their
 labels, exactly one key for a press during a wait for any key, the name typed as a phone's
 keyboard types it, and the I and N buttons beside the picture.
@@ -611,6 +612,23 @@ def no_storage(site, profile):
         page.close()
 
 
+# The bytes of a file of the drive as the browser's storage holds it, once every save is done
+# (null when none is stored).
+STORED_FILE = """
+const path = arguments[0], done = arguments[arguments.length - 1];
+Module.ragySaveNow().then(() => {
+  const request = indexedDB.open('/store');
+  request.onsuccess = () => {
+    const get = request.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(path);
+    get.onsuccess = () => {
+      request.result.close();
+      done(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+    };
+  };
+});
+"""
+
+
 def late_storage(site, profile):
     """The first picture does not wait for the browser's storage; the drive waits for it."""
     native = native_snapshots(['snapshot instructions', 'key enter', 'snapshot board'])
@@ -628,6 +646,8 @@ def late_storage(site, profile):
         page.same_as(native['board'], 'storage given: the key typed meanwhile shows the first board')
         check(page.driver.execute_script("return Module.ragyFiles.exists('/store/drive/basic/ragy')"),
               'storage given on a first visit: the drive is made with its table')
+        check(page.driver.execute_async_script(STORED_FILE, '/store/drive/basic/ragy') ==
+              page.driver.execute_script(table), 'and the drive made is stored, before any game')
         # A returning player's own table, then a change of the drive stored (as loading a table
         # file does) while the storage is still held: it must not store the empty folder over it.
         upload = page.driver.find_element(By.ID, 'ragy-load-file')
@@ -647,6 +667,46 @@ def late_storage(site, profile):
         page.driver.execute_script('window.releaseStorage()')
         page.settle()
         check(bytes(page.driver.execute_script(table)) == fixture, 'and the next visit still has it')
+    finally:
+        page.close()
+
+
+# Reading the browser's storage fails while window.failReads(true) holds, as a browser's may.
+FAIL_READS = """
+(() => {
+  const openCursor = IDBObjectStore.prototype.openCursor;
+  let failing = false;
+  IDBObjectStore.prototype.openCursor = function(...args) {
+    if (failing) throw new DOMException('reading refused by the test', 'UnknownError');
+    return openCursor.apply(this, args);
+  };
+  window.failReads = (on) => { failing = on; };
+})();
+"""
+
+
+def reread_fails(site, profile):
+    """A change of the drive whose stored copy could not be read again first is not stored over
+    the table, and the player is told."""
+    fixture = Path(HERE, 'fixtures', 'old-disk.ragy').read_bytes()
+    table = "return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))"
+    page = Page(site, profile, script=FAIL_READS)
+    try:
+        upload = page.driver.find_element(By.ID, 'ragy-load-file')
+        page.driver.execute_script('arguments[0].hidden = false', upload)
+        upload.send_keys(os.path.join(HERE, 'fixtures', 'old-disk.ragy'))
+        WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
+        page.driver.execute_script('window.failReads(true)')
+        saved = page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          Module.ragyChangeDrive(() => Module.ragyFiles.writeFile('/store/drive/basic/ragy', new Uint8Array([1, 2, 3])))
+            .then(done);""")
+        check(saved is False and 'could not be saved' in page.text('ragy-notice'),
+              'a change after the stored drive could not be read again is not saved, and that is told: ' +
+              page.text('ragy-notice'))
+        page.driver.execute_script('window.failReads(false)')
+        page.open()
+        check(bytes(page.driver.execute_script(table)) == fixture, 'the stored table is the one saved before')
     finally:
         page.close()
 
@@ -696,7 +756,7 @@ def run_cases(cases, prefix='ragy-web-profiles-'):
 
 def main():
     return run_cases([(test, ()) for test in (first_board, whole_game, click_board, click_game_end, answer_no,
-                                              load_files, no_storage, late_storage, offline)])
+                                              load_files, no_storage, late_storage, reread_fails, offline)])
 
 
 if __name__ == '__main__':

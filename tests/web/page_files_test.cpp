@@ -338,16 +338,17 @@ const std::vector<Case> kCases = {
        return Expect(Listing(d + "/sub") == want);
      },
      0},
-    {"a listing read again from its start",
+    {"a listing read again from its start has the names made since",
      [](const std::string& d) {
        DIR* dir = ::opendir(d.c_str());
        int first = 0;
        while (::readdir(dir)) ++first;
+       const int made = Write(d + "/e", "");
        ::rewinddir(dir);
        int again = 0;
        while (::readdir(dir)) ++again;
        ::closedir(dir);
-       return Expect(first == 4 && again == 4);
+       return First({made, Expect(first == 4 && again == 5)});
      },
      0},
     {"opendir of a file",

@@ -186,6 +186,8 @@ request.onsuccess = () => {
   files.put({timestamp: when, mode: 0o40777}, '/store/drive/basic');
   files.put({timestamp: when, mode: 0o100666, contents: new Uint8Array(0)}, '/store/drive/basic/.ragy.lock');
   files.put({timestamp: when, mode: 0o100666, contents: new Uint8Array(table)}, '/store/drive/basic/ragy');
+  // What a rewrite that was cut short left: the next one removes it, and it is stored no more.
+  files.put({timestamp: when, mode: 0o100600, contents: new Uint8Array(3)}, '/store/drive/basic/.ragy.tmp-AbC123');
   transaction.oncomplete = () => { db.close(); done(true); };
 };
 """
@@ -245,9 +247,9 @@ def earlier_release(site, profile):
         table_record = records.get('/store/drive/basic/ragy')
         check(table_record is not None and table_record[:2] == [0o100666, True] and bytes(table_record[2]) == stored,
               'the table is stored again in its record, with its mode and a timestamp')
-        check(all(path.startswith('/store/drive/basic/.ragy') for path in set(records) - {
-            '/store/drive', '/store/drive/basic', '/store/drive/basic/ragy'}),
-              'nothing else is stored but the lock: %r' % sorted(records))
+        check(set(records) <= {'/store/drive', '/store/drive/basic', '/store/drive/basic/ragy',
+                               '/store/drive/basic/.ragy.lock'},
+              'nothing else is stored but the lock, the leftover removed: %r' % sorted(records))
         tab.driver.get('about:blank')
         tab.open()
         check(tab.table() == stored, 'the next visit reads the table as stored')
