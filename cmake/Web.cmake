@@ -6,11 +6,21 @@ if(NOT RAGY_HOST_EMBED_FONT OR NOT RAGY_HOST_MAKE_ICON)
 endif()
 set(RAGY_WINDOW OFF)
 
-# JavaScript-based exceptions: wasm exceptions together with Asyncify crash binaryen 108.
+# The page's program comes in two builds, each of a build folder of its own (scripts/build-web.sh
+# makes both): with RAGY_WEB_JSPI, for browsers with JSPI and wasm exceptions, only the page's
+# program, which sleeps by JSPI and throws wasm exceptions; without, the fallback that sleeps by
+# Asyncify, the site around both, and the node programs. The fallback throws JavaScript-based
+# exceptions: wasm exceptions together with Asyncify crash binaryen 108.
+option(RAGY_WEB_JSPI "Build only the page's program, with JSPI and wasm exceptions" OFF)
+if(RAGY_WEB_JSPI)
+  set(exceptions -fwasm-exceptions)
+else()
+  set(exceptions -fexceptions)
+endif()
 # No build folder's name may reach the output, so that every build is the same.
-add_compile_options(-fexceptions -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+add_compile_options(${exceptions} -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                     -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
-add_link_options(-fexceptions)
+add_link_options(${exceptions})
 
 include(cmake/Font.cmake)
 add_subdirectory(src)

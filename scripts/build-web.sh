@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the web edition: the site (static files) into $RAGY_WEB_BUILD_DIR/site and the
-# headless program for node at $RAGY_WEB_BUILD_DIR/headless/ragyinta.js.
+# Builds the web edition: the site (static files, with the page's program in its two builds)
+# into $RAGY_WEB_BUILD_DIR/site and the headless program for node at
+# $RAGY_WEB_BUILD_DIR/headless/ragyinta.js.
 # RAGY_WEB_BUILD_DIR defaults to build-web, RAGY_WEB_BUILD_TYPE (the CMake build type) to
 # MinSizeRel: a first visit loads the page's program, so its size counts more than its speed.
 # The page's scripts are minified by the terser that scripts/install-deps.sh web installs into
@@ -25,10 +26,15 @@ export NODE_PATH=/usr/share/nodejs
 # The build-time tools (the font, the icon) run natively.
 cmake -S . -B "$out/tools" -DCMAKE_BUILD_TYPE=Release -DRAGY_TESTS=OFF -DRAGY_BENCH=OFF >/dev/null
 cmake --build "$out/tools" -j "$jobs" --target embed_font make_icon
-emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE="$type" \
-  -DRAGY_HOST_EMBED_FONT="$out/tools/src/platform/embed_font" \
-  -DRAGY_HOST_MAKE_ICON="$out/tools/data/make_icon" -DRAGY_SITE_DIR="$out/site" \
-  -DRAGY_WEB_MINIFIER="$minifier" >/dev/null
+# The page's program twice, from the same game code: with JSPI and wasm exceptions in wasm-jspi,
+# then the fallback with Asyncify in wasm, with the site around both and the node programs.
+for build in wasm-jspi wasm; do
+  emcmake cmake -S . -B "$out/$build" -DCMAKE_BUILD_TYPE="$type" \
+    -DRAGY_HOST_EMBED_FONT="$out/tools/src/platform/embed_font" \
+    -DRAGY_HOST_MAKE_ICON="$out/tools/data/make_icon" -DRAGY_SITE_DIR="$out/site" \
+    -DRAGY_WEB_MINIFIER="$minifier" -DRAGY_WEB_JSPI=$([ $build = wasm ] && echo OFF || echo ON) >/dev/null
+done
+cmake --build "$out/wasm-jspi" -j "$jobs" --target ragyinta_web
 cmake --build "$out/wasm" -j "$jobs"
 mkdir -p "$out/headless"
 cp "$out/wasm/src/ragyinta.js" "$out/wasm/src/ragyinta.wasm" "$out/headless/"

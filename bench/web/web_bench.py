@@ -14,12 +14,17 @@ from 127.0.0.1 with gzip as a static server would send them, their loads interle
   and Private_Dirty of /proc/PID/smaps_rollup, the largest renderer of the browser);
 - key to frame and click to frame: from an arrow key's keydown, or a press and release on the
   picture (a lamp of the board, the middle of Flip's grid), to the next drawing call on the
-  page's canvas, median over many;
+  page's canvas, median over many; each once the page has drawn a frame since the last (as
+  between a player's presses, the browser has laid out what the last one changed);
 - the page's processor time while it waits 10 s for a key: the renderer's main-thread task
   time (DevTools Performance.getMetrics TaskDuration), and the processor time of all the
   browser's processes (/proc), as a share of one core.
 
-usage: web_bench.py SITE_DIR [--peer DIR | --no-peer] [--runs N] [--keys N] [--idle SECONDS]"""
+The page runs the build of its program that the browser can: in Chromium, JSPI's; with
+--fallback, the browser's JSPI is taken away before the page's scripts run, and the page runs
+the fallback build (Asyncify's).
+
+usage: web_bench.py SITE_DIR [--peer DIR | --no-peer] [--runs N] [--keys N] [--idle SECONDS] [--fallback]"""
 
 import argparse
 import functools
@@ -140,6 +145,7 @@ DRAW_HOOK = """
 class Ours:
     name = 'web edition'
     path = '/'
+    scripts = ()
     # The board's lamp (3, 2) in the picture's pixels (the board's cells are 16 pixels apart).
     lamp = (16 * 3 + 47, 16 * 2 + 51)
 
@@ -169,6 +175,7 @@ class Ours:
 class Peer:
     name = 'peer page'
     path = '/peer/flip.html'
+    scripts = ()
     lamp = None
 
     def ready(self, driver):
@@ -205,6 +212,8 @@ const times = [];
   for (let i = 0; i < count; i++) {
     await idle();
     await new Promise((resolve) => setTimeout(resolve, 5));
+    // As between a player's presses, the page has drawn what the last one changed.
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     const code = i %% 2 ? 'ArrowLeft' : 'ArrowRight';
     const draws = window.benchDraws;
     draws.afterMark = null;
@@ -220,8 +229,9 @@ const times = [];
 """ % (page.IDLE, page.KEY if what == 'key' else page.CLICK)
 
 
-def open_page(driver, url):
-    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': DRAW_HOOK})
+def open_page(driver, url, page):
+    for source in (DRAW_HOOK,) + page.scripts:
+        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': source})
     driver.get(url)
 
 
@@ -232,7 +242,7 @@ def first_frame(driver):
 def transferred(driver):
     return driver.execute_script("""
       return performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
-          .filter((e) => !e.name.endsWith('sw.js')).reduce((n, e) => n + e.transferSize, 0)""")
+          .filter((e) => !new URL(e.name).pathname.endsWith('/sw.js')).reduce((n, e) => n + e.transferSize, 0)""")
 
 
 def renderer_private_kib(driver):
@@ -270,12 +280,15 @@ def main():
     parser.add_argument('--runs', type=int, default=10)
     parser.add_argument('--keys', type=int, default=300)
     parser.add_argument('--idle', type=float, default=10.0)
+    parser.add_argument('--fallback', action='store_true')
     args = parser.parse_args()
     # The peer is served beside the site, under /peer/.
     serve = tempfile.mkdtemp(prefix='ragy-web-bench-site-')
     shutil.rmtree(serve)
     shutil.copytree(args.site, serve)
     pages = [Ours()]
+    if args.fallback:
+        pages[0].scripts = ('delete WebAssembly.Suspending;',)
     if not args.no_peer and Path(args.peer, 'flip.html').is_file():
         shutil.copytree(args.peer, os.path.join(serve, 'peer'))
         pages.append(Peer())
@@ -284,22 +297,23 @@ def main():
     server = gzip_server(serve)
     base = 'http://127.0.0.1:%d/' % server.server_address[1]
     work = tempfile.mkdtemp(prefix='ragy-web-bench-')
-    figures = {page.name: {'first': [], 'bytes': [], 'returning': []} for page in pages}
+    figures = {page.name: {'first': [], 'bytes': [], 'returning': [], 'program': None} for page in pages}
     try:
         # One load of each first, so the server has compressed every file.
         for page in pages:
             driver = browser(os.path.join(work, 'first-' + page.__class__.__name__))
-            open_page(driver, base + page.path.lstrip('/'))
+            open_page(driver, base + page.path.lstrip('/'), page)
             page.ready(driver)
             driver.quit()
         for run in range(args.runs):
             for page in pages:
                 driver = browser(os.path.join(work, 'cold-%d-%s' % (run, page.__class__.__name__)))
                 try:
-                    open_page(driver, base + page.path.lstrip('/'))
+                    open_page(driver, base + page.path.lstrip('/'), page)
                     page.ready(driver)
                     figures[page.name]['first'].append(first_frame(driver))
                     figures[page.name]['bytes'].append(transferred(driver))
+                    figures[page.name]['program'] = driver.execute_script('return window.ragyProgram || null')
                 finally:
                     driver.quit()
         # A returning player with a cold cache: the table is in the browser's storage, but the
@@ -308,7 +322,7 @@ def main():
         try:
             for page in pages:
                 drivers[page.name] = browser(os.path.join(work, 'returning-' + page.__class__.__name__))
-                open_page(drivers[page.name], base + page.path.lstrip('/'))
+                open_page(drivers[page.name], base + page.path.lstrip('/'), page)
                 page.ready(drivers[page.name])
             for run in range(args.runs):
                 for page in pages:
@@ -327,7 +341,7 @@ def main():
             driver = browser(os.path.join(work, 'warm-' + page.__class__.__name__))
             f = figures[page.name]
             try:
-                open_page(driver, base + page.path.lstrip('/'))
+                open_page(driver, base + page.path.lstrip('/'), page)
                 page.ready(driver)
                 page.start_play(driver)
                 driver.set_script_timeout(600)
@@ -356,7 +370,7 @@ def main():
 
     for page in pages:
         f = figures[page.name]
-        print('%s:' % page.name)
+        print('%s:' % page.name + (' (its program\'s build: %s)' % f['program'] if f['program'] else ''))
         print('  navigation start to first frame, first visit (new profile): %s over %d runs'
               % (spread(f['first'], 'ms'), args.runs))
         print('  navigation start to first frame, returning with a cold cache: %s over %d runs'

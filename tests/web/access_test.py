@@ -59,12 +59,13 @@ def tabs(page, count, shift=False):
 
 
 def audit(page, what):
-    """axe-core's audit of the page as it stands: no violation at all."""
+    """axe-core's audit of the page as it stands: no violation at all, with the targets' size for a
+    finger (WCAG 2.2's, which axe leaves out by default) among its rules."""
     if not page.driver.execute_script('return typeof axe !== "undefined"'):
         page.driver.execute_script(AXE)
     found = page.driver.execute_async_script("""
       const done = arguments[arguments.length - 1];
-      axe.run(document).then((r) => done(r.violations.map(
+      axe.run(document, {rules: {'target-size': {enabled: true}}}).then((r) => done(r.violations.map(
           (v) => v.id + ' (' + v.nodes.map((n) => n.target.join(' ')).join(', ') + ')')),
         (e) => done(['axe failed: ' + e]));""")
     check(not found, 'axe-core finds no violation on %s: %s' % (what, '; '.join(found)))
@@ -109,6 +110,11 @@ def keyboard_route(site, profile):
               'Press a key' in page.text('ragy-start') and 'billentyűt' in page.text('ragy-start'),
               'the first look says in English and Hungarian how to start: ' + page.text('ragy-start'))
         audit(page, 'the instructions')
+        # On a phone too (Lighthouse's: 412x823 CSS pixels), where the buttons go on two lines.
+        page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                    {'width': 412, 'height': 823, 'deviceScaleFactor': 1.75, 'mobile': True})
+        audit(page, 'the instructions on a phone')
+        page.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
         played(page, 'Enter')
         page.same_as(native['board'], 'a key after the Tabs starts the first board')
         check(not page.driver.find_element('id', 'ragy-start').is_displayed(),

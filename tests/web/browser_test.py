@@ -14,6 +14,7 @@ labels, exactly one key for a press during a wait for any key, the name typed as
 keyboard types it, and the I and N buttons beside the picture.
 """
 import base64
+import copy
 import functools
 import http.server
 import os
@@ -107,7 +108,9 @@ def native_snapshots(lines, drive=None):
 
 
 class Site:
-    """A static server of the site on 127.0.0.1, on a free port, for as long as the test runs."""
+    """A static server of the site on 127.0.0.1, on a free port, for as long as the test runs.
+    `scripts` run in each of its pages before the page's own (Page)."""
+    scripts = ()
 
     def __init__(self):
         class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -118,6 +121,12 @@ class Site:
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+
+    def with_scripts(self, *scripts):
+        """The same site, its pages opened with `scripts` too."""
+        other = copy.copy(self)
+        other.scripts = self.scripts + scripts
+        return other
 
     def close(self):
         self.server.shutdown()
@@ -167,6 +176,12 @@ const press = ([code, key]) => document.dispatchEvent(new KeyboardEvent('keydown
 """
 
 
+# A browser without JSPI, as most but Chromium's are: the page runs its program's fallback build.
+NO_JSPI = 'delete WebAssembly.Suspending;'
+
+# The page's program in its two builds, by the name the page gives the one it runs.
+JSPI_PROGRAM, FALLBACK_PROGRAM = 'ragyinta', 'ragyinta-asyncify'
+
 # A browser without IndexedDB, as some private windows are.
 NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {value: undefined});"
 
@@ -215,11 +230,17 @@ class Page:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': NO_STORAGE})
         if script:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
+        self.add_site_scripts(site)
         self.hold_storage = hold_storage
         if hold_storage:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': HOLD_STORAGE})
         self.site = site
         self.open()
+
+    def add_site_scripts(self, site):
+        """The site's scripts, in the tab that the driver has now and every page opened there."""
+        for source in getattr(site, 'scripts', ()):
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': source})
 
     def open(self):
         self.driver.get(self.site.url)
@@ -310,12 +331,33 @@ class Page:
             return
         differ = sum(1 for i in range(0, len(got[2]), 3) if got[2][i:i + 3] != expected[2][i:i + 3])
         check(differ == 0, '%s: the canvas matches the native snapshot (%d pixels differ)' % (what, differ))
+        unlike = self.driver.execute_script(VIEW_UNLIKE_SCREEN)
+        check(unlike == 0, '%s: the view shows the whole picture as it stands (%d pixels differ)' % (what, unlike))
 
     def text(self, element_id):
         return self.driver.find_element(By.ID, element_id).text
 
     def close(self):
         self.driver.quit()
+
+
+# The picture's pixels that the view does not show as they are: the view holds the picture
+# enlarged by whole multiples, each pixel a block, read here at the block's middle.
+VIEW_UNLIKE_SCREEN = """
+  const s = document.getElementById('ragy-screen'), v = document.getElementById('ragy-view');
+  const across = v.width / s.width, down = v.height / s.height;
+  if (across !== Math.floor(across) || down !== Math.floor(down)) return -1;
+  const picture = s.getContext('2d').getImageData(0, 0, s.width, s.height).data;
+  const view = v.getContext('2d').getImageData(0, 0, v.width, v.height).data;
+  let unlike = 0;
+  for (let y = 0; y < s.height; y++) {
+    for (let x = 0; x < s.width; x++) {
+      const i = (y * s.width + x) * 4;
+      const j = ((y * down + (down >> 1)) * v.width + x * across + (across >> 1)) * 4;
+      if (picture[i] !== view[j] || picture[i + 1] !== view[j + 1] || picture[i + 2] !== view[j + 2]) unlike++;
+    }
+  }
+  return unlike;"""
 
 
 def golden_lines(name, until):
@@ -590,6 +632,17 @@ def load_files(site, profile):
         WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
         page.replay(lines)
         page.same_as(native['next'], 'a loaded file shows in the next table')
+        # Saved as a file, the table is the file loaded.
+        downloads = tempfile.mkdtemp(prefix='ragy-web-saved-')
+        try:
+            page.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
+            page.driver.find_element(By.ID, 'ragy-save').click()
+            saved = os.path.join(downloads, 'ragy')
+            WebDriverWait(page.driver, 30).until(lambda d: os.path.isfile(saved) and os.path.getsize(saved) > 0)
+            check(Path(saved).read_bytes() == Path(fixtures, 'old-disk.ragy').read_bytes(),
+                  'the table saved as a file is the file loaded')
+        finally:
+            shutil.rmtree(downloads)
     finally:
         page.close()
 
@@ -729,6 +782,61 @@ def offline(site, profile):
         page.close()
 
 
+# The resources that the page fetched, by file name, and the service worker's caches with the
+# names of the files that each holds, once the worker is ready.
+FETCHED_AND_KEPT = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  await navigator.serviceWorker.ready;
+  const kept = {};
+  for (const name of await caches.keys()) {
+    const requests = await (await caches.open(name)).keys();
+    kept[name] = requests.map((request) => new URL(request.url).pathname.split('/').pop());
+  }
+  const fetched = performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname.split('/').pop());
+  done([fetched, kept, navigator.serviceWorker.controller ? navigator.serviceWorker.controller.scriptURL : null]);
+})();
+"""
+
+
+def program_build(site, profile, script, expected):
+    """The page runs the build of its program that the browser can, fetches only that one's
+    files, and its service worker keeps only those."""
+    other = {JSPI_PROGRAM: FALLBACK_PROGRAM, FALLBACK_PROGRAM: JSPI_PROGRAM}[expected]
+    how = 'with JSPI and wasm exceptions' if script is None else 'with ' + script
+    native = native_snapshots(['snapshot instructions', 'key x', 'snapshot board'])
+    page = Page(site, profile, script=script)
+    try:
+        check(page.driver.execute_script('return window.ragyProgram') == expected,
+              '%s, the page runs %s: %s' % (how, expected, page.driver.execute_script('return window.ragyProgram')))
+        page.same_as(native['instructions'], '%s: the instructions' % how)
+        page.keys('x')
+        page.same_as(native['board'], '%s: a key shows the first board' % how)
+        fetched, kept, _ = page.driver.execute_async_script(FETCHED_AND_KEPT)
+        mine, others = {expected + '.js', expected + '.wasm'}, {other + '.js', other + '.wasm'}
+        check(mine <= set(fetched) and not others & set(fetched) and
+              all(fetched.count(name) == 1 for name in mine),
+              '%s, the page fetches %s once and nothing of %s: %s' % (how, expected, other, fetched))
+        check(len(kept) == 1 and all(mine <= set(files) and not others & set(files) for files in kept.values()),
+              '%s, the service worker keeps %s only: %s' % (how, expected, kept))
+        # Started again, from the worker's cache: the same build.
+        page.open()
+        _, _, worker = page.driver.execute_async_script(FETCHED_AND_KEPT)
+        check(page.driver.execute_script('return window.ragyProgram') == expected and worker is not None and
+              worker.endswith('sw.js?program=' + expected),
+              '%s, started again under the service worker (%s), the page runs %s' % (how, worker, expected))
+    finally:
+        page.close()
+
+
+def on_fallback(test):
+    """`test` on the page's fallback build: every page of it opened without JSPI."""
+    def fallback(site, profile, *args):
+        return test(site.with_scripts(NO_JSPI), profile, *args)
+    fallback.__name__ = test.__name__ + '_fallback'
+    return fallback
+
+
 def run_cases(cases, prefix='ragy-web-profiles-'):
     """Runs each (test, args) of `cases` as test(site, profile, *args), on one served site, each
     with a browser profile folder of its own; with ONLY set, only the tests of that name. A test
@@ -755,8 +863,17 @@ def run_cases(cases, prefix='ragy-web-profiles-'):
 
 
 def main():
+    # The browser's JSPI runs the page's program as JSPI's build; without it, or without
+    # WebAssembly.promising or wasm exceptions, the fallback build runs, tested here by the
+    # games and their keys that unwind during a wait (F10, F12), the table's files, the start
+    # offline, and in table_test.py by the tabs' lock.
+    builds = [(program_build, (None, JSPI_PROGRAM)), (program_build, (NO_JSPI, FALLBACK_PROGRAM)),
+              (program_build, ('delete WebAssembly.promising;', FALLBACK_PROGRAM)),
+              (program_build, ('WebAssembly.validate = () => false;', FALLBACK_PROGRAM))]
+    fallback = [(on_fallback(test), ()) for test in (first_board, whole_game, load_files, offline)]
     return run_cases([(test, ()) for test in (first_board, whole_game, click_board, click_game_end, answer_no,
-                                              load_files, no_storage, late_storage, reread_fails, offline)])
+                                              load_files, no_storage, late_storage, reread_fails, offline)] +
+                         builds + fallback)
 
 
 if __name__ == '__main__':

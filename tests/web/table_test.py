@@ -40,6 +40,7 @@ class Tab(web.Page):
             self.driver.switch_to.new_window('tab')
             self.handle = self.driver.current_window_handle
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': web.MIDNIGHT})
+            self.add_site_scripts(site)
         if no_locks:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': NO_LOCKS})
         if first is not None or no_locks:
@@ -290,8 +291,11 @@ def size_limit(site, profile):
 
 
 def main():
-    return web.run_cases([(earlier_release, ()), (size_limit, ()), (two_tabs, (False, False)), (two_tabs, (True, False)),
-                          (two_tabs, (True, True)), (while_held, (False,)), (while_held, (True,))])
+    # The fallback build of the page's program (without JSPI) sleeps in the lock by Asyncify.
+    return web.run_cases([(earlier_release, ()), (size_limit, ()), (two_tabs, (False, False)),
+                          (two_tabs, (True, False)), (two_tabs, (True, True)), (while_held, (False,)),
+                          (while_held, (True,)), (web.on_fallback(earlier_release), ()),
+                          (web.on_fallback(two_tabs), (True, False)), (web.on_fallback(while_held), (False,))])
 
 
 if __name__ == '__main__':

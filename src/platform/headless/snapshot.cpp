@@ -52,6 +52,11 @@ std::string SnapshotText(const Video& video) {
 
 IndexedPicture PictureOf(const Video& video) {
   IndexedPicture pic;
+  DrawPicture(video, pic);
+  return pic;
+}
+
+void DrawPicture(const Video& video, IndexedPicture& pic) {
   if (video.mode == Video::Mode::kText) {
     pic.width = TextScreen::kColumns * 8;
     pic.height = TextScreen::kRows * 8;
@@ -68,7 +73,7 @@ IndexedPicture PictureOf(const Video& video) {
         }
       }
     }
-    return pic;
+    return;
   }
   const GraphicsScreen& g = video.graphics;
   pic.width = GraphicsScreen::kWidth;
@@ -79,7 +84,6 @@ IndexedPicture PictureOf(const Video& video) {
   for (int y = 0; y < pic.height; ++y) {
     for (int x = 0; x < pic.width; ++x) pic.indices[y * pic.width + x] = g.At(x, y);
   }
-  return pic;
 }
 
 namespace {

@@ -19,6 +19,8 @@ std::string SnapshotText(const Video& video);
 
 // What a person would see: palette indices and their colours.
 IndexedPicture PictureOf(const Video& video);
+// The same into `picture`, whose storage is used again: for a front end that draws every frame.
+void DrawPicture(const Video& video, IndexedPicture& picture);
 
 // Writes an 8-bit paletted PNG; false with `error` set ("cannot write PATH: why") when the
 // file cannot be written.

@@ -7,9 +7,11 @@
 
 extern "C" {
 
-// Shows a picture: `width` x `height` palette indices, and `colours` colours as 0xRRGGBB.
+// Shows a picture: `width` x `height` palette indices, and `colours` colours as 0xRRGGBB. Only
+// its `areaWidth` x `areaHeight` pixels at (`areaX`, `areaY`) differ from the picture shown
+// before (all of them for the first, none when the area is empty).
 void ragy_show_picture(const std::uint8_t* indices, int width, int height, const std::uint32_t* palette,
-                       int colours);
+                       int colours, int areaX, int areaY, int areaWidth, int areaHeight);
 // The board (0: none yet) and the switchings, for the status line.
 void ragy_show_status(int board, int moves);
 // What the screen says, its rows in UTF-8 one a line, for the page's words; `board` tells the

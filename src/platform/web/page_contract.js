@@ -4,7 +4,9 @@
 //
 // What the page's side must define on Module:
 //   page.js (site/):
-//     ragyShowPicture(indices, width, height, palette)  show a picture: palette indices, 0xRRGGBB
+//     ragyShowPicture(indices, width, height, palette, area)
+//                                                       show a picture: palette indices, 0xRRGGBB;
+//                                                       only area {x, y, width, height} changed
 //     ragyShowStatus(board, moves)                      the status line (board 0: none yet)
 //     ragyPeekPress() -> press or null                  the oldest press, not taken
 //     ragyDropPress()                                   take it
@@ -31,9 +33,10 @@
 // mkdirTree(path), renamePath(from, to), exists(path), for absolute paths, throwing an Error
 // with its errno when a call fails.
 mergeInto(LibraryManager.library, {
-  ragy_show_picture: function(indices, width, height, palette, colours) {
+  ragy_show_picture: function(indices, width, height, palette, colours, x, y, areaWidth, areaHeight) {
     Module['ragyShowPicture'](HEAPU8.subarray(indices, indices + width * height), width, height,
-                              HEAPU32.subarray(palette >> 2, (palette >> 2) + colours));
+                              HEAPU32.subarray(palette >> 2, (palette >> 2) + colours),
+                              {x: x, y: y, width: areaWidth, height: areaHeight});
   },
 
   ragy_show_status: function(board, moves) { Module['ragyShowStatus'](board, moves); },
@@ -87,6 +90,9 @@ mergeInto(LibraryManager.library, {
 
   ragy_hide_notice: function(number) { Module['ragyHideNotice'](number); },
 
+  // The calls in which the program sleeps: with Asyncify, it unwinds and is woken by the page;
+  // with JSPI (web_jspi.js), the call's promise suspends it until the page settles it.
+#if ASYNCIFY
   ragy_wait_for_press__deps: ['$Asyncify'],
   ragy_wait_for_press: function() {
     Asyncify.handleSleep(function(wake) { Module['ragyWaitForPress'](wake); });
@@ -97,12 +103,28 @@ mergeInto(LibraryManager.library, {
     Asyncify.handleSleep(function(wake) { Module['ragyWhenDriveArrived'](wake); });
   },
 
-  ragy_drive_root: function(to, size) { stringToUTF8(Module['ragyDriveRoot'], to, size); },
-
   ragy_flock__deps: ['$Asyncify'],
   ragy_flock: function(fd, operation) {
     return Asyncify.handleSleep(function(wake) { Module['ragyFlock'](fd, operation, wake); });
   },
+#else
+  ragy_wait_for_press: function() {
+    return new Promise(function(wake) { Module['ragyWaitForPress'](wake); });
+  },
+  ragy_wait_for_press__postset: '_ragy_wait_for_press = new WebAssembly.Suspending(_ragy_wait_for_press);',
+
+  ragy_wait_for_drive: function() {
+    return new Promise(function(wake) { Module['ragyWhenDriveArrived'](wake); });
+  },
+  ragy_wait_for_drive__postset: '_ragy_wait_for_drive = new WebAssembly.Suspending(_ragy_wait_for_drive);',
+
+  ragy_flock: function(fd, operation) {
+    return new Promise(function(wake) { Module['ragyFlock'](fd, operation, wake); });
+  },
+  ragy_flock__postset: '_ragy_flock = new WebAssembly.Suspending(_ragy_flock);',
+#endif
+
+  ragy_drive_root: function(to, size) { stringToUTF8(Module['ragyDriveRoot'], to, size); },
 
   ragy_local_time_of_day: function() {
     const now = new Date();

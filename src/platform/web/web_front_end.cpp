@@ -3,19 +3,24 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/headless/snapshot.h"
 #include "platform/keyboard.h"
 #include "platform/screen_text.h"
+#include "platform/web/changed_area.h"
 #include "platform/web/page_contract.h"
 
 namespace ragy {
 
 void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   if (!shownAny_ || video.version != shownVersion_) {
-    const IndexedPicture picture = PictureOf(video);
-    ragy_show_picture(picture.indices.data(), picture.width, picture.height, picture.palette.data(),
-                      static_cast<int>(picture.palette.size()));
+    // Only the part that changed is painted again: a key moves a cursor or switches a few lamps.
+    DrawPicture(video, drawn_);
+    const PictureArea area = shownAny_ ? ChangedArea(shown_, drawn_) : PictureArea{0, 0, drawn_.width, drawn_.height};
+    std::swap(shown_, drawn_);
+    ragy_show_picture(shown_.indices.data(), shown_.width, shown_.height, shown_.palette.data(),
+                      static_cast<int>(shown_.palette.size()), area.x, area.y, area.width, area.height);
     shownVersion_ = video.version;
     shownAny_ = true;
   }

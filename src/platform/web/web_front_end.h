@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/front_end.h"
+#include "platform/indexed_picture.h"
 #include "platform/web/page_presses.h"
 
 namespace ragy {
@@ -44,6 +45,8 @@ class WebFrontEnd : public FrontEnd {
 
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;
+  IndexedPicture shown_;  // the picture on the page
+  IndexedPicture drawn_;  // the next one, drawn into the storage of the one before
   GameStatus shownStatus_{-1, -1};
   int shownAwaiting_ = -1;  // what the page's buttons and name field were last set for
   GameStatus status_;

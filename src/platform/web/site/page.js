@@ -74,16 +74,26 @@
   // that smoothly to the view, the last, fractional step only (none where the multiple fits).
   let viewWidth = 0;
   let viewHeight = 0;
-  function present() {
+  // `area` (the picture's pixels that changed) is all that needs drawing again, unless the
+  // view's size changed.
+  function present(area) {
     if (!viewWidth || !viewHeight) return;
-    const width = screen.width * Math.max(1, Math.ceil(viewWidth / screen.width));
-    const height = screen.height * Math.max(1, Math.ceil(viewHeight / screen.height));
+    const across = Math.max(1, Math.ceil(viewWidth / screen.width));
+    const down = Math.max(1, Math.ceil(viewHeight / screen.height));
+    const width = screen.width * across;
+    const height = screen.height * down;
     if (view.width !== width || view.height !== height) {
       view.width = width;
       view.height = height;
+      area = null;
     }
     viewContext.imageSmoothingEnabled = false;
-    viewContext.drawImage(screen, 0, 0, width, height);
+    if (area) {
+      viewContext.drawImage(screen, area.x, area.y, area.width, area.height, area.x * across, area.y * down,
+                            area.width * across, area.height * down);
+    } else {
+      viewContext.drawImage(screen, 0, 0, width, height);
+    }
   }
 
   function fitView() {
@@ -97,10 +107,12 @@
   }
   new ResizeObserver(fitView).observe(view);
 
-  // The wasm is compiled while the program's script still loads; a server that sends it with
-  // another type than application/wasm gets it compiled from its bytes.
-  const compiled = WebAssembly.compileStreaming(fetch('ragyinta.wasm')).catch(
-      () => fetch('ragyinta.wasm').then((response) => response.arrayBuffer()).then(WebAssembly.compile));
+  // The wasm of the program's build that index.html chose is compiled while the program's script
+  // still loads; a server that sends it with another type than application/wasm gets it compiled
+  // from its bytes.
+  const wasm = `${window.ragyProgram}.wasm`;
+  const compiled = WebAssembly.compileStreaming(fetch(wasm)).catch(
+      () => fetch(wasm).then((response) => response.arrayBuffer()).then(WebAssembly.compile));
 
   // The page's own reads and writes of the drive wait, as the program's do, until the program
   // runs and the stored files have arrived (web_drive.js).
@@ -121,18 +133,23 @@
                                                        : showNotice(`The game could not be started in this browser (${e}).`)));
       return {};
     },
-    ragyShowPicture(indices, width, height, palette) {
+    ragyShowPicture(indices, width, height, palette, area) {
       if (screen.width !== width || screen.height !== height || !image) {
         screen.width = width;
         screen.height = height;
         image = screenContext.createImageData(width, height);
         rgba = new Uint32Array(image.data.buffer);
+        area = {x: 0, y: 0, width, height};
       }
       // 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
       const colours = Array.from(palette, (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16);
-      for (let i = 0; i < indices.length; i++) rgba[i] = colours[indices[i]];
-      screenContext.putImageData(image, 0, 0);
-      present();
+      for (let y = area.y; y < area.y + area.height; y++) {
+        for (let i = y * width + area.x, end = i + area.width; i < end; i++) rgba[i] = colours[indices[i]];
+      }
+      if (area.width > 0 && area.height > 0) {
+        screenContext.putImageData(image, 0, 0, area.x, area.y, area.width, area.height);
+        present(area);
+      }
       // Read by the tests and the benchmark: how many frames, and when the first and the last.
       window.ragyFrames = (window.ragyFrames || 0) + 1;
       window.ragyLastFrame = performance.now();
@@ -435,7 +452,10 @@
   }
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).then(watchReleases).catch(() => {});
+      // The worker keeps the program's build that this page runs.
+      navigator.serviceWorker.register(`sw.js?program=${window.ragyProgram}`, {updateViaCache: 'none'})
+          .then(watchReleases)
+          .catch(() => {});
     });
   }
 })();
