@@ -738,9 +738,9 @@ FAIL_READS = """
 """
 
 
-def reread_fails(site, profile):
-    """A change of the drive whose stored copy could not be read again first is not stored over
-    the table, and the player is told."""
+def refused_saves(site, profile):
+    """A copy of the drive is not stored over the table when the stored drive could not be read
+    again before the change, nor when it has no drive's folder, and the player is told."""
     fixture = Path(HERE, 'fixtures', 'old-disk.ragy').read_bytes()
     table = "return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))"
     page = Page(site, profile, script=FAIL_READS)
@@ -749,17 +749,20 @@ def reread_fails(site, profile):
         page.driver.execute_script('arguments[0].hidden = false', upload)
         upload.send_keys(os.path.join(HERE, 'fixtures', 'old-disk.ragy'))
         WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
-        page.driver.execute_script('window.failReads(true)')
-        saved = page.driver.execute_async_script("""
-          const done = arguments[arguments.length - 1];
-          Module.ragyChangeDrive(() => Module.ragyFiles.writeFile('/store/drive/basic/ragy', new Uint8Array([1, 2, 3])))
-            .then(done);""")
-        check(saved is False and 'could not be saved' in page.text('ragy-notice'),
-              'a change after the stored drive could not be read again is not saved, and that is told: ' +
-              page.text('ragy-notice'))
-        page.driver.execute_script('window.failReads(false)')
-        page.open()
-        check(bytes(page.driver.execute_script(table)) == fixture, 'the stored table is the one saved before')
+        for how, before, change in [
+                ('after the stored drive could not be read again', 'window.failReads(true);',
+                 "Module.ragyFiles.writeFile('/store/drive/basic/ragy', new Uint8Array([1, 2, 3]))"),
+                ('without the drive\'s folder', '', "Module.ragyFiles.remove('/store/drive')")]:
+            page.driver.execute_script("document.getElementById('ragy-notice').textContent = ''")
+            saved = page.driver.execute_async_script(before + """
+              const done = arguments[arguments.length - 1];
+              Module.ragyChangeDrive(() => %s).then(done);""" % change)
+            check(saved is False and 'could not be saved' in page.text('ragy-notice'),
+                  'a change %s is not saved, and that is told: %s' % (how, page.text('ragy-notice')))
+            page.driver.execute_script('window.failReads(false)')
+            page.open()
+            check(bytes(page.driver.execute_script(table)) == fixture,
+                  '%s: the stored table is the one saved before' % how)
     finally:
         page.close()
 
@@ -872,7 +875,7 @@ def main():
               (program_build, ('WebAssembly.validate = () => false;', FALLBACK_PROGRAM))]
     fallback = [(on_fallback(test), ()) for test in (first_board, whole_game, load_files, offline)]
     return run_cases([(test, ()) for test in (first_board, whole_game, click_board, click_game_end, answer_no,
-                                              load_files, no_storage, late_storage, reread_fails, offline)] +
+                                              load_files, no_storage, late_storage, refused_saves, offline)] +
                          builds + fallback)
 
 

@@ -67,14 +67,18 @@ Module['preInit'].push(function() {
     for (const path of Array.from(records.keys()).sort()) {
       const record = records.get(path);
       const folder = isFolder(record.mode);
-      if (!folder && !ArrayBuffer.isView(record.contents)) throw new Error('a stored file without its bytes: ' + path);
+      if (!folder && !ArrayBuffer.isView(record.contents)) {
+        throw new Error('a stored file without its bytes: ' + path);
+      }
       PageFiles.place(path, record.mode, record.timestamp.getTime(), folder ? null : record.contents);
     }
   };
   // Stores this tab's copy of the drive in one transaction: every folder and file of it, and
-  // the removal of every stored one that it no longer has. Resolves once it is stored.
+  // the removal of every stored one that it no longer has. Resolves once it is stored. A copy
+  // without the drive's folder is never stored: that would remove the stored table.
   const store = () => new Promise((resolve, reject) => {
     const local = new Map(PageFiles.tree(kDrive));
+    if (!local.has(kDrive)) throw new Error('this tab has no drive to store');
     const transaction = database.transaction(kFiles, 'readwrite');
     const files = transaction.objectStore(kFiles);
     files.getAllKeys().onsuccess = (event) => {

@@ -138,7 +138,9 @@ mergeInto(LibraryManager.library, {
       }
       if (!node) PageFiles.fail({{{ cDefine('ENOENT') }}});
       const folder = PageFiles.isDir(node);
-      if (!folder && (found.slash || flags & {{{ cDefine('O_DIRECTORY') }}})) PageFiles.fail({{{ cDefine('ENOTDIR') }}});
+      if (!folder && (found.slash || flags & {{{ cDefine('O_DIRECTORY') }}})) {
+        PageFiles.fail({{{ cDefine('ENOTDIR') }}});
+      }
       if (!(flags & {{{ cDefine('O_PATH') }}})) {
         const access = flags & 3;
         const truncate = flags & {{{ cDefine('O_TRUNC') }}};
@@ -361,7 +363,9 @@ mergeInto(LibraryManager.library, {
   __syscall_fstatat64: function(dirfd, path, buf, flags) {
     return PageFiles.call(() => {
       path = UTF8ToString(path);
-      if (path === '' && flags & {{{ cDefine('AT_EMPTY_PATH') }}}) return PageFiles.stat(PageFiles.file(dirfd).node, buf);
+      if (path === '' && flags & {{{ cDefine('AT_EMPTY_PATH') }}}) {
+        return PageFiles.stat(PageFiles.file(dirfd).node, buf);
+      }
       const node = PageFiles.walk(PageFiles.at(dirfd, path), path).node;
       return node ? PageFiles.stat(node, buf) : -{{{ cDefine('ENOENT') }}};
     });
@@ -598,7 +602,8 @@ mergeInto(LibraryManager.library, {
       for (let i = 0; i < iovcnt; i++) {
         const ptr = HEAP32[(iov + i * 8) >> 2];
         const length = HEAP32[(iov + i * 8 + 4) >> 2];
-        total += file.std ? PageFiles.print(file.std, HEAPU8.subarray(ptr, ptr + length)) : PageFiles.write(file, ptr, length);
+        total += file.std ? PageFiles.print(file.std, HEAPU8.subarray(ptr, ptr + length))
+                          : PageFiles.write(file, ptr, length);
       }
       HEAP32[pnum >> 2] = total;
       return 0;
