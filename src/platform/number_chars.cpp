@@ -16,12 +16,13 @@ namespace {
 constexpr std::uint32_t kLimbBase = 1'000'000'000;
 
 // A non-negative whole number in base 10^9, its lowest limb first. The largest one made is a
-// read text and a midpoint brought to a common scale: below 10^131, as the reader keeps 128
-// digits of a text and settles one outside 10^-47..10^39 before it comes here. A float's
-// exact digits scaled for its midpoints stay below 10^114.
+// read text and a midpoint brought to a common scale: below 10^135 (15 limbs), as the reader
+// keeps 128 digits of a text and settles one outside 10^-47..10^39 before it comes here. A
+// float's exact digits scaled for its midpoints stay below 10^114. Past its room it would stop
+// growing rather than write beyond it.
 class Whole {
  public:
-  static constexpr int kLimbs = 16;
+  static constexpr int kLimbs = 18;
 
   explicit Whole(std::uint64_t value) {
     for (; value != 0; value /= kLimbBase) limbs_[size_++] = static_cast<std::uint32_t>(value % kLimbBase);
@@ -35,7 +36,9 @@ class Whole {
       limbs_[i] = static_cast<std::uint32_t>(carry % kLimbBase);
       carry /= kLimbBase;
     }
-    for (; carry != 0; carry /= kLimbBase) limbs_[size_++] = static_cast<std::uint32_t>(carry % kLimbBase);
+    for (; carry != 0 && size_ < kLimbs; carry /= kLimbBase) {
+      limbs_[size_++] = static_cast<std::uint32_t>(carry % kLimbBase);
+    }
   }
 
   void MultiplyByPowerOf5(int count) {
@@ -92,7 +95,7 @@ Binary Decompose(std::uint32_t bits) {
 
 // The texts are made as arrays of decimal digits (0-9), the most significant first, the first
 // of them a zero that takes the carry of rounding, and a known number after the point.
-constexpr int kDigitRoom = 160;
+constexpr int kDigitRoom = 168;
 using Digits = std::array<std::uint8_t, kDigitRoom>;
 static_assert(Whole::kLimbs * 9 + 1 <= kDigitRoom);
 
