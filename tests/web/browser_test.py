@@ -7,7 +7,8 @@ The page's 1:1 canvas (ragy-screen) is compared pixel for pixel with the native 
 the instructions, the board with moves and switchings, F10 (the instructions again) and F12
 (the ended page); a whole game to the table with a Hungarian name, and the table after a
 reload; a score file loaded from disk in the next table, and a damaged one refused; failed
-saves told where the browser has no storage; and the page started again offline. Played by
+saves told where the browser has no storage, and a change not stored over the table when the
+stored drive could not be read again; and the page started again offline. Played by
 clicks and taps: a board switched by presses on its lamps, F10 and F12 by presses on their
 labels, exactly one key for a press during a wait for any key, the name typed as a phone's
 keyboard types it, and the I and N buttons beside the picture.
@@ -454,7 +455,7 @@ def whole_game(site, profile):
             page.replay(again)
             page.same_as(second['next'], 'after a reload, the next game\'s table still shows Kővári Ádám')
             stored = bytes(page.driver.execute_script(
-                "return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))"))
+                "return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))"))
             check(b'K\x93v\xa0ri \x8fd\xa0m' in stored,
                   'the stored table holds the name in the code page')
         finally:
@@ -620,12 +621,12 @@ def load_files(site, profile):
     try:
         upload = page.driver.find_element(By.ID, 'ragy-load-file')
         page.driver.execute_script('arguments[0].hidden = false', upload)
-        before = page.driver.execute_script("return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))")
+        before = page.driver.execute_script("return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))")
         upload.send_keys(os.path.join(fixtures, 'damaged.ragy'))
         WebDriverWait(page.driver, 30).until(lambda d: 'refused' in d.find_element(By.ID, 'ragy-notice').text)
         check('Input past end of file' in page.text('ragy-notice'),
               'a damaged file is refused with the game\'s error text: ' + page.text('ragy-notice'))
-        after = page.driver.execute_script("return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))")
+        after = page.driver.execute_script("return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))")
         check(before == after, 'a refused file leaves the table as it was')
         upload.send_keys(os.path.join(fixtures, 'old-disk.ragy'))
         WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
@@ -664,11 +665,28 @@ def no_storage(site, profile):
         page.close()
 
 
+# The bytes of a file of the drive as the browser's storage holds it, once every save is done
+# (null when none is stored).
+STORED_FILE = """
+const path = arguments[0], done = arguments[arguments.length - 1];
+Module.ragySaveNow().then(() => {
+  const request = indexedDB.open('/store');
+  request.onsuccess = () => {
+    const get = request.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(path);
+    get.onsuccess = () => {
+      request.result.close();
+      done(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+    };
+  };
+});
+"""
+
+
 def late_storage(site, profile):
     """The first picture does not wait for the browser's storage; the drive waits for it."""
     native = native_snapshots(['snapshot instructions', 'key enter', 'snapshot board'])
     fixture = Path(HERE, 'fixtures', 'old-disk.ragy').read_bytes()
-    table = "return Array.from(Module.FS.readFile('/store/drive/basic/ragy'))"
+    table = "return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))"
     page = Page(site, profile, hold_storage=True)
     try:
         page.same_as(native['instructions'], 'storage held on a first visit: the instructions are shown')
@@ -679,8 +697,10 @@ def late_storage(site, profile):
         page.driver.execute_script('window.releaseStorage()')
         page.settle()
         page.same_as(native['board'], 'storage given: the key typed meanwhile shows the first board')
-        check(page.driver.execute_script("return Module.FS.analyzePath('/store/drive/basic/ragy').exists"),
+        check(page.driver.execute_script("return Module.ragyFiles.exists('/store/drive/basic/ragy')"),
               'storage given on a first visit: the drive is made with its table')
+        check(page.driver.execute_async_script(STORED_FILE, '/store/drive/basic/ragy') ==
+              page.driver.execute_script(table), 'and the drive made is stored, before any game')
         # A returning player's own table, then a change of the drive stored (as loading a table
         # file does) while the storage is still held: it must not store the empty folder over it.
         upload = page.driver.find_element(By.ID, 'ragy-load-file')
@@ -700,6 +720,49 @@ def late_storage(site, profile):
         page.driver.execute_script('window.releaseStorage()')
         page.settle()
         check(bytes(page.driver.execute_script(table)) == fixture, 'and the next visit still has it')
+    finally:
+        page.close()
+
+
+# Reading the browser's storage fails while window.failReads(true) holds, as a browser's may.
+FAIL_READS = """
+(() => {
+  const openCursor = IDBObjectStore.prototype.openCursor;
+  let failing = false;
+  IDBObjectStore.prototype.openCursor = function(...args) {
+    if (failing) throw new DOMException('reading refused by the test', 'UnknownError');
+    return openCursor.apply(this, args);
+  };
+  window.failReads = (on) => { failing = on; };
+})();
+"""
+
+
+def refused_saves(site, profile):
+    """A copy of the drive is not stored over the table when the stored drive could not be read
+    again before the change, nor when it has no drive's folder, and the player is told."""
+    fixture = Path(HERE, 'fixtures', 'old-disk.ragy').read_bytes()
+    table = "return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))"
+    page = Page(site, profile, script=FAIL_READS)
+    try:
+        upload = page.driver.find_element(By.ID, 'ragy-load-file')
+        page.driver.execute_script('arguments[0].hidden = false', upload)
+        upload.send_keys(os.path.join(HERE, 'fixtures', 'old-disk.ragy'))
+        WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
+        for how, before, change in [
+                ('after the stored drive could not be read again', 'window.failReads(true);',
+                 "Module.ragyFiles.writeFile('/store/drive/basic/ragy', new Uint8Array([1, 2, 3]))"),
+                ('without the drive\'s folder', '', "Module.ragyFiles.remove('/store/drive')")]:
+            page.driver.execute_script("document.getElementById('ragy-notice').textContent = ''")
+            saved = page.driver.execute_async_script(before + """
+              const done = arguments[arguments.length - 1];
+              Module.ragyChangeDrive(() => %s).then(done);""" % change)
+            check(saved is False and 'could not be saved' in page.text('ragy-notice'),
+                  'a change %s is not saved, and that is told: %s' % (how, page.text('ragy-notice')))
+            page.driver.execute_script('window.failReads(false)')
+            page.open()
+            check(bytes(page.driver.execute_script(table)) == fixture,
+                  '%s: the stored table is the one saved before' % how)
     finally:
         page.close()
 
@@ -812,7 +875,8 @@ def main():
               (program_build, ('WebAssembly.validate = () => false;', FALLBACK_PROGRAM))]
     fallback = [(on_fallback(test), ()) for test in (first_board, whole_game, load_files, offline)]
     return run_cases([(test, ()) for test in (first_board, whole_game, click_board, click_game_end, answer_no,
-                                              load_files, no_storage, late_storage, offline)] + builds + fallback)
+                                              load_files, no_storage, late_storage, refused_saves, offline)] +
+                         builds + fallback)
 
 
 if __name__ == '__main__':

@@ -8,7 +8,8 @@ the other, or with their name entries overlapping, both keep their results, with
 Web Locks and without them; a tab that stays open, and a third one opened after, read both, and
 a tab left open from before that closes writes nothing back. A result entered while another tab
 holds the lock and rewrites the table waits for it and enters the table that it wrote. A table file over the page's size
-limit is refused, one at the limit taken.
+limit is refused, one at the limit taken. A drive that the page of an earlier release stored is
+read, played on and stored again as it was.
 """
 import os
 import shutil
@@ -50,7 +51,7 @@ class Tab(web.Page):
         return self
 
     def table(self):
-        return bytes(self.use().driver.execute_script('return Array.from(Module.FS.readFile(arguments[0]))', TABLE))
+        return bytes(self.use().driver.execute_script('return Array.from(Module.ragyFiles.readFile(arguments[0]))', TABLE))
 
     def close_tab(self):
         self.use().driver.close()
@@ -156,7 +157,7 @@ def while_held(site, profile, no_locks):
             document.dispatchEvent(new KeyboardEvent('keydown', {code: key === 'Enter' ? key : '', key, bubbles: true}));""")
         # The rewrite has its lock file open while it waits for the lock.
         WebDriverWait(player.driver, 30).until(lambda d: d.execute_script(
-            "return Object.values(Module.FS.streams).some((s) => s && s.path.endsWith('/.ragy.lock'))"))
+            "return Module.ragyFiles.openPaths().some((path) => path && path.endsWith('/.ragy.lock'))"))
         with open(other, 'rb') as f:
             holder.use().driver.execute_async_script(STORE, TABLE, list(f.read()))
         holder.driver.execute_script('window.ragyLetGo()')
@@ -166,6 +167,95 @@ def while_held(site, profile, no_locks):
         check(player.table() == stored, '%s: the table file holds the other tab\'s rows and this result' % how)
     finally:
         holder.driver.quit()
+
+
+# A drive as the page of an earlier release stored it, through emscripten's IDBFS: the database
+# /store at version 21, its object store FILE_DATA with an index of the timestamps, a record for
+# every folder and file of the drive keyed by its path.
+IDBFS_DRIVE = """
+const table = arguments[0], done = arguments[arguments.length - 1];
+const request = indexedDB.open('/store', 21);
+request.onupgradeneeded = () => {
+  request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', {unique: false});
+};
+request.onsuccess = () => {
+  const db = request.result;
+  const transaction = db.transaction('FILE_DATA', 'readwrite');
+  const files = transaction.objectStore('FILE_DATA');
+  const when = new Date(2024, 4, 1, 12, 0, 0);
+  files.put({timestamp: when, mode: 0o40777}, '/store/drive');
+  files.put({timestamp: when, mode: 0o40777}, '/store/drive/basic');
+  files.put({timestamp: when, mode: 0o100666, contents: new Uint8Array(0)}, '/store/drive/basic/.ragy.lock');
+  files.put({timestamp: when, mode: 0o100666, contents: new Uint8Array(table)}, '/store/drive/basic/ragy');
+  // What a rewrite that was cut short left: the next one removes it, and it is stored no more.
+  files.put({timestamp: when, mode: 0o100600, contents: new Uint8Array(3)}, '/store/drive/basic/.ragy.tmp-AbC123');
+  transaction.oncomplete = () => { db.close(); done(true); };
+};
+"""
+
+# The stored drive as IDBFS reads it: the database's version, whether the index is there, and
+# every record: path -> [mode, whether its timestamp is a Date, its contents or None].
+STORED = """
+const done = arguments[arguments.length - 1];
+const request = indexedDB.open('/store');
+request.onsuccess = () => {
+  const db = request.result;
+  const transaction = db.transaction('FILE_DATA', 'readonly');
+  const files = transaction.objectStore('FILE_DATA');
+  const found = {version: db.version, indexed: files.indexNames.contains('timestamp'), records: {}};
+  files.index('timestamp').openCursor().onsuccess = (event) => {
+    const cursor = event.target.result;
+    if (!cursor) return;
+    const v = cursor.value;
+    found.records[cursor.primaryKey] = [v.mode, Object.prototype.toString.call(v.timestamp) === '[object Date]',
+                                        v.contents instanceof Uint8Array ? Array.from(v.contents) : null];
+    cursor.continue();
+  };
+  transaction.oncomplete = () => { db.close(); done(found); };
+};
+"""
+
+
+def earlier_release(site, profile):
+    """A returning player's drive, stored by the page of an earlier release: the table is read
+    and played on, and stored again in the same records, which the next visit reads."""
+    fixture = os.path.join(web.HERE, 'fixtures', 'old-disk.ragy')
+    with open(fixture, 'rb') as f:
+        table = f.read()
+    before = web.golden_lines('whole_game', 'name-entry')
+    stored, shown = native_two_games(before, ['Gamma'], fixture)
+    tab = Tab(site, profile)
+    try:
+        # The drive written by the earlier page, alone in the browser's storage.
+        tab.driver.get(site.url + 'page.css')
+        tab.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1], request = indexedDB.deleteDatabase('/store');
+          request.onsuccess = request.onerror = request.onblocked = () => done(true);""")
+        tab.driver.execute_async_script(IDBFS_DRIVE, list(table))
+        tab.open()
+        check(tab.table() == table, 'a drive stored by an earlier release: its table is read')
+        tab.replay(before + ['type Gamma', 'key enter'])
+        tab.same_as(shown, 'a drive stored by an earlier release: the table shows its rows and this result')
+        check(tab.table() == stored, 'a drive stored by an earlier release: the table file holds this result')
+        tab.driver.execute_async_script('Module.ragySaveNow().then(arguments[0])')
+        found = tab.driver.execute_async_script(STORED)
+        records = found['records']
+        check(found['version'] == 21 and found['indexed'], 'the database keeps its version and its index: %r' %
+              {k: found[k] for k in ('version', 'indexed')})
+        check(records.get('/store/drive') == [0o40777, True, None] and
+              records.get('/store/drive/basic') == [0o40777, True, None],
+              'the folders are stored as they were: %r' % {k: v for k, v in records.items() if v[2] is None})
+        table_record = records.get('/store/drive/basic/ragy')
+        check(table_record is not None and table_record[:2] == [0o100666, True] and bytes(table_record[2]) == stored,
+              'the table is stored again in its record, with its mode and a timestamp')
+        check(set(records) <= {'/store/drive', '/store/drive/basic', '/store/drive/basic/ragy',
+                               '/store/drive/basic/.ragy.lock'},
+              'nothing else is stored but the lock, the leftover removed: %r' % sorted(records))
+        tab.driver.get('about:blank')
+        tab.open()
+        check(tab.table() == stored, 'the next visit reads the table as stored')
+    finally:
+        tab.close()
 
 
 def size_limit(site, profile):
@@ -180,14 +270,14 @@ def size_limit(site, profile):
         upload = page.driver.find_element('id', 'ragy-load-file')
         page.driver.execute_script('arguments[0].hidden = false', upload)
         for size, taken in [(largest, True), (largest + 1, False)]:
-            before = bytes(page.driver.execute_script('return Array.from(Module.FS.readFile(arguments[0]))', TABLE))
+            before = bytes(page.driver.execute_script('return Array.from(Module.ragyFiles.readFile(arguments[0]))', TABLE))
             path = os.path.join(work, 'table-%d' % size)
             with open(path, 'wb') as f:
                 f.write(table + b'\r\n' * ((size - len(table)) // 2) + b'\n' * ((size - len(table)) % 2))
             page.driver.execute_script("document.getElementById('ragy-notice').textContent = ''")
             upload.send_keys(path)
             WebDriverWait(page.driver, 30).until(lambda d: d.find_element('id', 'ragy-notice').text != '')
-            after = bytes(page.driver.execute_script('return Array.from(Module.FS.readFile(arguments[0]))', TABLE))
+            after = bytes(page.driver.execute_script('return Array.from(Module.ragyFiles.readFile(arguments[0]))', TABLE))
             notice = page.text('ragy-notice')
             if taken:
                 check('is the table now' in notice and after[:len(table)] == table,
@@ -202,8 +292,9 @@ def size_limit(site, profile):
 
 def main():
     # The fallback build of the page's program (without JSPI) sleeps in the lock by Asyncify.
-    return web.run_cases([(size_limit, ()), (two_tabs, (False, False)), (two_tabs, (True, False)),
-                          (two_tabs, (True, True)), (while_held, (False,)), (while_held, (True,)),
+    return web.run_cases([(earlier_release, ()), (size_limit, ()), (two_tabs, (False, False)),
+                          (two_tabs, (True, False)), (two_tabs, (True, True)), (while_held, (False,)),
+                          (while_held, (True,)), (web.on_fallback(earlier_release), ()),
                           (web.on_fallback(two_tabs), (True, False)), (web.on_fallback(while_held), (False,))])
 
 

@@ -28,7 +28,10 @@
 // What the program gives the page (EXPORTED_FUNCTIONS and EXPORTED_RUNTIME_METHODS in
 // CMakeLists.txt): _main; _ragy_check_table(bytes, size, error, errorSize) -> 1 or 0, whether
 // the game reads a score file; _ragy_table_path() -> the table's path in the stored files;
-// _malloc, _free, HEAPU8, UTF8ToString for those calls; FS, the stored files themselves.
+// _malloc, _free, HEAPU8, UTF8ToString for those calls; ragyFiles (web_files.js), the page's
+// files, whose drive web_drive.js stores: readFile(path), writeFile(path, bytes),
+// mkdirTree(path), renamePath(from, to), exists(path), for absolute paths, throwing an Error
+// with its errno when a call fails.
 mergeInto(LibraryManager.library, {
   ragy_show_picture: function(indices, width, height, palette, colours, x, y, areaWidth, areaHeight) {
     Module['ragyShowPicture'](HEAPU8.subarray(indices, indices + width * height), width, height,

@@ -27,36 +27,72 @@ Module['preInit'].push(function() {
   };
   const kDrive = '/store/drive';
   Module['ragyDriveRoot'] = kDrive;
-  FS.mkdir('/store');
-  let stored = false;  // IndexedDB keeps the drive
+  PageFiles.mkdirTree('/store');
+  let database = null;  // the stored drive's IndexedDB database, while it keeps the drive
 
+  // The stored drive is the database /store as emscripten's IDBFS has always kept it, so that a
+  // returning player's table is read, and a tab of an earlier release open beside this one
+  // shares it: at version 21, in the object store FILE_DATA (with its index of timestamps), a
+  // record for each folder and file below /store keyed by its absolute path, {timestamp (a
+  // Date: the time of its last change), mode, contents (a file's bytes, a Uint8Array)}.
+  const kVersion = 21;
+  const kFiles = 'FILE_DATA';
   // Only the drive is shared: a drive still being built beside it stays in this tab until it
   // is renamed into place.
-  const shared = (path) => path === '/store' || path === kDrive || path.startsWith(kDrive + '/');
-  const keepOnly = (set, keep) => {
-    for (const path of Object.keys(set.entries)) {
-      if (!keep(path)) delete set.entries[path];
+  const shared = (path) => path === kDrive || path.startsWith(kDrive + '/');
+  const isFolder = (mode) => (mode & 0o170000) === 0o040000;
+  // The stored records of the drive, by path, read in one transaction.
+  const readStored = () => new Promise((resolve, reject) => {
+    const transaction = database.transaction(kFiles, 'readonly');
+    const records = new Map();
+    transaction.objectStore(kFiles).openCursor().onsuccess = (event) => {
+      const cursor = event.target.result;
+      if (!cursor) return;
+      const record = cursor.value;
+      // A Date of this realm or another (instanceof would miss the one, and a page's own Date).
+      const dated = record && Object.prototype.toString.call(record.timestamp) === '[object Date]';
+      if (typeof cursor.key === 'string' && shared(cursor.key) && dated) {
+        records.set(cursor.key, record);
+      }
+      cursor.continue();
+    };
+    transaction.oncomplete = () => resolve(records);
+    transaction.onabort = () => reject(transaction.error);
+  });
+  // Reads the stored drive into this tab's copy: what is stored replaces what this tab has, and
+  // what only this tab has stays.
+  const populate = async () => {
+    const records = await readStored();
+    // A folder before what it holds.
+    for (const path of Array.from(records.keys()).sort()) {
+      const record = records.get(path);
+      const folder = isFolder(record.mode);
+      if (!folder && !ArrayBuffer.isView(record.contents)) {
+        throw new Error('a stored file without its bytes: ' + path);
+      }
+      PageFiles.place(path, record.mode, record.timestamp.getTime(), folder ? null : record.contents);
     }
   };
-  // Reads the stored drive into this tab's copy, or stores the copy. Reading leaves what only
-  // this tab has; storing writes what changed and removes what this tab removed.
-  const sync = (populate) => new Promise((resolve, reject) => {
-    const done = (err) => (err ? reject(err) : resolve());
-    const mount = FS.lookupPath('/store').node.mount;
-    IDBFS.getLocalSet(mount, (err, local) => {
-      if (err) return done(err);
-      IDBFS.getRemoteSet(mount, (err, remote) => {
-        if (err) return done(err);
-        keepOnly(local, shared);
-        keepOnly(remote, shared);
-        if (populate) {
-          keepOnly(local, (path) => path in remote.entries);
-          IDBFS.reconcile(remote, local, done);
-        } else {
-          IDBFS.reconcile(local, remote, done);
-        }
+  // Stores this tab's copy of the drive in one transaction: every folder and file of it, and
+  // the removal of every stored one that it no longer has. Resolves once it is stored. A copy
+  // without the drive's folder is never stored: that would remove the stored table.
+  const store = () => new Promise((resolve, reject) => {
+    const local = new Map(PageFiles.tree(kDrive));
+    if (!local.has(kDrive)) throw new Error('this tab has no drive to store');
+    const transaction = database.transaction(kFiles, 'readwrite');
+    const files = transaction.objectStore(kFiles);
+    files.getAllKeys().onsuccess = (event) => {
+      for (const path of event.target.result) {
+        if (typeof path === 'string' && shared(path) && !local.has(path)) files.delete(path);
+      }
+      local.forEach((node, path) => {
+        const record = {timestamp: new Date(node.mtime), mode: node.mode};
+        if (!isFolder(node.mode)) record.contents = node.data.slice(0, node.size);
+        files.put(record, path);
       });
-    });
+    };
+    transaction.oncomplete = () => resolve();
+    transaction.onabort = () => reject(transaction.error || new Error('the transaction was aborted'));
   });
 
   let arrived = false;  // the stored files are in /store
@@ -85,10 +121,14 @@ Module['preInit'].push(function() {
   // `busy`, the lock is only tried: held by another tab, busy() runs instead.
   const turn = (change, save, busy) => {
     const next = queue.then(() => Module['ragyLockDrive'](async () => {
-      if (stored) {
+      // A copy that could not be read again is never stored: it could put an empty drive, or
+      // one that another tab has changed since, over the stored table.
+      let current = true;
+      if (database) {
         try {
-          await sync(true);
+          await populate();
         } catch (err) {
+          current = false;
           tell(kNotRead, err);
         }
       }
@@ -100,9 +140,10 @@ Module['preInit'].push(function() {
       }
       if (!save) return true;
       lastSaved = false;
-      if (stored) {
+      if (database) {
         try {
-          await sync(false);
+          if (!current) throw new Error('the stored drive was not read again before the change');
+          await store();
           if (channel) channel.postMessage('stored');
           lastSaved = true;
         } catch (err) {
@@ -115,7 +156,7 @@ Module['preInit'].push(function() {
     return next;
   };
   const refresh = () => {
-    if (stored) turn(() => {}, false);
+    if (database) turn(() => {}, false);
   };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'visible') refresh();
@@ -130,38 +171,29 @@ Module['preInit'].push(function() {
   const kLockNonBlocking = 4;
   const kUnlock = 8;
   const kBusy = -1;
-  let rewrite = null;  // {stream, end} while the program's rewrite holds the lock
-  const endRewrite = (stream) => {
-    if (!rewrite || stream !== rewrite.stream) return;
+  let rewrite = null;  // {file, end} while the program's rewrite holds the lock
+  const endRewrite = (file) => {
+    if (!rewrite || file !== rewrite.file) return;
     const end = rewrite.end;
     rewrite = null;
     end();
   };
   Module['ragyFlock'] = function(fd, operation, wake) {
-    const stream = FS.getStream(fd);
-    if (operation & kUnlock) endRewrite(stream);
-    const takes = stored && stream && !rewrite && (operation & kLockExclusive) && shared(stream.path);
+    const file = PageFiles.fds[fd];  // the open file description
+    if (operation & kUnlock) endRewrite(file);
+    const path = file && file.node ? PageFiles.pathOf(file.node) : null;
+    const takes = database && path !== null && !rewrite && (operation & kLockExclusive) && shared(path);
     if (!takes) return wake(0);
     const busy = operation & kLockNonBlocking ? () => wake(kBusy) : undefined;
     turn(() => new Promise((end) => {
-      rewrite = {stream, end};
+      rewrite = {file, end};
       wake(0);
     }), true, busy);
   };
-  const close = FS.close;
-  FS.close = function(stream) {
-    try {
-      return close.apply(FS, arguments);
-    } finally {
-      endRewrite(stream);
-    }
-  };
+  PageFiles.onClose = endRewrite;
   // A rename outside a turn (the last step of making the drive) is stored on its own.
-  const rename = FS.rename;
-  FS.rename = function(from, to) {
-    const result = rename.apply(FS, arguments);
+  PageFiles.onRename = (from, to) => {
     if (to.startsWith('/store/') && !changing) turn(() => {}, true);
-    return result;
   };
   // The page's own changes of the drive (a table file loaded): resolves whether they were saved.
   Module['ragyChangeDrive'] = (change) => turn(change, true);
@@ -170,43 +202,41 @@ Module['preInit'].push(function() {
 
   // The drive waits for the storage to answer. Without IndexedDB (some private windows), or
   // where the browser blocks it (site data refused in its settings: opening fails), the drive
-  // lives in memory only, and says so; IDBFS itself would end the program or fail every save.
-  const mount = function(withStorage, err) {
-    stored = withStorage;
-    FS.mount(stored ? IDBFS : MEMFS, {}, '/store');
-    if (!stored) {
-      tell(kNoStorage, err);
-      arrive();
-      return;
-    }
+  // lives in memory only, and says so.
+  const memoryOnly = (err) => {
+    tell(kNoStorage, err);
+    arrive();
+  };
+  let request = null;
+  try {
+    if (typeof indexedDB !== 'undefined' && indexedDB !== null) request = indexedDB.open('/store', kVersion);
+  } catch (e) {  // storage blocked by the browser's settings
+    memoryOnly(e);
+    return;
+  }
+  if (!request) {
+    memoryOnly(null);
+    return;
+  }
+  // A new database, or one that an earlier page made only to look at: the object store of IDBFS.
+  request.onupgradeneeded = (event) => {
+    const db = event.target.result;
+    const files = db.objectStoreNames.contains(kFiles) ? event.target.transaction.objectStore(kFiles)
+                                                       : db.createObjectStore(kFiles);
+    if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', {unique: false});
+  };
+  request.onsuccess = (event) => {
+    database = event.target.result;
+    // A later release that changes the database's version gets it: this tab keeps its copy.
+    database.onversionchange = () => database.close();
     if (typeof BroadcastChannel === 'function') {
       channel = new BroadcastChannel('ragyinta-drive');
       channel.onmessage = refresh;
     }
-    FS.syncfs(true, function(err) {
-      if (err) tell(kNotRead, err);
-      arrive();
-    });
+    populate().catch((err) => tell(kNotRead, err)).then(arrive);
   };
-  let request = null;
-  try {
-    // The drive's own database: opened at whatever version it has, or made empty at the first;
-    // IDBFS opens it again at its own version, once this look has let it go.
-    if (typeof indexedDB !== 'undefined' && indexedDB !== null) request = indexedDB.open('/store');
-  } catch (e) {  // storage blocked by the browser's settings
-    mount(false, e);
-    return;
-  }
-  if (!request) {
-    mount(false, null);
-    return;
-  }
-  request.onsuccess = function() {
-    request.result.close();
-    mount(true, null);
-  };
-  request.onerror = function(event) {
+  request.onerror = (event) => {
     event.preventDefault();
-    mount(false, request.error);
+    memoryOnly(event.target.error);
   };
 });

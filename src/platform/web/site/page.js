@@ -406,9 +406,9 @@
     const {table, folder} = tablePath();
     const saved = await Module.ragyChangeDrive(() => {
       try {
-        Module.FS.mkdirTree(folder);
-        Module.FS.writeFile(`${folder}/.ragy.loading`, bytes);
-        Module.FS.rename(`${folder}/.ragy.loading`, table);
+        Module.ragyFiles.mkdirTree(folder);
+        Module.ragyFiles.writeFile(`${folder}/.ragy.loading`, bytes);
+        Module.ragyFiles.renamePath(`${folder}/.ragy.loading`, table);
       } catch (e) {
         failed = e;
       }
@@ -425,7 +425,7 @@
     await driveArrived();
     let bytes;
     try {
-      bytes = Module.FS.readFile(tablePath().table);
+      bytes = Module.ragyFiles.readFile(tablePath().table);
     } catch (e) {
       showNotice('There is no table to save yet.');
       return;
