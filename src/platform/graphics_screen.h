@@ -28,6 +28,8 @@ class GraphicsScreen : public TextSurface {
   GraphicsScreen() : TextSurface(kColumns, kRows) { cells_.fill(' '); }
 
   std::uint8_t At(int x, int y) const { return pixels_[y * kWidth + x]; }
+  // All the pixels, row after row, as At() reads them.
+  const std::uint8_t* Pixels() const { return pixels_.data(); }
   // The character last written on a text cell (row and column from 1), a blank where none
   // was: what the screen says, for a front end that tells it in words. A clear or a fill of
   // a clip rectangle blanks the cells that lie wholly inside it; lines, fills and images drawn

@@ -80,10 +80,7 @@ void DrawPicture(const Video& video, IndexedPicture& pic) {
   pic.height = GraphicsScreen::kHeight;
   pic.palette.assign(kEgaPalette.begin(), kEgaPalette.end());
   pic.palette[0] = kEgaPalette[g.Background()];
-  pic.indices.resize(static_cast<std::size_t>(pic.width * pic.height));
-  for (int y = 0; y < pic.height; ++y) {
-    for (int x = 0; x < pic.width; ++x) pic.indices[y * pic.width + x] = g.At(x, y);
-  }
+  pic.indices.assign(g.Pixels(), g.Pixels() + pic.width * pic.height);
 }
 
 namespace {
