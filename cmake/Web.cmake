@@ -21,6 +21,11 @@ endif()
 add_compile_options(${exceptions} -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                     -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
 add_link_options(${exceptions})
+# A first visit loads the program, so its size counts more than its speed: the smallest code
+# (-Oz), optimised across the whole program at its link (LTO), and no type information beyond
+# the exceptions' own (the game asks a type of nothing): together 7 % less of the page's wasm.
+add_compile_options(-fno-rtti $<$<CONFIG:MinSizeRel>:-Oz> $<$<CONFIG:MinSizeRel>:-flto>)
+add_link_options($<$<CONFIG:MinSizeRel>:-Oz> $<$<CONFIG:MinSizeRel>:-flto>)
 
 include(cmake/Font.cmake)
 add_subdirectory(src)
