@@ -4,12 +4,20 @@
 // the program (ragy_check_table, ragy_table_path, malloc, free) never sleep: they run as they
 // are, also while main is suspended. main's promise is let be: the program tells its end itself
 // (ragy_program_ended).
-Module['instantiateWasm'] = (function(instantiate) {
-  return function(imports, receive) {
-    return instantiate(imports, function(instance, module) {
-      const exports = Object.assign({}, instance.exports);
-      exports['main'] = WebAssembly.promising(instance.exports['main']);
-      receive({exports: exports}, module);
-    });
-  };
-})(Module['instantiateWasm']);
+//
+// emcc gives the wasm's exports short names of its own. Module._main, its wrapper of main, looks
+// main up in Module.asm by that name at its first call, which is made here, before the program
+// starts, on a stand-in that notes what it looked up.
+Module['preRun'] = [].concat(Module['preRun'] || [], function() {
+  const exports = Module['asm'];
+  let main = null;
+  Module['asm'] = new Proxy({}, {
+    get: function(stub, name) {
+      main = exports[name];
+      return function() {};
+    },
+  });
+  Module['_main']();
+  Module['asm'] = exports;
+  Module['_main'] = WebAssembly.promising(main);
+});
