@@ -37,6 +37,10 @@ namespace portable {
 // The shortest fixed notation that reads back as `value` (whole numbers with all their
 // digits), as std::to_chars(first, last, value, std::chars_format::fixed) writes it.
 std::to_chars_result FixedToChars(char* first, char* last, float value);
+// `value` with `decimals` digits after the point (none and no point for 0, 6 for less), its
+// exact digits rounded to nearest with ties to even, as std::to_chars(first, last, value,
+// std::chars_format::fixed, decimals) and printf's "%.*f" write it.
+std::to_chars_result FixedToChars(char* first, char* last, float value, int decimals);
 // Reads a float as std::from_chars(first, last, value) does (std::chars_format::general): an
 // optional '-', then digits with an optional point and exponent, or inf, infinity, nan,
 // nan(...). On error `value` is left as it was.
@@ -48,6 +52,14 @@ inline std::to_chars_result FixedToChars(char* first, char* last, float value) {
   return std::to_chars(first, last, value, std::chars_format::fixed);
 #else
   return portable::FixedToChars(first, last, value);
+#endif
+}
+
+inline std::to_chars_result FixedToChars(char* first, char* last, float value, int decimals) {
+#if defined(__cpp_lib_to_chars)
+  return std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+#else
+  return portable::FixedToChars(first, last, value, decimals);
 #endif
 }
 

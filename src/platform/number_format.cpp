@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "platform/number_chars.h"
 
 namespace ragy {
 
@@ -12,17 +13,18 @@ std::string NumberText(float value) {
   const auto withSign = [&](const std::string& digits) {
     return (value < 0 && digits != "0" ? "-" : " ") + digits;
   };
-  char buf[400];
   if (std::isinf(v) || std::isnan(v)) return withSign(std::isnan(v) ? "nan" : "inf");
-  if (v == std::floor(v)) {
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return withSign(buf);
-  }
+  // As printf's "%.*f" writes it (a float has at most 39 digits before the point, and here at
+  // most 51 after it).
+  const auto fixed = [&](int decimals) {
+    char buf[128];
+    const auto r = FixedToChars(buf, buf + sizeof buf, std::fabs(value), decimals);
+    return std::string(buf, r.ptr);
+  };
+  if (v == std::floor(v)) return withSign(fixed(0));
   // At most seven significant digits in fixed notation, trailing zeros dropped.
   const int magnitude = static_cast<int>(std::floor(std::log10(v)));
-  const int decimals = std::max(0, 6 - magnitude);
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string digits = buf;
+  std::string digits = fixed(std::max(0, 6 - magnitude));
   if (digits.find('.') != std::string::npos) {
     while (digits.back() == '0') digits.pop_back();
     if (digits.back() == '.') digits.pop_back();

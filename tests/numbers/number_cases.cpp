@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "platform/number_chars.h"
+#include "platform/number_format.h"
+#include "scores/score_format.h"
 
 namespace ragy::number_cases {
 
@@ -99,6 +101,26 @@ std::vector<std::string> Texts() {
   texts.push_back(many);
   texts.push_back("0." + many);
   texts.push_back("1." + std::string(300, '0') + "1");
+  // Midpoints between floats exactly (a tie: to the even one), and a little above and below
+  // them far past the digits a short reading keeps: above the largest float, between zero and
+  // the smallest, below a power of two (half the gap above it), above 1.
+  const std::string far(200, '0');
+  for (const std::string mid :
+       {"340282356779733661637539395458142568448.",
+        "0.00000000000000000000000000000000000000000000070064923216240853546186479164495806564"
+        "0130970938257885878534141944895541342930300743319094181060791015625",
+        "1.999999940395355224609375", "1.000000059604644775390625"}) {
+    std::string below = mid;
+    for (std::size_t i = below.size(); i-- > 0;) {
+      if (below[i] == '.') continue;
+      if (below[i] != '0') {
+        --below[i];
+        break;
+      }
+      below[i] = '9';
+    }
+    texts.insert(texts.end(), {mid, mid + far + "1", below + std::string(200, '9'), "-" + mid + far + "1"});
+  }
   return texts;
 }
 
@@ -133,6 +155,10 @@ std::vector<float> Floats(int randomCount) {
                                123456.7f,
                                8388607.5f,
                                8388608.5f,
+                               2097152.25f,
+                               2097152.75f,
+                               4194303.75f,
+                               -3000000.25f,
                                std::numeric_limits<float>::infinity(),
                                -std::numeric_limits<float>::infinity(),
                                std::numeric_limits<float>::quiet_NaN()};
@@ -160,6 +186,12 @@ std::string DescribeRead(const std::string& text) {
   std::snprintf(line, sizeof line, "ec=%s read=%d bits=%08x", ec, static_cast<int>(r.ptr - text.data()),
                 std::isnan(value) ? (std::signbit(value) ? 1u : 0u) : BitCast<std::uint32_t>(value));
   return line;
+}
+
+std::string DescribeNumber(float value) {
+  char bits[16];
+  std::snprintf(bits, sizeof bits, "%08x ", BitCast<std::uint32_t>(value));
+  return bits + ScreenNumber(value) + "|" + CountText(value);
 }
 
 std::string DescribeWrite(float value) {

@@ -17,5 +17,7 @@ std::vector<float> Floats(int randomCount);
 // read and the bits of the value; for a float, its bits and its fixed text.
 std::string DescribeRead(const std::string& text);
 std::string DescribeWrite(float value);
+// For a float, its bits, the text the program prints and the score file's count text.
+std::string DescribeNumber(float value);
 
 }  // namespace ragy::number_cases
