@@ -149,7 +149,7 @@ void StepUp(Digits& digits, int kept) {
 // digits[0, width) to its first `kept` digits, the rest set to zero: cut off, or rounded to
 // nearest with ties to even (printf's rounding of exact digits).
 void Shorten(Digits& digits, int width, int kept, bool round) {
-  int dropped = 0;  // the part dropped against half a unit of the last digit kept
+  int dropped = 0;  // the digits cut off against half a unit of the last digit kept: -1, 0 or 1
   if (kept < width) dropped = digits[kept] < 5 ? -1 : digits[kept] > 5 ? 1 : 0;
   for (int i = kept + 1; dropped == 0 && i < width; ++i) {
     if (digits[i] != 0) dropped = 1;

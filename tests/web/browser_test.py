@@ -267,16 +267,20 @@ class Page:
         WebDriverWait(self.driver, 30).until(
             lambda d: d.execute_script('return window.ragyWaiting === true || window.ragyEnded !== undefined'))
 
-    def click_picture(self, x, y):
-        """A real mouse click on the view at the picture's pixel (x, y), as the view shows it now."""
-        view = self.driver.find_element(By.ID, 'ragy-view')
+    def offset_on_view(self, x, y):
+        """Where the picture's pixel (x, y) is on the view as it shows it now, in CSS pixels from
+        the view's centre, as Selenium's offsets count."""
         width, height, picture_width, picture_height = self.driver.execute_script("""
           const v = document.getElementById('ragy-view'), s = document.getElementById('ragy-screen');
           const box = v.getBoundingClientRect();
           return [box.width, box.height, s.width, s.height];""")
-        # Selenium's offsets count from the element's centre.
-        dx = round((x + 0.5) * width / picture_width - width / 2)
-        dy = round((y + 0.5) * height / picture_height - height / 2)
+        return (round((x + 0.5) * width / picture_width - width / 2),
+                round((y + 0.5) * height / picture_height - height / 2))
+
+    def click_picture(self, x, y):
+        """A real mouse click on the view at the picture's pixel (x, y), as the view shows it now."""
+        view = self.driver.find_element(By.ID, 'ragy-view')
+        dx, dy = self.offset_on_view(x, y)
         self.acted(lambda: ActionChains(self.driver).move_to_element_with_offset(view, dx, dy).click().perform())
 
     def touch_picture(self, x, y, moves=()):
@@ -300,12 +304,7 @@ class Page:
     def drag_picture(self, x, y, dx, dy):
         """A mouse press at the picture's pixel (x, y), moved by (dx, dy) CSS pixels, then let go."""
         view = self.driver.find_element(By.ID, 'ragy-view')
-        width, height, picture_width, picture_height = self.driver.execute_script("""
-          const v = document.getElementById('ragy-view'), s = document.getElementById('ragy-screen');
-          const box = v.getBoundingClientRect();
-          return [box.width, box.height, s.width, s.height];""")
-        ox = round((x + 0.5) * width / picture_width - width / 2)
-        oy = round((y + 0.5) * height / picture_height - height / 2)
+        ox, oy = self.offset_on_view(x, y)
         ActionChains(self.driver).move_to_element_with_offset(view, ox, oy).click_and_hold() \
             .move_by_offset(dx, dy).release().perform()
 

@@ -15,9 +15,10 @@ namespace ragy {
 
 void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   if (!shownAny_ || video.version != shownVersion_) {
-    // Only the part that changed is painted again: a key moves a cursor or switches a few lamps.
+    // A key moves a cursor or switches a few lamps: the page paints again only the rectangle
+    // around what changed (all of the first picture, which the empty one before differs from).
     DrawPicture(video, drawn_);
-    const PictureArea area = shownAny_ ? ChangedArea(shown_, drawn_) : PictureArea{0, 0, drawn_.width, drawn_.height};
+    const PictureArea area = ChangedArea(shown_, drawn_);
     std::swap(shown_, drawn_);
     ragy_show_picture(shown_.indices.data(), shown_.width, shown_.height, shown_.palette.data(),
                       static_cast<int>(shown_.palette.size()), area.x, area.y, area.width, area.height);
