@@ -58,7 +58,7 @@ class Server:
 
 def release(folder, version=None):
     """Copies the built site into `folder`; with `version`, as another release: that version in
-    the page, a changed style sheet, and its service worker made again as the build makes it."""
+    the page, a changed script, and its service worker made again as the build makes it."""
     shutil.copytree(web.SITE, folder)
     if version is None:
         # Files of an older build: the browser's HTTP cache holds them as fresh for hours.
@@ -70,8 +70,8 @@ def release(folder, version=None):
         page = f.read()
     with open(os.path.join(folder, 'index.html'), 'w', encoding='utf-8') as f:
         f.write(page.replace('<footer>ragyinta ', '<footer>ragyinta %s, was ' % version))
-    with open(os.path.join(folder, 'page.css'), 'a', encoding='utf-8') as f:
-        f.write('/* release %s */\n' % version)
+    with open(os.path.join(folder, 'page.js'), 'a', encoding='utf-8') as f:
+        f.write('\n// release %s\n' % version)
     subprocess.run(['cmake', '-DSITE=' + folder, '-DTEMPLATE=' + os.path.join(SOURCE, 'site', 'sw.js.in'),
                     '-DVERSION=' + version, '-P', os.path.join(SOURCE, 'site_stamp.cmake')], check=True)
 
@@ -131,6 +131,12 @@ def updates(site, profile):
           navigator.serviceWorker.ready.then(() => done(true));""")
         pages = [path for path in server.requests if path in ('/', '/index.html')]
         check(pages == ['/'], 'a first visit fetches the page once: %s' % pages)
+        # The style sheet and the page's icon are in the page, its scripts in one file.
+        fetched = {path.split('?')[0] for path in server.requests}
+        check(fetched <= {'/', '/page.js', '/ragyinta.js', '/ragyinta.wasm', '/manifest.webmanifest',
+                          '/icon-192.png', '/sw.js'},
+              'a first visit fetches the page, its script, its program and what installing it needs: %s'
+              % sorted(fetched))
 
         # Release B replaces A on the server.
         shutil.rmtree(live)
@@ -161,10 +167,10 @@ def updates(site, profile):
         page.driver.switch_to.new_window('tab')
         page.open()
         check(footer(page).startswith('ragyinta 9.9.9'), 'the third visit runs release B: ' + footer(page))
-        style = page.driver.execute_async_script("""
+        script = page.driver.execute_async_script("""
           const done = arguments[arguments.length - 1];
-          fetch('page.css').then((r) => r.text()).then(done);""")
-        check('release 9.9.9' in style, 'the third visit has B\'s style sheet')
+          fetch('page.js').then((r) => r.text()).then(done);""")
+        check('release 9.9.9' in script, 'the third visit has B\'s script')
         third = page.driver.current_window_handle
         page.driver.switch_to.window(playing)
         check(page.driver.execute_script('return window.ragyBefore === true') and footer(page) == first,
@@ -201,7 +207,8 @@ def png_size(path):
 
 def installable(site, profile):
     """Chromium finds nothing that keeps it from installing the page as an app: the manifest's
-    icons are there, of the sizes it names. The page describes itself, also without scripts."""
+    icons are there, of the sizes it names. The page has its own icon; it describes itself, also
+    without scripts."""
     page = web.Page(site, profile)
     try:
         page.driver.execute_async_script("""
@@ -221,6 +228,13 @@ def installable(site, profile):
         check(all(named == drawn for named, _, drawn in sizes) and ('192x192', 'any') in [s[:2] for s in sizes] and
               ('512x512', 'any') in [s[:2] for s in sizes] and 'maskable' in [s[1] for s in sizes],
               'the manifest names icons of 192 and 512 pixels and a maskable one, as drawn: %s' % sizes)
+        # The page's own icon is in the page, a PNG that the browser reads.
+        icon = page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1], image = new Image();
+          image.onload = () => done([image.naturalWidth, image.naturalHeight]);
+          image.onerror = () => done(null);
+          image.src = document.querySelector('link[rel=icon]').href;""")
+        check(icon == [128, 128], 'the page\'s icon is a picture of 128 pixels: %s' % icon)
         description = page.driver.execute_script(
             "return document.querySelector('meta[name=description]').getAttribute('content')")
         check(len(description) > 40, 'the page describes itself: ' + description)

@@ -227,7 +227,7 @@ def earlier_release(site, profile):
     tab = Tab(site, profile)
     try:
         # The drive written by the earlier page, alone in the browser's storage.
-        tab.driver.get(site.url + 'page.css')
+        tab.driver.get(site.url + 'manifest.webmanifest')
         tab.driver.execute_async_script("""
           const done = arguments[arguments.length - 1], request = indexedDB.deleteDatabase('/store');
           request.onsuccess = request.onerror = request.onblocked = () => done(true);""")

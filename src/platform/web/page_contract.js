@@ -16,7 +16,7 @@
 //     ragyHideNotice(n)                                 take notice n away, if it is shown
 //     ragyWaitForPress(wake)                            call wake() once a press waits
 //     ragyProgramEnded(status)                          the program has ended
-//   a11y.js (site/), the page's words for a screen reader; optional:
+//   a11y.js (site/, joined after page.js), the page's words for a screen reader; optional:
 //     ragyShowScreen(lines, graphics, board)            the screen's text, rows joined by '\n'
 //     ragyShowBoard({lamps, column, row, lit, target, board, moves, awaiting})
 //   web_drive.js and web_drive_lock.js (put before the program's script):

@@ -18,8 +18,8 @@ function(list_files variable indent)
 endfunction()
 
 # The app's large icons are left to the browser, which fetches them when it installs the page:
-# a first visit does not load them.
-list_files(RAGY_SITE_FILES "  " index.html page.js a11y.js page.css manifest.webmanifest icon.png icon-192.png)
+# a first visit does not load them. The style sheet and the page's icon are in index.html.
+list_files(RAGY_SITE_FILES "  " index.html page.js manifest.webmanifest icon-192.png)
 set(RAGY_SITE_PROGRAMS "")
 file(GLOB programs RELATIVE ${SITE} ${SITE}/*.wasm)
 foreach(program ${programs})

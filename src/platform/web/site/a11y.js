@@ -1,8 +1,9 @@
 // The page for every player: the screen in words for a screen reader (what each text cell says,
 // the board as a grid of lamps, announcements after every move), the words that say how the
-// game starts, and the full-screen button. Runs after page.js, which has made window.Module;
-// the program calls Module.ragyShowScreen and Module.ragyShowBoard at a poll when what they
-// tell has changed, so the page's text changes only then, and only where it changed.
+// game starts, and the full-screen button. The site's page.js is page.js and then this: it runs
+// once page.js has made window.Module. The program calls Module.ragyShowScreen and
+// Module.ragyShowBoard at a poll when what they tell has changed, so the page's text changes
+// only then, and only where it changed.
 'use strict';
 
 (function() {
