@@ -341,19 +341,22 @@ class Page:
 
 
 # The picture's pixels that the view does not show as they are: the view holds the picture
-# enlarged by whole multiples, each pixel a block, read here at the block's middle.
+# enlarged by whole multiples, each pixel a block, every pixel of which is read here.
 VIEW_UNLIKE_SCREEN = """
   const s = document.getElementById('ragy-screen'), v = document.getElementById('ragy-view');
   const across = v.width / s.width, down = v.height / s.height;
   if (across !== Math.floor(across) || down !== Math.floor(down)) return -1;
-  const picture = s.getContext('2d').getImageData(0, 0, s.width, s.height).data;
-  const view = v.getContext('2d').getImageData(0, 0, v.width, v.height).data;
+  const picture = new Uint32Array(s.getContext('2d').getImageData(0, 0, s.width, s.height).data.buffer);
+  const view = new Uint32Array(v.getContext('2d').getImageData(0, 0, v.width, v.height).data.buffer);
   let unlike = 0;
   for (let y = 0; y < s.height; y++) {
     for (let x = 0; x < s.width; x++) {
-      const i = (y * s.width + x) * 4;
-      const j = ((y * down + (down >> 1)) * v.width + x * across + (across >> 1)) * 4;
-      if (picture[i] !== view[j] || picture[i + 1] !== view[j + 1] || picture[i + 2] !== view[j + 2]) unlike++;
+      const pixel = picture[y * s.width + x];
+      let same = true;
+      for (let j = y * down * v.width + x * across, row = 0; row < down && same; row++, j += v.width) {
+        for (let k = 0; k < across; k++) same = same && view[j + k] === pixel;
+      }
+      if (!same) unlike++;
     }
   }
   return unlike;"""
@@ -387,6 +390,12 @@ def first_board(site, profile):
         page.keys(Keys.ARROW_LEFT, Keys.ARROW_UP, Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN,
                   Keys.SPACE, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN, Keys.SPACE, Keys.BACKSPACE)
         page.same_as(native['switched'], 'moves and switchings')
+        # A move changes a few pixels, and only they are drawn again: the view shows them as the
+        # picture has them, there and back.
+        for key in (Keys.ARROW_LEFT, Keys.ARROW_RIGHT):
+            page.keys(key)
+            unlike = page.driver.execute_script(VIEW_UNLIKE_SCREEN)
+            check(unlike == 0, 'a move alone: the view shows the whole picture as it stands (%d pixels differ)' % unlike)
         check(page.text('ragy-notice') == '', 'no notice on a new drive: ' + page.text('ragy-notice'))
         # The view: 4:3, its canvas the picture enlarged by the smallest whole multiples that
         # reach the view's pixels, so the browser's smooth step only shrinks, by less than one.

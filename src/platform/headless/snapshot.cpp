@@ -78,9 +78,15 @@ void DrawPicture(const Video& video, IndexedPicture& pic) {
   const GraphicsScreen& g = video.graphics;
   pic.width = GraphicsScreen::kWidth;
   pic.height = GraphicsScreen::kHeight;
-  pic.palette.assign(kEgaPalette.begin(), kEgaPalette.end());
-  pic.palette[0] = kEgaPalette[g.Background()];
+  const auto palette = GraphicsPalette(g);
+  pic.palette.assign(palette.begin(), palette.end());
   pic.indices.assign(g.Pixels(), g.Pixels() + pic.width * pic.height);
+}
+
+std::array<std::uint32_t, 16> GraphicsPalette(const GraphicsScreen& screen) {
+  std::array<std::uint32_t, 16> palette = kEgaPalette;
+  palette[0] = kEgaPalette[screen.Background()];
+  return palette;
 }
 
 namespace {

@@ -21,6 +21,9 @@ std::string SnapshotText(const Video& video);
 IndexedPicture PictureOf(const Video& video);
 // The same into `picture`, whose storage is used again: for a front end that draws every frame.
 void DrawPicture(const Video& video, IndexedPicture& picture);
+// The colours of the graphics screen's values, as a picture of it has them: value 0 is the
+// background colour.
+std::array<std::uint32_t, 16> GraphicsPalette(const GraphicsScreen& screen);
 
 // Writes an 8-bit paletted PNG; false with `error` set ("cannot write PATH: why") when the
 // file cannot be written.

@@ -17,9 +17,16 @@ void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   if (!shownAny_ || video.version != shownVersion_) {
     // A key moves a cursor or switches a few lamps: the page paints again only the rectangle
     // around what changed (all of the first picture, which the empty one before differs from).
-    DrawPicture(video, drawn_);
-    const PictureArea area = ChangedArea(shown_, drawn_);
-    std::swap(shown_, drawn_);
+    // The graphics screen is compared where it stands; the text screen is drawn first.
+    PictureView now;
+    if (video.mode == Video::Mode::kGraphics) {
+      palette_ = GraphicsPalette(video.graphics);
+      now = {GraphicsScreen::kWidth, GraphicsScreen::kHeight, video.graphics.Pixels(), palette_};
+    } else {
+      DrawPicture(video, drawn_);
+      now = {drawn_.width, drawn_.height, drawn_.indices.data(), drawn_.palette};
+    }
+    const PictureArea area = Follow(shown_, now);
     ragy_show_picture(shown_.indices.data(), shown_.width, shown_.height, shown_.palette.data(),
                       static_cast<int>(shown_.palette.size()), area.x, area.y, area.width, area.height);
     shownVersion_ = video.version;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,7 +47,8 @@ class WebFrontEnd : public FrontEnd {
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;
   IndexedPicture shown_;  // the picture on the page
-  IndexedPicture drawn_;  // the next one, drawn into the storage of the one before
+  IndexedPicture drawn_;  // the text screen's, drawn
+  std::array<std::uint32_t, 16> palette_{};  // the graphics screen's colours
   GameStatus shownStatus_{-1, -1};
   int shownAwaiting_ = -1;  // what the page's buttons and name field were last set for
   GameStatus status_;

@@ -15,7 +15,8 @@
   const viewContext = view.getContext('2d');
 
   let image = null;  // the picture's pixels, kept from frame to frame
-  let rgba = null;
+  let rgba = null;   // the same, a word a pixel
+  const colours = new Uint32Array(256);  // the palette's, as those words
   // Presses not yet taken by the program: {kind: 'key', code, key}, {kind: 'picture', x, y} in
   // the picture's pixels, {kind: 'yes'} and {kind: 'no'} from the buttons beside it, and
   // {kind: 'pad', buttons, x, y, time}: the gamepads as they stand (see readPads).
@@ -74,12 +75,13 @@
   // that smoothly to the view, the last, fractional step only (none where the multiple fits).
   let viewWidth = 0;
   let viewHeight = 0;
+  const multiples = () => [Math.max(1, Math.ceil(viewWidth / screen.width)),
+                           Math.max(1, Math.ceil(viewHeight / screen.height))];
   // `area` (the picture's pixels that changed) is all that needs drawing again, unless the
   // view's size changed.
   function present(area) {
     if (!viewWidth || !viewHeight) return;
-    const across = Math.max(1, Math.ceil(viewWidth / screen.width));
-    const down = Math.max(1, Math.ceil(viewHeight / screen.height));
+    const [across, down] = multiples();
     const width = screen.width * across;
     const height = screen.height * down;
     if (view.width !== width || view.height !== height) {
@@ -94,6 +96,38 @@
     } else {
       viewContext.drawImage(screen, 0, 0, width, height);
     }
+  }
+
+  // A small change (a key's: the cursor, a few lamps) is enlarged here and put on the view
+  // whole. Drawn from the 1:1 canvas instead, it would cost the browser a copy of that canvas
+  // (the frame before still holds it) on top of the view's own: more than enlarging a few
+  // thousand pixels. Whether it was shown; a large change, or one while the view's size is
+  // to change, is left to present().
+  const kMostEnlarged = 1 << 16;  // the view's pixels of a small change at most
+  let enlarged = null;            // {image, words} of the last small change's size
+  function presentEnlarged(area) {
+    if (!viewWidth || !viewHeight) return false;
+    const [across, down] = multiples();
+    const width = area.width * across;
+    const height = area.height * down;
+    if (view.width !== screen.width * across || view.height !== screen.height * down ||
+        width * height > kMostEnlarged) {
+      return false;
+    }
+    if (!enlarged || enlarged.image.width !== width || enlarged.image.height !== height) {
+      const image = new ImageData(width, height);
+      enlarged = {image, words: new Uint32Array(image.data.buffer)};
+    }
+    const words = enlarged.words;
+    for (let y = area.y, at = 0; y < area.y + area.height; y++) {
+      const line = at;
+      for (let i = y * screen.width + area.x, end = i + area.width; i < end; i++) {
+        for (let k = 0; k < across; k++) words[at++] = rgba[i];
+      }
+      for (let k = 1; k < down; k++, at += width) words.copyWithin(at, line, line + width);
+    }
+    viewContext.putImageData(enlarged.image, area.x * across, area.y * down);
+    return true;
   }
 
   function fitView() {
@@ -142,13 +176,17 @@
         area = {x: 0, y: 0, width, height};
       }
       // 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
-      const colours = Array.from(palette, (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16);
+      for (let i = 0; i < palette.length; i++) {
+        const rgb = palette[i];
+        colours[i] = 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;
+      }
       for (let y = area.y; y < area.y + area.height; y++) {
         for (let i = y * width + area.x, end = i + area.width; i < end; i++) rgba[i] = colours[indices[i]];
       }
       if (area.width > 0 && area.height > 0) {
+        const shown = presentEnlarged(area);
         screenContext.putImageData(image, 0, 0, area.x, area.y, area.width, area.height);
-        present(area);
+        if (!shown) present(area);
       }
       // Read by the tests and the benchmark: how many frames, and when the first and the last.
       window.ragyFrames = (window.ragyFrames || 0) + 1;
