@@ -1,8 +1,14 @@
-# Writes index.html from its template with what a first visit would otherwise fetch apart, each
-# response with its own headers: the style sheet (STYLE), without its comments, and the page's
-# icon (ICON, a PNG) as a data: URL. The app's icons stay files of the manifest's.
-# usage: cmake -DTEMPLATE=index.html.in -DSTYLE=page.css -DICON=icon.png -DOUT=index.html
-#              -DPROJECT_VERSION=... -Djspi_program=... -Dfallback_program=... -P site_page.cmake
+# Writes index.html from its template with the script that chooses the program's build
+# (CHOOSER), and what a first visit would otherwise fetch apart, each response with its own
+# headers: the style sheet (STYLE), without its comments, and the page's icon (ICON, a PNG) as a
+# data: URL. The app's icons stay files of the manifest's.
+# usage: cmake -DTEMPLATE=index.html.in -DCHOOSER=choose.js -DSTYLE=page.css -DICON=icon.png
+#              -DOUT=index.html -DPROJECT_VERSION=... -Djspi_program=... -Dfallback_program=...
+#              -P site_page.cmake
+
+file(READ ${CHOOSER} chooser)
+string(STRIP "${chooser}" chooser)
+string(CONFIGURE "${chooser}" RAGY_PAGE_CHOOSER @ONLY)
 
 # The style sheet's text holds semicolons: every use of it is quoted, never a list.
 file(READ ${STYLE} style)

@@ -1,0 +1,22 @@
+// The build of the page's program that this browser runs, and only its files fetched, from the
+// start: JSPI's where it has JSPI and wasm exceptions, else Asyncify's. Its script runs after
+// page.js. Put at the top of index.html; written for every browser, JSPI or not.
+(function() {
+  var wasm = window.WebAssembly, jspi = false;
+  try {
+    // A module of one function that catches its tag's exceptions.
+    jspi = !!(wasm.Suspending && wasm.promising && wasm.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4,
+      1, 96, 0, 0, 3, 2, 1, 0, 13, 3, 1, 0, 0, 10, 9, 1, 7, 0, 6, 64, 7, 0, 11, 11])));
+  } catch (e) {}
+  var program = window.ragyProgram = jspi ? '@jspi_program@' : '@fallback_program@';
+  var add = function(parent, tag, set) {
+    var element = document.createElement(tag);
+    for (var name in set) element[name] = set[name];
+    parent.appendChild(element);
+  };
+  add(document.head, 'link', {rel: 'preload', href: program + '.wasm', as: 'fetch', crossOrigin: 'anonymous'});
+  add(document.head, 'link', {rel: 'preload', href: program + '.js', as: 'script'});
+  document.addEventListener('DOMContentLoaded', function() {
+    add(document.body, 'script', {src: program + '.js'});
+  });
+})();
