@@ -18,15 +18,6 @@ namespace fs = std::filesystem;
 
 const char* const kRoot = "/store/drive";
 
-std::string Outcome(const std::function<void()>& step) {
-  try {
-    step();
-    return "ok";
-  } catch (const PlatformError& e) {
-    return "error " + e.text;
-  }
-}
-
 // The file `name` of \basic: "has" and its bytes, or the error.
 std::string FileIn(DriveFiles& files, const char* name) {
   try {

@@ -139,41 +139,36 @@ mergeInto(LibraryManager.library, {
     return bytes.length;
   },
 
-  ragy_drive_write: function(path, bytes, size) {
+  // A change of the page's files: 0, or -1 when it cannot be made.
+  $ragyChangeFiles: function(change) {
     try {
-      Module['ragyFiles'].writeFile(UTF8ToString(path), HEAPU8.subarray(bytes, bytes + size));
+      change(Module['ragyFiles']);
       return 0;
     } catch (e) {
       return -1;
     }
   },
 
-  ragy_drive_make_folder: function(path) {
-    try {
-      Module['ragyFiles'].mkdir(UTF8ToString(path));
-      return 0;
-    } catch (e) {
-      return -1;
-    }
+  ragy_drive_write__deps: ['$ragyChangeFiles'],
+  ragy_drive_write: function(path, bytes, size) {
+    return ragyChangeFiles((files) => files.writeFile(UTF8ToString(path), HEAPU8.subarray(bytes, bytes + size)));
   },
+
+  ragy_drive_make_folder__deps: ['$ragyChangeFiles'],
+  ragy_drive_make_folder: function(path) { return ragyChangeFiles((files) => files.mkdir(UTF8ToString(path))); },
+
+  ragy_drive_remove__deps: ['$ragyChangeFiles'],
+  ragy_drive_remove: function(path) { return ragyChangeFiles((files) => files.remove(UTF8ToString(path))); },
 
   ragy_drive_names: function(path, to, size) {
+    let names;
     try {
-      const names = Module['ragyFiles'].names(UTF8ToString(path)).join('/');
-      stringToUTF8(names, to, size);
-      return lengthBytesUTF8(names);
+      names = Module['ragyFiles'].names(UTF8ToString(path)).join('/');
     } catch (e) {
       return -1;
     }
-  },
-
-  ragy_drive_remove: function(path) {
-    try {
-      Module['ragyFiles'].remove(UTF8ToString(path));
-      return 0;
-    } catch (e) {
-      return -1;
-    }
+    stringToUTF8(names, to, size);
+    return lengthBytesUTF8(names);
   },
 
   ragy_local_time_of_day: function() {
