@@ -8,9 +8,10 @@
 
 #include "platform/command_line.h"
 #include "platform/control.h"
-#include "platform/drive.h"
 #include "platform/error_line.h"
+#include "platform/page_drive.h"
 #include "platform/platform.h"
+#include "platform/web/browser_store.h"
 #include "platform/web/page_contract.h"
 #include "platform/web/web_front_end.h"
 #include "scores/first_table.h"
@@ -59,7 +60,8 @@ EMSCRIPTEN_KEEPALIVE void ragy_table_path(char* path, int pathSize) {
 int main() {
   // The drive is made there when it is missing, whole, by the drive's own code; the game starts
   // in the folder where the native program starts by default.
-  ragy::Drive drive(DriveRoot(), ragy::Options{}.startDir);
+  ragy::BrowserStore store;
+  ragy::PageDrive drive(store, DriveRoot(), ragy::Options{}.startDir);
   int status = 1;
   try {
     // The instructions need no drive: they are shown while the page's storage is still read.

@@ -9,25 +9,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 #include "platform/control.h"
+#include "platform/drive_path.h"
 #include "platform/drive_walk.h"
 #include "platform/fd.h"
 
 namespace ragy {
 namespace {
-
-bool PlainName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
-std::string DrivePath(const std::vector<std::string>& folders) {
-  std::string s;
-  for (const std::string& f : folders) s += "\\" + f;
-  return s.empty() ? "\\" : s;
-}
 
 // A check that fails: `why` into its `error`.
 bool Refused(std::string& error, std::string why) {
@@ -47,28 +36,7 @@ std::filesystem::path Drive::Normalised(const std::filesystem::path& dir) {
 }
 
 std::optional<std::vector<std::string>> Drive::ParseStartDir(std::string_view path) {
-  std::vector<std::string> folders;
-  std::string part;
-  const auto flush = [&]() -> bool {
-    if (part.empty() || part == ".") {
-    } else if (part == "..") {
-      if (folders.empty()) return false;
-      folders.pop_back();
-    } else {
-      folders.push_back(part);
-    }
-    part.clear();
-    return true;
-  };
-  for (char ch : path) {
-    if (ch == '\\' || ch == '/') {
-      if (!flush()) return std::nullopt;
-    } else {
-      part += ch;
-    }
-  }
-  if (!flush()) return std::nullopt;
-  return folders;
+  return DriveFolders(path);
 }
 
 bool Drive::RootUsable(std::string& error) const {
@@ -137,14 +105,7 @@ bool Drive::ResultCanBeKept(const DriveSeed& seed, std::string& error) const {
 }
 
 void Drive::ChangeDirectory(std::string_view path) {
-  // A path from the root, or one relative to the current directory such as "..".
-  const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
-  std::string full;
-  if (!fromRoot) {
-    for (const std::string& f : current_) full += f + "\\";
-  }
-  full += path;
-  const auto target = ParseStartDir(full);
+  const auto target = FoldersAfter(current_, path);
   if (!target) throw PlatformError{kPathNotFound};
 
   Fd folder;
@@ -170,15 +131,6 @@ void Drive::ReadFile(std::string_view name, const std::function<void(ByteSource&
   read(source);
 }
 
-std::string Drive::ReadFile(std::string_view name) {
-  std::string bytes;
-  ReadFile(name, [&](ByteSource& source) {
-    char buf[8192];
-    while (const std::size_t n = source.Read(buf, sizeof buf)) bytes.append(buf, n);
-  });
-  return bytes;
-}
-
 void Drive::RewriteFile(std::string_view name, const RewriteContent& content,
                         const std::function<bool()>& whileLocked) {
   if (!PlainName(name)) throw PlatformError{kAccessError};
@@ -191,10 +143,6 @@ void Drive::RewriteFile(std::string_view name, const RewriteContent& content,
   RewriteOptions options = rewrite_;
   options.whileLocked = whileLocked;
   RewriteInFolder(folder, leaf, content, options);
-}
-
-void Drive::ReplaceFile(std::string_view name, std::string_view bytes) {
-  RewriteFile(name, [&](ByteSource*) -> std::optional<std::string> { return std::string(bytes); });
 }
 
 }  // namespace ragy

@@ -8,24 +8,14 @@
 #include <vector>
 
 #include "platform/byte_source.h"
+#include "platform/drive_files.h"
 #include "platform/file_rewrite.h"
 
 namespace ragy {
 
-// What a new drive holds: one file in one folder below the root. The program gives it (the
-// score file and its first table), so the drive knows nothing of what the file means.
-struct DriveSeed {
-  std::string folder;
-  std::string file;
-  std::string bytes;
-  // Whether the program can read a file of this name as it stands: the error text it would
-  // fail with, std::nullopt when it can. Empty: any content will do.
-  std::function<std::optional<std::string>(ByteSource& file)> readable;
-};
-
-// The game's drive: drive paths such as \basic\ragy map under a host directory, and never
-// reach outside it. Failures throw PlatformError with the game's error texts.
-class Drive {
+// The game's drive in a folder of the host: drive paths such as \basic\ragy map under a host
+// directory, and never reach outside it. Failures throw PlatformError with the game's error texts.
+class Drive : public DriveFiles {
  public:
   // `root` is taken as Normalised gives it; `start` is the current directory at start, as
   // folder names below the root.
@@ -55,19 +45,13 @@ class Drive {
   // ("\basic\ragy: File not found").
   bool ResultCanBeKept(const DriveSeed& seed, std::string& error) const;
 
-  // Changes the current directory: a path from the root ("\basic"), or one relative to the
-  // current directory ("..").
-  void ChangeDirectory(std::string_view path);
-  // Gives a file of the current directory to `read`, to read in pieces.
-  void ReadFile(std::string_view name, const std::function<void(ByteSource&)>& read);
-  // The whole content of a small file of the current directory.
-  std::string ReadFile(std::string_view name);
-  // Rewrites a file of the current directory as RewriteInFolder does: a locked
-  // read-modify-write, whole or not at all. `whileLocked` as RewriteOptions has it.
+  void ChangeDirectory(std::string_view path) override;
+  using DriveFiles::ReadFile;
+  void ReadFile(std::string_view name, const std::function<void(ByteSource&)>& read) override;
+  // As RewriteInFolder does it: under a lock file beside the file, through a temporary file
+  // renamed over it. `whileLocked` as RewriteOptions has it.
   void RewriteFile(std::string_view name, const RewriteContent& content,
-                   const std::function<bool()>& whileLocked = nullptr);
-  // Replaces the content of a file of the current directory, whole or not at all.
-  void ReplaceFile(std::string_view name, std::string_view bytes);
+                   const std::function<bool()>& whileLocked = nullptr) override;
   // Called at each step of every rewrite, the set-up's own included; for tests that hold a
   // rewrite up.
   void SetRewriteHook(RewriteHook hook) { rewrite_.hook = std::move(hook); }

@@ -11,7 +11,7 @@ int Whole(float v) { return static_cast<int>(std::lround(v)); }
 std::optional<int> Whole(std::optional<float> v) { return v ? std::optional<int>(Whole(*v)) : std::nullopt; }
 }  // namespace
 
-Platform::Platform(FrontEnd& frontEnd, Drive& drive) : frontEnd_(frontEnd), drive_(drive) {}
+Platform::Platform(FrontEnd& frontEnd, DriveFiles& drive) : frontEnd_(frontEnd), drive_(drive) {}
 
 void Platform::PumpFrontEnd() {
   GameStatus status = statusSource_ ? statusSource_() : GameStatus{};

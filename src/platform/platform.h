@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drive.h"
+#include "platform/drive_files.h"
 #include "platform/front_end.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -17,7 +17,7 @@ namespace ragy {
 // takes over between any two steps of the game without the game's code knowing of it.
 class Platform {
  public:
-  Platform(FrontEnd& frontEnd, Drive& drive);
+  Platform(FrontEnd& frontEnd, DriveFiles& drive);
 
   FunctionKeyWatch& Watch() { return watch_; }
   // Registers a handler with the watch; F12 needs an enhanced keyboard ("Illegal function call").
@@ -74,7 +74,7 @@ class Platform {
   std::string ReadFile(std::string_view name);
   void ReadFile(std::string_view name, const std::function<void(ByteSource&)>& read);
   void WriteFile(std::string_view name, std::string_view bytes);
-  // A locked read-modify-write of a file (Drive::RewriteFile). While another game holds the
+  // A locked read-modify-write of a file (DriveFiles::RewriteFile). While another game holds the
   // lock, the front end may keep its window alive with kWaitingNotice (FrontEnd::WaitOutside).
   void RewriteFile(std::string_view name, const RewriteContent& content);
   static constexpr const char* kWaitingNotice =
@@ -102,7 +102,7 @@ class Platform {
   };
 
   FrontEnd& frontEnd_;
-  Drive& drive_;
+  DriveFiles& drive_;
   FunctionKeyWatch watch_;
   Keyboard keyboard_{watch_};
   Video video_;

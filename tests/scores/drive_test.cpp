@@ -23,15 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Outcome(const std::function<void()>& step) {
-  try {
-    step();
-    return "ok";
-  } catch (const PlatformError& e) {
-    return "error " + e.text;
-  }
-}
-
 std::string Joined(const std::vector<std::string>& folders) {
   std::string s;
   for (const auto& f : folders) s += "\\" + f;

@@ -40,6 +40,15 @@ int Scripted::Run() {
   return RunProgram(*platform_);
 }
 
+std::string Outcome(const std::function<void()>& step) {
+  try {
+    step();
+    return "ok";
+  } catch (const PlatformError& e) {
+    return "error " + e.text;
+  }
+}
+
 std::string RunStep(Program& p, void (*step)(Program&)) {
   try {
     step(p);

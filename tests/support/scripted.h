@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,9 @@ class Scripted {
   std::unique_ptr<HeadlessFrontEnd> frontEnd_;
   std::unique_ptr<Platform> platform_;
 };
+
+// How a step on a drive ended: "ok", or "error" and the game's error text.
+std::string Outcome(const std::function<void()>& step);
 
 // Runs `step` on a fresh program on `io`; returns how it ended: "returned", "restart",
 // "end N" or "error TEXT".

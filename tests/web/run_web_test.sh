@@ -3,7 +3,7 @@
 # a tool it needs is missing.
 #   build DIR                     builds the web edition into DIR (scripts/build-web.sh)
 #   golden DIR                    replays the golden scripts with node DIR/headless/ragyinta.js
-#   files DIR                     the page's own files under node, case by case
+#   files DIR                     the page's own files (page_files.js) under node, case by case
 #   numbers DIR NUMBER_TABLE      compares the node build's number table with the native one
 #   browser DIR RAGYINTA PYTHON3 [TEST]
 #                                 plays the page DIR/site in headless Chromium: TEST.py of this
@@ -33,8 +33,8 @@ case $what in
     exec sh "$here/../golden/check_golden.sh" node "$dir/headless/ragyinta.js"
     ;;
   files)
-    need_web
-    exec node "$dir/wasm/src/platform/web/page_files_test.js"
+    command -v node >/dev/null 2>&1 || skip "no node (apt-get install nodejs)"
+    exec node "$here/page_files_test.js" "$here/../../src/platform/web/page_files.js"
     ;;
   numbers)
     need_web

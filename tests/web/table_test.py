@@ -155,9 +155,9 @@ def while_held(site, profile, no_locks):
           window.ragyWaiting = false;
           for (const key of ['B', 'e', 't', 'a', 'Enter'])
             document.dispatchEvent(new KeyboardEvent('keydown', {code: key === 'Enter' ? key : '', key, bubbles: true}));""")
-        # The rewrite has its lock file open while it waits for the lock.
+        # The rewrite has asked for the lock and waits for it.
         WebDriverWait(player.driver, 30).until(lambda d: d.execute_script(
-            "return Module.ragyFiles.openPaths().some((path) => path && path.endsWith('/.ragy.lock'))"))
+            "return Module.ragyProgramTurn === 'asked'"))
         with open(other, 'rb') as f:
             holder.use().driver.execute_async_script(STORE, TABLE, list(f.read()))
         holder.driver.execute_script('window.ragyLetGo()')

@@ -52,9 +52,24 @@ void ragy_wait_for_press();
 void ragy_wait_for_drive();
 // The drive's folder in the stored files, cut to `size` bytes with its terminating zero.
 void ragy_drive_root(char* to, int size);
-// The drive's lock across the page's tabs, for flock: 0, or -1 for a lock only tried (LOCK_NB)
-// that another tab holds. May sleep until the lock is free.
-int ragy_flock(int fd, int operation);
+// The drive's lock across the page's tabs, taken on the stored drive read again: 0, or -1 when
+// it was only tried (`tryOnly`) and another tab holds it. May sleep until the lock is free.
+int ragy_drive_lock(int tryOnly);
+// Stores the drive, then lets its lock go.
+void ragy_drive_unlock();
+// The page's files at absolute paths in UTF-8. What is at `path`: 0 nothing, 1 a file, 2 a folder.
+int ragy_drive_kind(const char* path);
+// Up to `size` bytes of a file from `offset` into `buffer`; the count, 0 at its end.
+int ragy_drive_read(const char* path, double offset, char* buffer, int size);
+// A new file, or new bytes in place of a file's, in one step: 0, or -1 when it cannot be.
+int ragy_drive_write(const char* path, const char* bytes, int size);
+// Makes a folder in its existing parent: 0, or -1 when it cannot be.
+int ragy_drive_make_folder(const char* path);
+// The names of what a folder holds, one after the other with '/' between them, cut to `size`
+// bytes with a terminating zero: the length of the whole, or -1 for what is not a folder.
+int ragy_drive_names(const char* path, char* to, int size);
+// Removes a file: 0, or -1 when it cannot be.
+int ragy_drive_remove(const char* path);
 
 // The browser's local time of day in hundredths of a second since midnight.
 int ragy_local_time_of_day();

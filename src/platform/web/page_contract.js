@@ -19,19 +19,21 @@
 //   a11y.js (site/, joined after page.js), the page's words for a screen reader; optional:
 //     ragyShowScreen(lines, graphics, board)            the screen's text, rows joined by '\n'
 //     ragyShowBoard({lamps, column, row, lit, target, board, moves, awaiting})
-//   web_drive.js and web_drive_lock.js (put before the program's script):
+//   page_files.js, web_drive.js and web_drive_lock.js (put before the program's script):
+//     ragyFiles                                         the page's files (below)
 //     ragyDriveRoot                                     the drive's folder in the stored files
 //     ragyWhenDriveArrived(then)                        call then() once the stored files are in
-//     ragyFlock(fd, operation, wake)                    the drive's lock across the page's tabs
+//     ragyDriveTurn(tryOnly, wake), ragyEndDriveTurn()  the program's turn with the drive, under
+//                                                       its lock across the page's tabs
 //     ragyLockDrive, ragyChangeDrive, ragySaveNow       the page's own turns with the drive
 //
 // What the program gives the page (EXPORTED_FUNCTIONS and EXPORTED_RUNTIME_METHODS in
 // CMakeLists.txt): _main; _ragy_check_table(bytes, size, error, errorSize) -> 1 or 0, whether
 // the game reads a score file; _ragy_table_path() -> the table's path in the stored files;
-// _malloc, _free, HEAPU8, UTF8ToString for those calls; ragyFiles (web_files.js), the page's
-// files, whose drive web_drive.js stores: readFile(path), writeFile(path, bytes),
-// mkdirTree(path), renamePath(from, to), exists(path), for absolute paths, throwing an Error
-// with its errno when a call fails.
+// _malloc, _free, HEAPU8, UTF8ToString for those calls. The page's files (page_files.js), whose
+// drive web_drive.js stores, are Module.ragyFiles: kind(path), exists(path), readFile(path),
+// writeFile(path, bytes), mkdirTree(path), for absolute paths, throwing an Error when a call
+// cannot be made.
 mergeInto(LibraryManager.library, {
   ragy_show_picture: function(indices, width, height, palette, colours, x, y, areaWidth, areaHeight) {
     Module['ragyShowPicture'](HEAPU8.subarray(indices, indices + width * height), width, height,
@@ -103,9 +105,9 @@ mergeInto(LibraryManager.library, {
     Asyncify.handleSleep(function(wake) { Module['ragyWhenDriveArrived'](wake); });
   },
 
-  ragy_flock__deps: ['$Asyncify'],
-  ragy_flock: function(fd, operation) {
-    return Asyncify.handleSleep(function(wake) { Module['ragyFlock'](fd, operation, wake); });
+  ragy_drive_lock__deps: ['$Asyncify'],
+  ragy_drive_lock: function(tryOnly) {
+    return Asyncify.handleSleep(function(wake) { Module['ragyDriveTurn'](!!tryOnly, wake); });
   },
 #else
   ragy_wait_for_press: function() {
@@ -118,13 +120,56 @@ mergeInto(LibraryManager.library, {
   },
   ragy_wait_for_drive__postset: '_ragy_wait_for_drive = new WebAssembly.Suspending(_ragy_wait_for_drive);',
 
-  ragy_flock: function(fd, operation) {
-    return new Promise(function(wake) { Module['ragyFlock'](fd, operation, wake); });
+  ragy_drive_lock: function(tryOnly) {
+    return new Promise(function(wake) { Module['ragyDriveTurn'](!!tryOnly, wake); });
   },
-  ragy_flock__postset: '_ragy_flock = new WebAssembly.Suspending(_ragy_flock);',
+  ragy_drive_lock__postset: '_ragy_drive_lock = new WebAssembly.Suspending(_ragy_drive_lock);',
 #endif
 
   ragy_drive_root: function(to, size) { stringToUTF8(Module['ragyDriveRoot'], to, size); },
+
+  ragy_drive_unlock: function() { Module['ragyEndDriveTurn'](); },
+
+  // The page's files, for the program's drive: a path is given as UTF-8.
+  ragy_drive_kind: function(path) { return Module['ragyFiles'].kind(UTF8ToString(path)); },
+
+  ragy_drive_read: function(path, offset, buffer, size) {
+    const bytes = Module['ragyFiles'].read(UTF8ToString(path), offset, size);
+    HEAPU8.set(bytes, buffer);
+    return bytes.length;
+  },
+
+  // A change of the page's files: 0, or -1 when it cannot be made.
+  $ragyChangeFiles: function(change) {
+    try {
+      change(Module['ragyFiles']);
+      return 0;
+    } catch (e) {
+      return -1;
+    }
+  },
+
+  ragy_drive_write__deps: ['$ragyChangeFiles'],
+  ragy_drive_write: function(path, bytes, size) {
+    return ragyChangeFiles((files) => files.writeFile(UTF8ToString(path), HEAPU8.subarray(bytes, bytes + size)));
+  },
+
+  ragy_drive_make_folder__deps: ['$ragyChangeFiles'],
+  ragy_drive_make_folder: function(path) { return ragyChangeFiles((files) => files.mkdir(UTF8ToString(path))); },
+
+  ragy_drive_remove__deps: ['$ragyChangeFiles'],
+  ragy_drive_remove: function(path) { return ragyChangeFiles((files) => files.remove(UTF8ToString(path))); },
+
+  ragy_drive_names: function(path, to, size) {
+    let names;
+    try {
+      names = Module['ragyFiles'].names(UTF8ToString(path)).join('/');
+    } catch (e) {
+      return -1;
+    }
+    stringToUTF8(names, to, size);
+    return lengthBytesUTF8(names);
+  },
 
   ragy_local_time_of_day: function() {
     const now = new Date();

@@ -5,8 +5,7 @@
 // player's table. The page's tabs share the
 // stored drive, each with its own copy, so every change of the drive is made under the drive's
 // lock (web_drive_lock.js) on a copy just read again, and stored before the lock is let go:
-// the program's rewrites take the lock with flock, which every rewrite calls before it reads the
-// file. A tab that stays open reads the stored drive again when another tab has stored it and
+// the program's drive takes the lock before it reads a file to rewrite it (ragyDriveTurn). A tab that stays open reads the stored drive again when another tab has stored it and
 // when it is shown again, so it shows the table as it stands. A save that fails is told to the
 // page (Module.ragyNotice), never dropped.
 Module['preInit'] = Module['preInit'] || [];
@@ -27,7 +26,8 @@ Module['preInit'].push(function() {
   };
   const kDrive = '/store/drive';
   Module['ragyDriveRoot'] = kDrive;
-  PageFiles.mkdirTree('/store');
+  const files = Module['ragyFiles'];  // page_files.js
+  files.mkdirTree('/store');
   let database = null;  // the stored drive's IndexedDB database, while it keeps the drive
 
   // The stored drive is the database /store as emscripten's IDBFS has always kept it, so that a
@@ -70,25 +70,25 @@ Module['preInit'].push(function() {
       if (!folder && !ArrayBuffer.isView(record.contents)) {
         throw new Error('a stored file without its bytes: ' + path);
       }
-      PageFiles.place(path, record.mode, record.timestamp.getTime(), folder ? null : record.contents);
+      files.place(path, record.mode, record.timestamp.getTime(), folder ? null : record.contents);
     }
   };
   // Stores this tab's copy of the drive in one transaction: every folder and file of it, and
   // the removal of every stored one that it no longer has. Resolves once it is stored. A copy
   // without the drive's folder is never stored: that would remove the stored table.
   const store = () => new Promise((resolve, reject) => {
-    const local = new Map(PageFiles.tree(kDrive));
+    const local = new Map(files.tree(kDrive));
     if (!local.has(kDrive)) throw new Error('this tab has no drive to store');
     const transaction = database.transaction(kFiles, 'readwrite');
-    const files = transaction.objectStore(kFiles);
-    files.getAllKeys().onsuccess = (event) => {
+    const records = transaction.objectStore(kFiles);
+    records.getAllKeys().onsuccess = (event) => {
       for (const path of event.target.result) {
-        if (typeof path === 'string' && shared(path) && !local.has(path)) files.delete(path);
+        if (typeof path === 'string' && shared(path) && !local.has(path)) records.delete(path);
       }
       local.forEach((node, path) => {
         const record = {timestamp: new Date(node.mtime), mode: node.mode};
-        if (!isFolder(node.mode)) record.contents = node.data.slice(0, node.size);
-        files.put(record, path);
+        if (!node.entries) record.contents = node.data.slice();
+        records.put(record, path);
       });
     };
     transaction.oncomplete = () => resolve();
@@ -162,38 +162,28 @@ Module['preInit'].push(function() {
     if (document.visibilityState === 'visible') refresh();
   });
 
-  // The program's rewrite holds the lock from its flock on the lock file beside the file (the
-  // first exclusive lock it takes) until it closes that file, by which time it has renamed the
-  // new file into place; a non-blocking flock there only tries the lock (and gives -1 when
-  // another tab holds it). The locks that the rewrite takes while it holds that one (the
-  // temporary files') need nothing here.
-  const kLockExclusive = 2;
-  const kLockNonBlocking = 4;
-  const kUnlock = 8;
-  const kBusy = -1;
-  let rewrite = null;  // {file, end} while the program's rewrite holds the lock
-  const endRewrite = (file) => {
-    if (!rewrite || file !== rewrite.file) return;
-    const end = rewrite.end;
-    rewrite = null;
-    end();
-  };
-  Module['ragyFlock'] = function(fd, operation, wake) {
-    const file = PageFiles.fds[fd];  // the open file description
-    if (operation & kUnlock) endRewrite(file);
-    const path = file && file.node ? PageFiles.pathOf(file.node) : null;
-    const takes = database && path !== null && !rewrite && (operation & kLockExclusive) && shared(path);
-    if (!takes) return wake(0);
-    const busy = operation & kLockNonBlocking ? () => wake(kBusy) : undefined;
+  // The program's own turn, from its drive's lock (with `tryOnly`, only tried: wake(-1) when
+  // another tab holds it) until it lets it go (ragyEndDriveTurn), when the drive is stored.
+  // `ragyProgramTurn` says how it stands: 'asked' for the lock, 'held', or null.
+  let endProgramTurn = null;
+  Module['ragyProgramTurn'] = null;
+  Module['ragyDriveTurn'] = function(tryOnly, wake) {
+    if (!database) return wake(0);
+    Module['ragyProgramTurn'] = 'asked';
     turn(() => new Promise((end) => {
-      rewrite = {file, end};
+      Module['ragyProgramTurn'] = 'held';
+      endProgramTurn = end;
       wake(0);
-    }), true, busy);
+    }), true, tryOnly ? () => {
+      Module['ragyProgramTurn'] = null;
+      wake(-1);
+    } : undefined);
   };
-  PageFiles.onClose = endRewrite;
-  // A rename outside a turn (the last step of making the drive) is stored on its own.
-  PageFiles.onRename = (from, to) => {
-    if (to.startsWith('/store/') && !changing) turn(() => {}, true);
+  Module['ragyEndDriveTurn'] = function() {
+    const end = endProgramTurn;
+    endProgramTurn = null;
+    Module['ragyProgramTurn'] = null;
+    if (end) end();
   };
   // The page's own changes of the drive (a table file loaded): resolves whether they were saved.
   Module['ragyChangeDrive'] = (change) => turn(change, true);

@@ -438,15 +438,14 @@
       showNotice(`${file.name} was refused: ${text}`);
       return;
     }
-    // Written beside the table and renamed over it, so the table is whole or untouched; under
-    // the drive's lock, so that no other tab's rewrite comes between.
+    // Put in place in one step, so the table is whole or untouched; under the drive's lock, so
+    // that no other tab's rewrite comes between.
     let failed = null;
     const {table, folder} = tablePath();
     const saved = await Module.ragyChangeDrive(() => {
       try {
         Module.ragyFiles.mkdirTree(folder);
-        Module.ragyFiles.writeFile(`${folder}/.ragy.loading`, bytes);
-        Module.ragyFiles.renamePath(`${folder}/.ragy.loading`, table);
+        Module.ragyFiles.writeFile(table, bytes);
       } catch (e) {
         failed = e;
       }
