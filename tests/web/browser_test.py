@@ -373,13 +373,38 @@ def golden_lines(name, until):
     raise SystemExit('no snapshot %s in %s' % (until, name))
 
 
+# Notes whether the view is first drawn on with a picture: the opacity of the first pixel that
+# the call draws from (every pixel of a picture is opaque; the 1:1 canvas is clear before it).
+FIRST_VIEW_DRAW = """
+(() => {
+  const proto = CanvasRenderingContext2D.prototype;
+  const opacity = {
+    drawImage: (source) => source.getContext('2d').getImageData(0, 0, 1, 1).data[3],
+    putImageData: (image) => image.data[3],
+    fillRect: () => 0,
+    clearRect: () => 0,
+  };
+  for (const name of Object.keys(opacity)) {
+    const original = proto[name];
+    proto[name] = function() {
+      if (this.canvas.id === 'ragy-view' && window.firstViewDraw === undefined)
+        window.firstViewDraw = opacity[name](...arguments);
+      return original.apply(this, arguments);
+    };
+  }
+})();
+"""
+
+
 def first_board(site, profile):
     moves = ['key left up space right right down space', 'key right right down space', 'key backspace']
     native = native_snapshots(['snapshot instructions', 'key x', 'snapshot board'] + moves +
                               ['snapshot switched', 'key f10', 'snapshot again'])
-    page = Page(site, profile)
+    page = Page(site, profile, script=FIRST_VIEW_DRAW)
     try:
         page.same_as(native['instructions'], 'instructions')
+        first = page.driver.execute_script('return window.firstViewDraw')
+        check(first == 255, 'the view is first drawn with the first picture, not before it (opacity %r)' % first)
         check(page.text('ragy-status').startswith('No board'), 'the status line before the first board')
         # Which presses the page kept from the browser (the page's own handler runs first).
         page.driver.execute_script("""

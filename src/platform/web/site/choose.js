@@ -16,7 +16,8 @@
   };
   add(document.head, 'link', {rel: 'preload', href: program + '.wasm', as: 'fetch', crossOrigin: 'anonymous'});
   add(document.head, 'link', {rel: 'preload', href: program + '.js', as: 'script'});
-  document.addEventListener('DOMContentLoaded', function() {
+  // page.js starts the program once it has made the page's side of it (Module).
+  window.ragyStartProgram = function() {
     add(document.body, 'script', {src: program + '.js'});
-  });
+  };
 })();

@@ -80,7 +80,8 @@
   // `area` (the picture's pixels that changed) is all that needs drawing again, unless the
   // view's size changed.
   function present(area) {
-    if (!viewWidth || !viewHeight) return;
+    // Before the first picture there is nothing to show: the view stays unmade until then.
+    if (!viewWidth || !viewHeight || !image) return;
     const [across, down] = multiples();
     const width = screen.width * across;
     const height = screen.height * down;
@@ -130,14 +131,18 @@
     return true;
   }
 
-  function fitView() {
+  // The view's size in device pixels; whether it changed.
+  function measureView() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.round(view.clientWidth * ratio);
     const height = Math.round(view.clientHeight * ratio);
-    if (width === viewWidth && height === viewHeight) return;
+    if (width === viewWidth && height === viewHeight) return false;
     viewWidth = width;
     viewHeight = height;
-    present();
+    return true;
+  }
+  function fitView() {
+    if (measureView()) present();
   }
   new ResizeObserver(fitView).observe(view);
 
@@ -168,6 +173,9 @@
       return {};
     },
     ragyShowPicture(indices, width, height, palette, area) {
+      // The first picture may come before the page's first layout, which the view's size waits
+      // for: it is laid out now rather than at the next frame.
+      if (!viewWidth || !viewHeight) measureView();
       if (screen.width !== width || screen.height !== height || !image) {
         screen.width = width;
         screen.height = height;
@@ -191,7 +199,10 @@
       // Read by the tests and the benchmark: how many frames, and when the first and the last.
       window.ragyFrames = (window.ragyFrames || 0) + 1;
       window.ragyLastFrame = performance.now();
-      if (window.ragyFrames === 1) window.ragyFirstFrame = window.ragyLastFrame;
+      if (window.ragyFrames === 1) {
+        window.ragyFirstFrame = window.ragyLastFrame;
+        setTimeout(listenForPads);
+      }
     },
     ragyShowStatus(board, moves) {
       statusLine.textContent = board === 0 ? 'No board yet (még nincs tábla)'
@@ -245,6 +256,9 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };
+  // With the page's side made, the program's script (fetched from the start: index.html) may
+  // run: at once, not only once the rest of the page is in.
+  window.ragyStartProgram();
 
   document.addEventListener('keydown', (event) => {
     // Tab and Shift+Tab belong to the page, never to the game: the game does not need them.
@@ -377,18 +391,23 @@
     sendPad(readPads());
     padFrame = requestAnimationFrame(pollPads);
   }
-  window.addEventListener('gamepadconnected', (event) => {
-    connectedPads.add(event.gamepad.index);
-    if (!padFrame) padFrame = requestAnimationFrame(pollPads);
-  });
-  window.addEventListener('gamepaddisconnected', (event) => {
-    connectedPads.delete(event.gamepad.index);
-    if (connectedPads.size) return;
-    cancelAnimationFrame(padFrame);
-    padFrame = 0;
-    // The last pad gone with a button held lets go of it.
-    sendPad({kind: 'pad', buttons: 0, x: 0, y: 0, time: Math.round(performance.now())});
-  });
+  // The browser starts watching the pads when the page first listens for them, which takes it
+  // some 10 ms: the page listens once its first picture is shown (a press before that is seen
+  // by no page, as one before the page opened).
+  function listenForPads() {
+    window.addEventListener('gamepadconnected', (event) => {
+      connectedPads.add(event.gamepad.index);
+      if (!padFrame) padFrame = requestAnimationFrame(pollPads);
+    });
+    window.addEventListener('gamepaddisconnected', (event) => {
+      connectedPads.delete(event.gamepad.index);
+      if (connectedPads.size) return;
+      cancelAnimationFrame(padFrame);
+      padFrame = 0;
+      // The last pad gone with a button held lets go of it.
+      sendPad({kind: 'pad', buttons: 0, x: 0, y: 0, time: Math.round(performance.now())});
+    });
+  }
   // Read by the tests: whether the pads are being read.
   window.ragyReadingPads = () => padFrame !== 0;
 
