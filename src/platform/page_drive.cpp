@@ -50,9 +50,11 @@ std::string PageDrive::PathOf(const std::vector<std::string>& folders) const {
 }
 
 void PageDrive::NeedFolders(const std::vector<std::string>& folders) {
-  for (std::size_t n = 0; n <= folders.size(); ++n) {
-    const std::vector<std::string> way(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(n));
-    if (store_.KindOf(PathOf(way)) != PageStore::Kind::kFolder) throw PlatformError{kPathNotFound};
+  std::string path = root_;
+  for (std::size_t n = 0;; ++n) {
+    if (store_.KindOf(path) != PageStore::Kind::kFolder) throw PlatformError{kPathNotFound};
+    if (n == folders.size()) return;
+    path += "/" + folders[n];
   }
 }
 

@@ -5,8 +5,9 @@
 // player's table. The page's tabs share the
 // stored drive, each with its own copy, so every change of the drive is made under the drive's
 // lock (web_drive_lock.js) on a copy just read again, and stored before the lock is let go:
-// the program's drive takes the lock before it reads a file to rewrite it (ragyDriveTurn). A tab that stays open reads the stored drive again when another tab has stored it and
-// when it is shown again, so it shows the table as it stands. A save that fails is told to the
+// the program's drive takes the lock before it reads a file to rewrite it (ragyDriveTurn). A
+// tab that stays open reads the stored drive again when another tab has stored it and when it
+// is shown again, so it shows the table as it stands. A save that fails is told to the
 // page (Module.ragyNotice), never dropped.
 Module['preInit'] = Module['preInit'] || [];
 Module['preInit'].push(function() {
@@ -37,8 +38,7 @@ Module['preInit'].push(function() {
   // Date: the time of its last change), mode, contents (a file's bytes, a Uint8Array)}.
   const kVersion = 21;
   const kFiles = 'FILE_DATA';
-  // Only the drive is shared: a drive still being built beside it stays in this tab until it
-  // is renamed into place.
+  // Only the drive is shared: nothing else below /store is read or stored.
   const shared = (path) => path === kDrive || path.startsWith(kDrive + '/');
   const isFolder = (mode) => (mode & 0o170000) === 0o040000;
   // The stored records of the drive, by path, read in one transaction.
@@ -114,7 +114,6 @@ Module['preInit'].push(function() {
   let channel = null;  // tells the other tabs that this one stored the drive
   // This tab's turns with the drive, one after the other, the first once the stored files are in.
   let queue = new Promise((resolve) => Module['ragyWhenDriveArrived'](resolve));
-  let changing = 0;               // a turn is changing the drive, and stores it after
   let lastSaved = true;           // whether the last save succeeded
   // Runs change() (which may return a promise) under the drive's lock, on the stored drive read
   // again; with `save`, stores the drive after it. Resolves whether the drive was saved. With
@@ -132,12 +131,7 @@ Module['preInit'].push(function() {
           tell(kNotRead, err);
         }
       }
-      changing += save ? 1 : 0;
-      try {
-        await change();
-      } finally {
-        changing -= save ? 1 : 0;
-      }
+      await change();
       if (!save) return true;
       lastSaved = false;
       if (database) {
