@@ -189,6 +189,11 @@ request.onsuccess = () => {
   files.put({timestamp: when, mode: 0o100666, contents: new Uint8Array(table)}, '/store/drive/basic/ragy');
   // What a rewrite that was cut short left: the next one removes it, and it is stored no more.
   files.put({timestamp: when, mode: 0o100600, contents: new Uint8Array(3)}, '/store/drive/basic/.ragy.tmp-AbC123');
+  // More of them than the names of one first reading of the folder hold (256 bytes).
+  for (let i = 0; i < 12; i++) {
+    files.put({timestamp: when, mode: 0o100600, contents: new Uint8Array(1)},
+              '/store/drive/basic/.ragy.tmp-' + 'long-name-of-a-leftover-'.repeat(2) + i);
+  }
   transaction.oncomplete = () => { db.close(); done(true); };
 };
 """
