@@ -1,8 +1,9 @@
 # The web edition, built with emscripten (scripts/build-web.sh): the game's libraries as they
 # are, the browser's front end and page, and the headless program for node.
-if(NOT RAGY_HOST_EMBED_FONT OR NOT RAGY_HOST_MAKE_ICON)
-  message(FATAL_ERROR "The web build needs RAGY_HOST_EMBED_FONT and RAGY_HOST_MAKE_ICON: the embed_font "
-                      "and make_icon tools of a native build")
+if(NOT RAGY_HOST_EMBED_FONT OR NOT RAGY_HOST_MAKE_ICON OR NOT RAGY_HOST_MAKE_FIRST_PICTURE)
+  message(FATAL_ERROR "The web build needs RAGY_HOST_EMBED_FONT, RAGY_HOST_MAKE_ICON and "
+                      "RAGY_HOST_MAKE_FIRST_PICTURE: the embed_font, make_icon and make_first_picture "
+                      "tools of a native build")
 endif()
 set(RAGY_WINDOW OFF)
 

@@ -23,15 +23,16 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -le 6 ] || jobs=6
 # emcc needs Debian's node modules (acorn), which a newer node does not search by itself.
 export NODE_PATH=/usr/share/nodejs
-# The build-time tools (the font, the icon) run natively.
+# The build-time tools (the font, the icon, the first picture) run natively.
 cmake -S . -B "$out/tools" -DCMAKE_BUILD_TYPE=Release -DRAGY_TESTS=OFF -DRAGY_BENCH=OFF >/dev/null
-cmake --build "$out/tools" -j "$jobs" --target embed_font make_icon
+cmake --build "$out/tools" -j "$jobs" --target embed_font make_icon make_first_picture
 # The page's program twice, from the same game code: with JSPI and wasm exceptions in wasm-jspi,
 # then the fallback with Asyncify in wasm, with the site around both and the node programs.
 for build in wasm-jspi wasm; do
   emcmake cmake -S . -B "$out/$build" -DCMAKE_BUILD_TYPE="$type" \
     -DRAGY_HOST_EMBED_FONT="$out/tools/src/platform/embed_font" \
-    -DRAGY_HOST_MAKE_ICON="$out/tools/data/make_icon" -DRAGY_SITE_DIR="$out/site" \
+    -DRAGY_HOST_MAKE_ICON="$out/tools/data/make_icon" \
+    -DRAGY_HOST_MAKE_FIRST_PICTURE="$out/tools/data/make_first_picture" -DRAGY_SITE_DIR="$out/site" \
     -DRAGY_WEB_MINIFIER="$minifier" -DRAGY_WEB_JSPI=$([ $build = wasm ] && echo OFF || echo ON) >/dev/null
 done
 cmake --build "$out/wasm-jspi" -j "$jobs" --target ragyinta_web

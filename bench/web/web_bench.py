@@ -7,7 +7,9 @@ from 127.0.0.1 with gzip as a static server would send them, their loads interle
   (drawImage, putImageData, fillRect), timed by a hook put in before the page's scripts run,
   with a cold cache: on a first visit (a fresh browser profile every run, so the browser's
   storage is made too), and for a returning player (HTTP cache, service worker and its cache
-  cleared before every load, the stored table kept);
+  cleared before every load, the stored table kept). The web edition's page shows its
+  program's first picture, drawn at build time by the program, before the program runs: the
+  program's own first frame, later, is given too;
 - everything transferred for that load, page included (the Resource Timing transferSize of
   the document and of every file, headers included; the service worker's own script left out);
 - the page renderer's private memory once the page is loaded and played a little (Private_Clean
@@ -297,7 +299,8 @@ def main():
     server = gzip_server(serve)
     base = 'http://127.0.0.1:%d/' % server.server_address[1]
     work = tempfile.mkdtemp(prefix='ragy-web-bench-')
-    figures = {page.name: {'first': [], 'bytes': [], 'returning': [], 'program': None} for page in pages}
+    figures = {page.name: {'first': [], 'bytes': [], 'returning': [], 'program': None, 'program_first': []}
+               for page in pages}
     try:
         # One load of each first, so the server has compressed every file.
         for page in pages:
@@ -314,6 +317,9 @@ def main():
                     figures[page.name]['first'].append(first_frame(driver))
                     figures[page.name]['bytes'].append(transferred(driver))
                     figures[page.name]['program'] = driver.execute_script('return window.ragyProgram || null')
+                    program_first = driver.execute_script('return window.ragyFirstFrame || null')
+                    if program_first is not None:
+                        figures[page.name]['program_first'].append(program_first)
                 finally:
                     driver.quit()
         # A returning player with a cold cache: the table is in the browser's storage, but the
@@ -375,6 +381,9 @@ def main():
               % (spread(f['first'], 'ms'), args.runs))
         print('  navigation start to first frame, returning with a cold cache: %s over %d runs'
               % (spread(f['returning'], 'ms'), args.runs))
+        if f['program_first']:
+            print('  navigation start to the program\'s own first frame, first visit: %s'
+                  % spread(f['program_first'], 'ms'))
         print('  transferred (gzip, headers included): %.1f KiB' % (statistics.median(f['bytes']) / 1024))
         print('  renderer private memory: %.1f MiB' % (f['memory'] / 1024))
         for what in ['keys', 'clicks']:

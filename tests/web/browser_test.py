@@ -216,7 +216,8 @@ HOLD_STORAGE = """
 class Page:
     hold_storage = False  # whether the browser's storage is held back (HOLD_STORAGE)
 
-    def __init__(self, site, profile, midnight=False, storage=True, script=None, hold_storage=False):
+    def __init__(self, site, profile, midnight=False, storage=True, script=None, hold_storage=False,
+                 started=True):
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1024,900',
@@ -235,6 +236,7 @@ class Page:
         if hold_storage:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': HOLD_STORAGE})
         self.site = site
+        self.started = started
         self.open()
 
     def add_site_scripts(self, site):
@@ -244,6 +246,8 @@ class Page:
 
     def open(self):
         self.driver.get(self.site.url)
+        if not self.started:
+            return
         if self.hold_storage:
             WebDriverWait(self.driver, 30).until(lambda d: d.execute_script('return window.ragyFrames >= 1'))
         else:
@@ -449,6 +453,23 @@ def first_board(site, profile):
         page.driver.find_element(By.ID, 'ragy-restart').click()
         page.settle()
         page.same_as(native['instructions'], 'a new start shows the instructions')
+    finally:
+        page.close()
+
+
+# The page's program never starts: its wasm is compiled, never made an instance of.
+HOLD_PROGRAM = 'WebAssembly.instantiate = () => new Promise(() => {});'
+
+
+def first_picture(site, profile):
+    """While its program loads, the page shows the program's first picture, exactly, at once."""
+    native = native_snapshots(['snapshot instructions'])
+    page = Page(site, profile, script=FIRST_VIEW_DRAW + HOLD_PROGRAM, started=False)
+    try:
+        check(page.driver.execute_script('return window.ragyFrames') is None, 'the program has not run')
+        page.same_as(native['instructions'], 'the instructions before the program runs')
+        first = page.driver.execute_script('return window.firstViewDraw')
+        check(first == 255, 'the view is first drawn with that picture, not before it (opacity %r)' % first)
     finally:
         page.close()
 
@@ -906,8 +927,8 @@ def main():
     builds = [(program_build, (None, JSPI_PROGRAM)), (program_build, (NO_JSPI, FALLBACK_PROGRAM)),
               (program_build, ('delete WebAssembly.promising;', FALLBACK_PROGRAM)),
               (program_build, ('WebAssembly.validate = () => false;', FALLBACK_PROGRAM))]
-    fallback = [(on_fallback(test), ()) for test in (first_board, whole_game, load_files, offline)]
-    return run_cases([(test, ()) for test in (first_board, whole_game, click_board, click_game_end, answer_no,
+    fallback = [(on_fallback(test), ()) for test in (first_picture, first_board, whole_game, load_files, offline)]
+    return run_cases([(test, ()) for test in (first_picture, first_board, whole_game, click_board, click_game_end, answer_no,
                                               load_files, no_storage, late_storage, refused_saves, offline)] +
                          builds + fallback)
 

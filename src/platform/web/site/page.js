@@ -146,6 +146,50 @@
   }
   new ResizeObserver(fitView).observe(view);
 
+  // Shows the picture of the program's palette indices, of which `area` changed.
+  function showPicture(indices, width, height, palette, area) {
+    // The first picture may come before the page's first layout, which the view's size waits
+    // for: it is laid out now rather than at the next frame.
+    if (!viewWidth || !viewHeight) measureView();
+    if (screen.width !== width || screen.height !== height || !image) {
+      screen.width = width;
+      screen.height = height;
+      image = screenContext.createImageData(width, height);
+      rgba = new Uint32Array(image.data.buffer);
+      area = {x: 0, y: 0, width, height};
+    }
+    // 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
+    for (let i = 0; i < palette.length; i++) {
+      const rgb = palette[i];
+      colours[i] = 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;
+    }
+    for (let y = area.y; y < area.y + area.height; y++) {
+      for (let i = y * width + area.x, end = i + area.width; i < end; i++) rgba[i] = colours[indices[i]];
+    }
+    if (area.width > 0 && area.height > 0) {
+      const shown = presentEnlarged(area);
+      screenContext.putImageData(image, 0, 0, area.x, area.y, area.width, area.height);
+      if (!shown) present(area);
+    }
+  }
+
+  // The program's first picture, the instructions, as the build drew it with the program's own
+  // code (first_picture.js, by make_first_picture): shown at once, while the program loads,
+  // which then draws the same. 8x8 tiles of a bit a pixel; the picture's tiles, row by row, are
+  // one base64 digit each, the number of a tile in `tiles`.
+  function showFirstPicture({width, height, palette, tiles, map}) {
+    const digits = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+    const bits = atob(tiles), indices = new Uint8Array(width * height), across = width / 8;
+    for (let t = 0; t < map.length; t++) {
+      const tile = digits.indexOf(map[t]) * 8, left = t % across * 8, top = Math.floor(t / across) * 8;
+      for (let y = 0; y < 8; y++) {
+        const row = bits.charCodeAt(tile + y);
+        for (let x = 0; x < 8; x++) indices[(top + y) * width + left + x] = row >> (7 - x) & 1;
+      }
+    }
+    showPicture(indices, width, height, palette, {x: 0, y: 0, width, height});
+  }
+
   // The wasm of the program's build that index.html chose is compiled while the program's script
   // still loads; a server that sends it with another type than application/wasm gets it compiled
   // from its bytes.
@@ -173,29 +217,7 @@
       return {};
     },
     ragyShowPicture(indices, width, height, palette, area) {
-      // The first picture may come before the page's first layout, which the view's size waits
-      // for: it is laid out now rather than at the next frame.
-      if (!viewWidth || !viewHeight) measureView();
-      if (screen.width !== width || screen.height !== height || !image) {
-        screen.width = width;
-        screen.height = height;
-        image = screenContext.createImageData(width, height);
-        rgba = new Uint32Array(image.data.buffer);
-        area = {x: 0, y: 0, width, height};
-      }
-      // 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
-      for (let i = 0; i < palette.length; i++) {
-        const rgb = palette[i];
-        colours[i] = 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;
-      }
-      for (let y = area.y; y < area.y + area.height; y++) {
-        for (let i = y * width + area.x, end = i + area.width; i < end; i++) rgba[i] = colours[indices[i]];
-      }
-      if (area.width > 0 && area.height > 0) {
-        const shown = presentEnlarged(area);
-        screenContext.putImageData(image, 0, 0, area.x, area.y, area.width, area.height);
-        if (!shown) present(area);
-      }
+      showPicture(indices, width, height, palette, area);
       // Read by the tests and the benchmark: how many frames, and when the first and the last.
       window.ragyFrames = (window.ragyFrames || 0) + 1;
       window.ragyLastFrame = performance.now();
@@ -257,8 +279,10 @@
     printErr: (text) => console.warn(text),
   };
   // With the page's side made, the program's script (fetched from the start: index.html) may
-  // run: at once, not only once the rest of the page is in.
+  // run: at once, not only once the rest of the page is in. Meanwhile the page shows the
+  // program's first picture.
   window.ragyStartProgram();
+  showFirstPicture(kRagyFirstPicture);
 
   document.addEventListener('keydown', (event) => {
     // Tab and Shift+Tab belong to the page, never to the game: the game does not need them.
