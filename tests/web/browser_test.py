@@ -470,6 +470,10 @@ def first_picture(site, profile):
         page.same_as(native['instructions'], 'the instructions before the program runs')
         first = page.driver.execute_script('return window.firstViewDraw')
         check(first == 255, 'the view is first drawn with that picture, not before it (opacity %r)' % first)
+        # The words around it follow the picture, and do not wait for the program.
+        WebDriverWait(page.driver, 10).until(lambda d: d.find_element(By.ID, 'ragy-status').is_displayed())
+        check(page.text('ragy-status').startswith('Starting'), 'the status line says the game is starting')
+        check(page.driver.find_element(By.ID, 'ragy-help').is_displayed(), 'the page\'s words are shown too')
     finally:
         page.close()
 

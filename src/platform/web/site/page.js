@@ -146,48 +146,58 @@
   }
   new ResizeObserver(fitView).observe(view);
 
-  // Shows the picture of the program's palette indices, of which `area` changed.
-  function showPicture(indices, width, height, palette, area) {
+  // Makes the 1:1 picture `width` x `height`: whether it was made anew (all of it to draw).
+  function makePicture(width, height) {
     // The first picture may come before the page's first layout, which the view's size waits
     // for: it is laid out now rather than at the next frame.
     if (!viewWidth || !viewHeight) measureView();
-    if (screen.width !== width || screen.height !== height || !image) {
-      screen.width = width;
-      screen.height = height;
-      image = screenContext.createImageData(width, height);
-      rgba = new Uint32Array(image.data.buffer);
-      area = {x: 0, y: 0, width, height};
-    }
-    // 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
-    for (let i = 0; i < palette.length; i++) {
-      const rgb = palette[i];
-      colours[i] = 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;
-    }
+    if (screen.width === width && screen.height === height && image) return false;
+    screen.width = width;
+    screen.height = height;
+    image = screenContext.createImageData(width, height);
+    rgba = new Uint32Array(image.data.buffer);
+    return true;
+  }
+  // Shows what changed of the 1:1 picture: `area`, in its pixels.
+  function showArea(area) {
+    if (area.width <= 0 || area.height <= 0) return;
+    const shown = presentEnlarged(area);
+    screenContext.putImageData(image, 0, 0, area.x, area.y, area.width, area.height);
+    if (!shown) present(area);
+  }
+  // 0xRRGGBB to the canvas's bytes R, G, B, A, read as one little-endian word.
+  const word = (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;
+
+  // Shows the picture of the program's palette indices, of which `area` changed.
+  function showPicture(indices, width, height, palette, area) {
+    if (makePicture(width, height)) area = {x: 0, y: 0, width, height};
+    for (let i = 0; i < palette.length; i++) colours[i] = word(palette[i]);
     for (let y = area.y; y < area.y + area.height; y++) {
       for (let i = y * width + area.x, end = i + area.width; i < end; i++) rgba[i] = colours[indices[i]];
     }
-    if (area.width > 0 && area.height > 0) {
-      const shown = presentEnlarged(area);
-      screenContext.putImageData(image, 0, 0, area.x, area.y, area.width, area.height);
-      if (!shown) present(area);
-    }
+    showArea(area);
   }
 
   // The program's first picture, the instructions, as the build drew it with the program's own
   // code (first_picture.js, by make_first_picture): shown at once, while the program loads,
-  // which then draws the same. 8x8 tiles of a bit a pixel; the picture's tiles, row by row, are
-  // one base64 digit each, the number of a tile in `tiles`.
-  function showFirstPicture({width, height, palette, tiles, map}) {
+  // which then draws the same. 8x8 tiles of a bit a pixel (the most significant on the left),
+  // a bit of 1 the second colour; the picture's tiles, row by row, are one base64 digit each,
+  // the number of a tile in `tiles`. The page's script runs here before it is optimised: the
+  // picture is filled with the first colour, and only the pixels of the second are set.
+  function showFirstPicture({width, height, palette: [back, fore], tiles, map}) {
+    makePicture(width, height);
     const digits = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
-    const bits = atob(tiles), indices = new Uint8Array(width * height), across = width / 8;
+    const bits = atob(tiles), across = width / 8, ink = word(fore);
+    rgba.fill(word(back));
     for (let t = 0; t < map.length; t++) {
-      const tile = digits.indexOf(map[t]) * 8, left = t % across * 8, top = Math.floor(t / across) * 8;
-      for (let y = 0; y < 8; y++) {
-        const row = bits.charCodeAt(tile + y);
-        for (let x = 0; x < 8; x++) indices[(top + y) * width + left + x] = row >> (7 - x) & 1;
+      const tile = digits.indexOf(map[t]) * 8;
+      for (let y = 0, at = (Math.floor(t / across) * 8 * width) + t % across * 8; y < 8; y++, at += width) {
+        for (let row = bits.charCodeAt(tile + y), x = 0; row; row = row << 1 & 0xFF, x++) {
+          if (row & 0x80) rgba[at + x] = ink;
+        }
       }
     }
-    showPicture(indices, width, height, palette, {x: 0, y: 0, width, height});
+    showArea({x: 0, y: 0, width, height});
   }
 
   // The wasm of the program's build that index.html chose is compiled while the program's script
@@ -283,6 +293,8 @@
   // program's first picture.
   window.ragyStartProgram();
   showFirstPicture(kRagyFirstPicture);
+  // The words around the picture, once the frame with the picture has been painted.
+  requestAnimationFrame(() => setTimeout(window.ragyShowAll));
 
   document.addEventListener('keydown', (event) => {
     // Tab and Shift+Tab belong to the page, never to the game: the game does not need them.
