@@ -215,6 +215,7 @@ HOLD_STORAGE = """
 
 class Page:
     hold_storage = False  # whether the browser's storage is held back (HOLD_STORAGE)
+    started = True        # whether opening waits for the program to wait for a key
 
     def __init__(self, site, profile, midnight=False, storage=True, script=None, hold_storage=False,
                  started=True):

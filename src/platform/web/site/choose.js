@@ -2,7 +2,7 @@
 // start: JSPI's where it has JSPI and wasm exceptions, else Asyncify's. Its script runs after
 // page.js. Put at the top of index.html; written for every browser, JSPI or not.
 (function() {
-  // The picture comes first: what is around it is laid out only once it has been shown (page.js,
+  // The picture comes first: what is around it is laid out only once it has been painted (page.js,
   // with the load event in reserve), so that its first frame does not wait for their words.
   var root = document.documentElement, showAll = function() { root.classList.remove('ragy-picture-first'); };
   root.classList.add('ragy-picture-first');

@@ -141,8 +141,13 @@
     viewHeight = height;
     return true;
   }
+  let wordsShown = false;
   function fitView() {
     if (measureView()) present();
+    // The first call comes in the frame that paints the first picture, after its layout: the
+    // words around the picture are laid out after that frame.
+    if (!wordsShown) setTimeout(window.ragyShowAll);
+    wordsShown = true;
   }
   new ResizeObserver(fitView).observe(view);
 
@@ -293,8 +298,6 @@
   // program's first picture.
   window.ragyStartProgram();
   showFirstPicture(kRagyFirstPicture);
-  // The words around the picture, once the frame with the picture has been painted.
-  requestAnimationFrame(() => setTimeout(window.ragyShowAll));
 
   document.addEventListener('keydown', (event) => {
     // Tab and Shift+Tab belong to the page, never to the game: the game does not need them.
