@@ -218,9 +218,12 @@ class Page:
     started = True        # whether opening waits for the program to wait for a key
 
     def __init__(self, site, profile, midnight=False, storage=True, script=None, hold_storage=False,
-                 started=True):
+                 started=True, hold_program=False):
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
+        if not started:
+            # Opening waits for the document only, not for the files it loads.
+            options.page_load_strategy = 'eager'
         for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1024,900',
                     '--user-data-dir=' + profile]:
             options.add_argument(arg)
@@ -233,6 +236,9 @@ class Page:
         if script:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
         self.add_site_scripts(site)
+        if hold_program:
+            # The program's script and wasm are asked for and never arrive: the page never loads.
+            self.driver.execute_cdp_cmd('Fetch.enable', {'patterns': [{'urlPattern': '*/ragyinta*'}]})
         self.hold_storage = hold_storage
         if hold_storage:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': HOLD_STORAGE})
@@ -392,8 +398,11 @@ FIRST_VIEW_DRAW = """
   for (const name of Object.keys(opacity)) {
     const original = proto[name];
     proto[name] = function() {
-      if (this.canvas.id === 'ragy-view' && window.firstViewDraw === undefined)
+      if (this.canvas.id === 'ragy-view' && window.firstViewDraw === undefined) {
         window.firstViewDraw = opacity[name](...arguments);
+        // Whether the words under the picture were laid out by then.
+        window.wordsAtFirstDraw = document.getElementById('ragy-status').getClientRects().length > 0;
+      }
       return original.apply(this, arguments);
     };
   }
@@ -458,23 +467,24 @@ def first_board(site, profile):
         page.close()
 
 
-# The page's program never starts: its wasm is compiled, never made an instance of.
-HOLD_PROGRAM = 'WebAssembly.instantiate = () => new Promise(() => {});'
-
-
 def first_picture(site, profile):
     """While its program loads, the page shows the program's first picture, exactly, at once."""
     native = native_snapshots(['snapshot instructions'])
-    page = Page(site, profile, script=FIRST_VIEW_DRAW + HOLD_PROGRAM, started=False)
+    page = Page(site, profile, script=FIRST_VIEW_DRAW, started=False, hold_program=True)
     try:
+        WebDriverWait(page.driver, 10).until(lambda d: d.execute_script('return window.firstViewDraw !== undefined'))
         check(page.driver.execute_script('return window.ragyFrames') is None, 'the program has not run')
         page.same_as(native['instructions'], 'the instructions before the program runs')
         first = page.driver.execute_script('return window.firstViewDraw')
         check(first == 255, 'the view is first drawn with that picture, not before it (opacity %r)' % first)
         # The words around it follow the picture, and do not wait for the program.
+        check(page.driver.execute_script('return window.wordsAtFirstDraw') is False,
+              'the words under the picture are laid out after it')
         WebDriverWait(page.driver, 10).until(lambda d: d.find_element(By.ID, 'ragy-status').is_displayed())
         check(page.text('ragy-status').startswith('Starting'), 'the status line says the game is starting')
         check(page.driver.find_element(By.ID, 'ragy-help').is_displayed(), 'the page\'s words are shown too')
+        check(page.driver.execute_script('return [document.readyState, window.ragyFrames]') == ['interactive', None],
+              'all that while the program had not arrived')
     finally:
         page.close()
 
