@@ -145,8 +145,15 @@
   function fitView() {
     if (measureView()) present();
     // The first call comes in the frame that paints the first picture, after its layout: the
-    // words around the picture are laid out after that frame.
-    if (!wordsShown) setTimeout(window.ragyShowAll);
+    // words around the picture are laid out after that frame, when nothing more urgent (the
+    // program's start) waits, where the browser can tell.
+    if (!wordsShown) {
+      if (window.scheduler && scheduler.postTask) {
+        scheduler.postTask(window.ragyShowAll, {priority: 'background'});
+      } else {
+        setTimeout(window.ragyShowAll);
+      }
+    }
     wordsShown = true;
   }
   new ResizeObserver(fitView).observe(view);
