@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -114,9 +114,9 @@ std::string Encoded(const ragy::IndexedPicture& picture, std::string& error) {
   }
   return "// The program's first picture, written by make_first_picture.\n"
          "const kRagyFirstPicture = {width: " +
-         std::to_string(picture.width) + ", height: " + std::to_string(picture.height) +
-         ", palette: [" + std::to_string(colours[0]) + ", " + std::to_string(colours[1]) + "],\n  tiles: '" +
-         Base64(tiles) + "',\n  map: '" + map + "'};\n";
+         std::to_string(picture.width) + ", height: " + std::to_string(picture.height) + ", palette: [" +
+         std::to_string(colours[0]) + ", " + std::to_string(colours[1]) + "],\n  tiles: '" + Base64(tiles) +
+         "',\n  map: '" + map + "'};\n";
 }
 
 }  // namespace
