@@ -191,20 +191,20 @@
   }
 
   // The program's first picture, the instructions, as the build drew it with the program's own
-  // code (first_picture.js, by make_first_picture): shown at once, while the program loads,
-  // which then draws the same. 8x8 tiles of a bit a pixel (the most significant on the left),
-  // a bit of 1 the second colour; the picture's tiles, row by row, are one base64 digit each,
-  // the number of a tile in `tiles`. The page's script runs here before it is optimised: the
+  // code (make_first_picture, which says how its bytes stand): shown at once, while the program
+  // loads, which then draws the same. The page's script runs here before it is optimised: the
   // picture is filled with the first colour, and only the pixels of the second are set.
-  function showFirstPicture({width, height, palette: [back, fore], tiles, map}) {
+  function showFirstPicture(encoded) {
+    const bytes = atob(encoded), byte = (i) => bytes.charCodeAt(i);
+    const colour = (i) => word(byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2));
+    const across = byte(0), width = across * 8, height = byte(1) * 8, tiles = 9, map = tiles + byte(8) * 8;
     makePicture(width, height);
-    const digits = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
-    const bits = atob(tiles), across = width / 8, ink = word(fore);
-    rgba.fill(word(back));
-    for (let t = 0; t < map.length; t++) {
-      const tile = digits.indexOf(map[t]) * 8;
-      for (let y = 0, at = (Math.floor(t / across) * 8 * width) + t % across * 8; y < 8; y++, at += width) {
-        for (let row = bits.charCodeAt(tile + y), x = 0; row; row = row << 1 & 0xFF, x++) {
+    rgba.fill(colour(2));
+    const ink = colour(5);
+    for (let t = 0; t < across * byte(1); t++) {
+      const tile = tiles + byte(map + t) * 8;
+      for (let y = 0, at = Math.floor(t / across) * 8 * width + t % across * 8; y < 8; y++, at += width) {
+        for (let row = byte(tile + y), x = 0; row; row = row << 1 & 0xFF, x++) {
           if (row & 0x80) rgba[at + x] = ink;
         }
       }
