@@ -489,6 +489,23 @@ def first_picture(site, profile):
         page.close()
 
 
+# The page's script fails as a whole, as it would in a browser that cannot read it: a global of
+# its name that cannot be declared again.
+BREAK_PAGE_SCRIPT = "Object.defineProperty(window, 'kRagyFirstPicture', {value: 0, configurable: false});"
+
+
+def broken_page_script(site, profile):
+    """Where the page's script cannot run, its words are still shown once the page has loaded."""
+    page = Page(site, profile, script=BREAK_PAGE_SCRIPT, started=False)
+    try:
+        WebDriverWait(page.driver, 10).until(lambda d: d.execute_script('return document.readyState') == 'complete')
+        check(page.driver.execute_script('return window.Module') is None, 'the page\'s script did not run')
+        WebDriverWait(page.driver, 10).until(lambda d: d.find_element(By.ID, 'ragy-help').is_displayed())
+        check(page.driver.find_element(By.ID, 'ragy-status').is_displayed(), 'its words are shown all the same')
+    finally:
+        page.close()
+
+
 def whole_game(site, profile):
     # The golden game, with a name of Hungarian letters typed instead of the stored one.
     lines = golden_lines('whole_game', 'table')
@@ -943,7 +960,7 @@ def main():
               (program_build, ('delete WebAssembly.promising;', FALLBACK_PROGRAM)),
               (program_build, ('WebAssembly.validate = () => false;', FALLBACK_PROGRAM))]
     fallback = [(on_fallback(test), ()) for test in (first_picture, first_board, whole_game, load_files, offline)]
-    return run_cases([(test, ()) for test in (first_picture, first_board, whole_game, click_board, click_game_end, answer_no,
+    return run_cases([(test, ()) for test in (first_picture, broken_page_script, first_board, whole_game, click_board, click_game_end, answer_no,
                                               load_files, no_storage, late_storage, refused_saves, offline)] +
                          builds + fallback)
 
