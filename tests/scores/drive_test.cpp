@@ -586,6 +586,48 @@ TEST(DriveCreation, AFolderWithOtherThingsKeepsItsFaultsForTheEndOfTheGame) {
   }
 }
 
+// What the start check says of permissions, and what the end of the game then meets: both as
+// a user other than the owner, so that the permissions apply.
+TEST(DriveCreation, PermissionsThatStopTheRewriteAreToldAtStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the files of another user can be made only by root";
+  using fs::perms;
+  struct Case {
+    const char* what;
+    perms folder, file;
+    std::optional<std::string> why;
+  };
+  const perms readable = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                         perms::others_exec;
+  const Case cases[] = {
+      {"all may write", perms::all, perms::all, std::nullopt},
+      {"a folder that may not be written", readable, perms::all, "\\basic\\ragy: Path/File access error"},
+      {"a table that may not be written", perms::all, perms::owner_all | perms::others_read,
+       "\\basic\\ragy: Path/File access error"},
+      {"a folder that may not be searched", perms::owner_all | perms::others_read | perms::others_write,
+       perms::all, "\\basic: Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path basic = dir.Path() / "drive" / "basic";
+    WriteBytes(basic / "ragy", FormatScoreFile(FirstTable()));
+    fs::permissions(dir.Path(), perms::all);
+    fs::permissions(dir.Path() / "drive", perms::all);
+    fs::permissions(basic / "ragy", c.file);
+    fs::permissions(basic, c.folder);
+    const std::string result = InChild(
+        [&] {
+          Drive drive(dir.Path() / "drive", {"basic"});
+          const std::string start = ResultProblem(drive).value_or("none");
+          const std::string end = Outcome([&] { drive.ReplaceFile("ragy", drive.ReadFile("ragy")); });
+          return start + "; " + end;
+        },
+        true);
+    const std::string want =
+        c.why ? *c.why + "; error " + c.why->substr(c.why->find(": ") + 2) : std::string("none; ok");
+    EXPECT_EQ(result, want) << c.what;
+  }
+}
+
 // A table in a sticky folder (one that all users share, as /tmp is) may be renamed over only
 // by its owner or the folder's: another user's rewrite would fail at the end, so the start
 // says so, though the file itself may be written.
