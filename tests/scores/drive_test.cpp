@@ -680,7 +680,9 @@ TEST(DriveCreation, AnUnreadableTableIsSetAsideAndTheFirstTableLaidDown) {
     std::string error;
     ASSERT_TRUE(drive.SetAsideTable(ScoreDriveSeed(), aside, error)) << c.what << ": " << error;
     EXPECT_EQ(aside, c.aside.empty() ? fs::path() : basic / c.aside) << c.what;
-    if (!c.aside.empty()) EXPECT_EQ(ReadBytes(basic / c.aside), *c.table) << c.what;
+    if (!c.aside.empty()) {
+      EXPECT_EQ(ReadBytes(basic / c.aside), *c.table) << c.what;
+    }
     for (const std::string& n : c.already) EXPECT_EQ(ReadBytes(basic / n), "earlier") << c.what;
     EXPECT_EQ(ReadBytes(basic / "ragy"), c.table == sound ? sound : FormatScoreFile(FirstTable())) << c.what;
     EXPECT_EQ(ResultProblem(drive), std::nullopt) << c.what;
