@@ -1,23 +1,106 @@
 #include "platform/window/recording_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/file_rewrite.h"
 
 namespace ragy {
 namespace {
 
+namespace fs = std::filesystem;
+
+// As the system follows a chain of links before it gives up.
+constexpr int kMostLinks = 40;
+// What a named pipe's recording keeps while nobody reads it: hours of play.
+constexpr std::size_t kMostKeptForReader = 16u << 20;
+// How many of the drive's folders are told apart from the recording's; a drive is a few.
+constexpr std::size_t kMostDriveFolders = 10000;
+
 std::string Reason(int error) { return std::strerror(error); }
 
-// The path with every link resolved as far as its folders exist, as the system will follow it.
-std::filesystem::path Resolved(const std::filesystem::path& path, std::error_code& ec) {
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return ec ? absolute : std::filesystem::weakly_canonical(absolute, ec);
+bool AllDigits(std::string_view s) {
+  if (s.empty() || s.size() > 9) return false;
+  for (const char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The number N of a path ".../fd/N" in one of the system's views of this process's own
+// descriptors.
+std::optional<int> DescriptorNumber(const fs::path& path) {
+  const std::string leaf = path.filename().string();
+  if (!AllDigits(leaf)) return std::nullopt;
+  const std::string folder = path.parent_path().lexically_normal().string();
+  const std::string self = "/proc/" + std::to_string(::getpid());
+  bool own = folder == "/dev/fd" || folder == "/proc/self/fd" || folder == "/proc/thread-self/fd" ||
+             folder == self + "/fd";
+  // A thread's view: /proc/PID/task/TID/fd, every thread sharing the process's descriptors.
+  const std::string task = self + "/task/";
+  if (!own && folder.rfind(task, 0) == 0 && folder.size() > task.size() + 3 &&
+      folder.compare(folder.size() - 3, 3, "/fd") == 0)
+    own = AllDigits(std::string_view(folder).substr(task.size(), folder.size() - 3 - task.size()));
+  if (!own) return std::nullopt;
+  return std::stoi(leaf);
+}
+
+// The descriptor of this run that `path` names (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a
+// link to one of them), if it names one. Such a name is no file of its own: the system reopens
+// what the descriptor holds, which a socket refuses and which loses an appending shell's
+// offset, so the descriptor itself is written.
+std::optional<int> OwnDescriptor(const fs::path& given) {
+  std::error_code ec;
+  fs::path path = fs::absolute(given, ec);
+  if (ec) return std::nullopt;
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    // The folder as the system reaches it: /dev/fd is itself a link to /proc/self/fd.
+    const fs::path folder = fs::canonical(path.parent_path(), ec);
+    if (const auto n = DescriptorNumber(path)) return n;
+    if (!ec) {
+      if (const auto n = DescriptorNumber(folder / path.filename())) return n;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) return std::nullopt;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
+// The path with the links in its last place followed, as the system follows them to create a
+// file, also to a target that does not exist yet. std::nullopt with `error` set when the chain
+// does not end.
+std::optional<fs::path> FollowLastLinks(const fs::path& given, int& error) {
+  std::error_code ec;
+  fs::path path = fs::absolute(given, ec);
+  if (ec) {
+    error = ec.value();
+    return std::nullopt;
+  }
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) {
+      error = ec.value();
+      return std::nullopt;
+    }
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  error = ELOOP;
+  return std::nullopt;
 }
 
 bool WriteAllTo(int fd, const char* data, std::size_t size, std::string& error) {
@@ -25,6 +108,11 @@ bool WriteAllTo(int fd, const char* data, std::size_t size, std::string& error) 
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // A descriptor handed over in non-blocking mode is waited for as a blocking one would be.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       error = Reason(errno);
       return false;
     }
@@ -32,6 +120,70 @@ bool WriteAllTo(int fd, const char* data, std::size_t size, std::string& error) 
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+struct Identity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> IdentityOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return Identity{st.st_dev, st.st_ino};
+}
+
+// The names in `folder` that start with `prefix`.
+std::vector<std::string> NamesStartingWith(const Fd& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  Fd listing(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing.Valid()) return names;
+  DIR* dir = ::fdopendir(listing.Get());
+  if (!dir) return names;
+  listing.Release();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view n = entry->d_name;
+    if (n.size() > prefix.size() && n.substr(0, prefix.size()) == prefix) names.emplace_back(n);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// Removes the hidden files that recordings of runs killed before their end left beside `leaf`.
+// A live run holds a lock on its file from the moment it made it, and makes sure that its name
+// was not taken away before that; so only a file that no live run holds goes.
+void RemoveKilledRecordings(const Fd& folder, const std::string& leaf) {
+  for (const std::string& n : NamesStartingWith(folder, "." + leaf + ".rec-")) {
+    Fd f(::openat(folder.Get(), n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {
+    }, named{};
+    if (!f.Valid() || ::fstat(f.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(f.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Still the file that was locked, not one made under the same name since.
+    if (::fstatat(folder.Get(), n.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != st.st_dev ||
+        named.st_ino != st.st_ino)
+      continue;
+    ::unlinkat(folder.Get(), n.c_str(), 0);
+  }
+}
+
+// Locks the file just made as `name` in `folder` and checks that the name is still its own: a
+// clean-up by another run may have removed it before the lock was taken.
+bool LockedUnderItsName(const Fd& folder, const std::string& name, const Fd& file) {
+  if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+  struct stat named {};
+  const auto own = IdentityOf(file.Get());
+  return own && ::fstatat(folder.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         Identity{named.st_dev, named.st_ino} == *own;
+}
+
+// Why a new file cannot be made in the folder `folder`, in words that name the folder when the
+// folder is the reason.
+std::string FolderReason(const fs::path& folder, int error) {
+  if (error == EACCES || error == EPERM || error == EROFS)
+    return "the folder " + folder.string() + " may not be written: " + Reason(error);
+  return Reason(error);
 }
 
 }  // namespace
@@ -47,66 +199,136 @@ std::streamsize RecordingFile::FdBuffer::xsputn(const char* s, std::streamsize n
 }
 
 int RecordingFile::FdBuffer::sync() {
-  const bool written = WriteAllTo(fd, pending.data(), pending.size(), error);
+  if (!file.Valid() && !fifo.empty()) {
+    Fd opened(::open(fifo.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!opened.Valid() && errno == ENXIO) {
+      if (pending.size() <= kMostKeptForReader) return 0;
+      error = "nobody opened the pipe to read it";
+      pending.clear();
+      return -1;
+    }
+    struct stat st {};
+    const bool same = opened.Valid() && ::fstat(opened.Get(), &st) == 0 && S_ISFIFO(st.st_mode) &&
+                      st.st_dev == fifoDevice && st.st_ino == fifoInode;
+    if (!same) {
+      // What stands under the name now is not the pipe that the run was given.
+      error = opened.Valid() ? "the pipe was replaced" : Reason(errno);
+      pending.clear();
+      return -1;
+    }
+    ::fcntl(opened.Get(), F_SETFL, ::fcntl(opened.Get(), F_GETFL) & ~O_NONBLOCK);
+    file = std::move(opened);
+  }
+  const bool written = WriteAllTo(file.Get(), pending.data(), pending.size(), error);
   pending.clear();
   return written ? 0 : -1;
 }
 
-std::unique_ptr<RecordingFile> RecordingFile::Open(const std::filesystem::path& path, std::string& error,
-                                                   bool nameless) {
-  std::error_code ec;
-  const std::filesystem::path target = Resolved(path, ec);
-  if (ec) {
-    error = ec.message();
+std::unique_ptr<RecordingFile> RecordingFile::Open(const fs::path& path, std::string& error, bool nameless) {
+  std::unique_ptr<RecordingFile> r(new RecordingFile);
+  if (const auto fd = OwnDescriptor(path)) {
+    const int flags = ::fcntl(*fd, F_GETFL);
+    struct stat st {};
+    if (flags < 0 || ::fstat(*fd, &st) != 0) {
+      error = Reason(EBADF);
+      return nullptr;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      error = Reason(EISDIR);
+      return nullptr;
+    }
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+      error = "descriptor " + std::to_string(*fd) + " is open for reading only";
+      return nullptr;
+    }
+    r->buffer_.file = Fd(::fcntl(*fd, F_DUPFD_CLOEXEC, 3));
+    if (!r->buffer_.file.Valid()) {
+      error = Reason(errno);
+      return nullptr;
+    }
+    r->asItStands_ = true;
+    return r;
+  }
+  // The name as given: a pipe or a device behind it is written as it stands.
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) {
+    error = Reason(errno);
     return nullptr;
   }
-  std::unique_ptr<RecordingFile> r(new RecordingFile);
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) {
     error = Reason(EISDIR);
     return nullptr;
   }
   if (exists && !S_ISREG(old.st_mode)) {
-    r->file_ = Fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (!r->file_.Valid()) {
+    const bool fifo = S_ISFIFO(old.st_mode);
+    r->buffer_.file = Fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifo ? O_NONBLOCK : 0)));
+    if (!r->buffer_.file.Valid() && fifo && errno == ENXIO) {
+      r->buffer_.fifo = path.string();
+      r->buffer_.fifoDevice = old.st_dev;
+      r->buffer_.fifoInode = old.st_ino;
+    } else if (!r->buffer_.file.Valid()) {
       error = Reason(errno);
       return nullptr;
+    } else if (fifo) {
+      const int fl = ::fcntl(r->buffer_.file.Get(), F_GETFL);
+      ::fcntl(r->buffer_.file.Get(), F_SETFL, fl & ~O_NONBLOCK);
     }
     r->asItStands_ = true;
-    r->buffer_.fd = r->file_.Get();
     return r;
   }
+  int why = 0;
+  const auto target = FollowLastLinks(path, why);
+  if (!target) {
+    error = Reason(why);
+    return nullptr;
+  }
+  const std::string leaf = target->filename().string();
+  if (leaf.empty() || leaf == "." || leaf == "..") {
+    error = Reason(EISDIR);
+    return nullptr;
+  }
   // A file that may not be written stays as it is, as it would if it were opened for writing.
-  if (exists && ::access(target.c_str(), W_OK) != 0) {
+  if (exists && ::access(target->c_str(), W_OK) != 0) {
     error = Reason(errno);
     return nullptr;
   }
-  r->folder_ = Fd(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const fs::path folder = target->parent_path();
+  r->folder_ = Fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!r->folder_.Valid()) {
     error = Reason(errno);
     return nullptr;
   }
-  r->leaf_ = target.filename().string();
+  r->leaf_ = leaf;
+  RemoveKilledRecordings(r->folder_, r->leaf_);
   const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
-  if (nameless) r->file_ = Fd(::openat(r->folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  Fd& file = r->buffer_.file;
+  if (nameless) file = Fd(::openat(r->folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   // Some file systems have no files without a name: one with a hidden name stands in.
-  if (!nameless || (!r->file_.Valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))) {
-    for (int attempt = 0; attempt < 100 && !r->file_.Valid(); ++attempt) {
+  if (!nameless || (!file.Valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))) {
+    for (int attempt = 0; attempt < 100 && !file.Valid(); ++attempt) {
       r->named_ = "." + r->leaf_ + ".rec-" + RandomSuffix();
-      r->file_ = Fd(::openat(r->folder_.Get(), r->named_.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-      if (!r->file_.Valid() && errno != EEXIST) break;
+      file = Fd(::openat(r->folder_.Get(), r->named_.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (!file.Valid()) {
+        if (errno != EEXIST) break;
+      } else if (!LockedUnderItsName(r->folder_, r->named_, file)) {
+        // Removed by a clean-up before it was locked: made again under another name.
+        file = Fd();
+        errno = EEXIST;
+      }
     }
   }
-  if (!r->file_.Valid()) {
-    error = Reason(errno);
+  if (!file.Valid()) {
+    error = FolderReason(folder, errno);
     r->named_.clear();
     return nullptr;
   }
+  // Held while the run lasts, so that no other run's clean-up takes the file (a nameless one
+  // gets its hidden name only for the moment before it is put in place).
+  if (r->named_.empty()) ::flock(file.Get(), LOCK_EX | LOCK_NB);
   // The new file keeps the old one's permissions (the umask applies to a new one).
-  if (exists) ::fchmod(r->file_.Get(), mode);
-  r->buffer_.fd = r->file_.Get();
+  if (exists) ::fchmod(file.Get(), mode);
   return r;
 }
 
@@ -120,13 +342,13 @@ void RecordingFile::Drop() {
 
 // Gives the nameless file the hidden name that it is renamed from.
 bool RecordingFile::Link(std::string& temp, std::string& error) {
-  const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
+  const int fd = buffer_.file.Get();
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = "." + leaf_ + ".rec-" + RandomSuffix();
     int linked = ::linkat(AT_FDCWD, self.c_str(), folder_.Get(), temp.c_str(), AT_SYMLINK_FOLLOW);
     // Without /proc the system links the descriptor itself, where it allows that.
-    if (linked != 0 && errno == ENOENT)
-      linked = ::linkat(file_.Get(), "", folder_.Get(), temp.c_str(), AT_EMPTY_PATH);
+    if (linked != 0 && errno == ENOENT) linked = ::linkat(fd, "", folder_.Get(), temp.c_str(), AT_EMPTY_PATH);
     if (linked == 0) return true;
     if (errno != EEXIST) break;
   }
@@ -143,9 +365,13 @@ bool RecordingFile::PutInPlace(std::string& error) {
   }
   if (asItStands_) {
     done_ = true;
+    if (WaitingForReader()) {
+      error = "nobody opened the pipe to read it";
+      return false;
+    }
     return true;
   }
-  if (::fsync(file_.Get()) != 0) {
+  if (::fsync(buffer_.file.Get()) != 0) {
     error = Reason(errno);
     Drop();
     return false;
@@ -165,20 +391,86 @@ bool RecordingFile::PutInPlace(std::string& error) {
   return true;
 }
 
-bool RecordingOutsideDrive(const std::filesystem::path& record, const std::filesystem::path& drive,
-                           std::string& error) {
-  std::error_code ec;
-  const std::filesystem::path file = Resolved(record, ec);
-  const std::filesystem::path root = ec ? std::filesystem::path() : Resolved(drive, ec);
-  if (ec) return true;  // what cannot be resolved cannot be opened either, and is told so then
-  auto f = file.begin();
-  for (auto r = root.begin(); r != root.end(); ++r, ++f) {
-    if (r->empty()) continue;  // the empty last part of a folder written with a slash
-    if (f == file.end() || *f != *r) return true;
+namespace {
+
+// Adds `folder` and the folders in it, links not followed, to `found`, as far as
+// kMostDriveFolders and a depth that holds no more descriptors open than a few dozen.
+void AddDriveFolders(const Fd& folder, int depth, std::vector<Identity>& found) {
+  const auto id = IdentityOf(folder.Get());
+  if (!id || found.size() >= kMostDriveFolders) return;
+  found.push_back(*id);
+  if (depth >= 32) return;
+  Fd listing(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DIR* dir = listing.Valid() ? ::fdopendir(listing.Get()) : nullptr;
+  if (!dir) return;
+  listing.Release();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view n = entry->d_name;
+    if (n == "." || n == ".." || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
+    if (found.size() >= kMostDriveFolders) break;
+    const Fd sub(::openat(::dirfd(dir), entry->d_name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (sub.Valid()) AddDriveFolders(sub, depth + 1, found);
   }
-  error = "--record " + record.string() + ": inside the drive folder " + drive.string() +
-          ", whose files are the game's own";
+  ::closedir(dir);
+}
+
+bool Contains(const std::vector<Identity>& ids, const Identity& id) {
+  for (const Identity& i : ids)
+    if (i == id) return true;
   return false;
+}
+
+}  // namespace
+
+bool RecordingOutsideDrive(const fs::path& record, const fs::path& drive, std::string& error) {
+  Fd root(::open(drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!root.Valid()) return true;  // a drive that cannot be opened is told so when it is used
+  fs::path target;
+  if (const auto fd = OwnDescriptor(record)) {
+    // A descriptor's plain file is where the system says it is; a pipe or a device is no file of
+    // the drive's.
+    struct stat st {};
+    if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    std::error_code ec;
+    target = fs::read_symlink("/proc/self/fd/" + std::to_string(*fd), ec);
+    if (ec || !target.is_absolute()) return true;
+  } else {
+    int why = 0;
+    const auto followed = FollowLastLinks(record, why);
+    if (!followed) return true;  // what cannot be followed cannot be opened either, and is told so then
+    target = *followed;
+  }
+  std::vector<Identity> folders;
+  AddDriveFolders(root, 0, folders);
+  const auto inside = [&] {
+    error = "--record " + record.string() + ": inside the drive folder " + drive.string() +
+            ", whose files are the game's own";
+    return false;
+  };
+  // The drive folder itself, or one of its folders, named as the recording.
+  Fd named(::open(target.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (named.Valid()) {
+    const auto id = IdentityOf(named.Get());
+    if (id && Contains(folders, *id)) return inside();
+  }
+  // The nearest folder on the way that exists, and every folder above it as the system reaches
+  // them by "..", across links and mounts.
+  fs::path on = target.parent_path();
+  Fd folder(::open(on.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  while (!folder.Valid() && on.has_relative_path()) {
+    on = on.parent_path();
+    folder = Fd(::open(on.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  for (int depth = 0; folder.Valid() && depth < 4096; ++depth) {
+    const auto id = IdentityOf(folder.Get());
+    if (!id) break;
+    if (Contains(folders, *id)) return inside();
+    Fd up(::openat(folder.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const auto upId = up.Valid() ? IdentityOf(up.Get()) : std::nullopt;
+    if (!upId || *upId == *id) break;  // the top
+    folder = std::move(up);
+  }
+  return true;
 }
 
 }  // namespace ragy
