@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "support/child_process.h"
@@ -215,6 +216,60 @@ TEST(RecordingFile, TheRunsOwnDescriptorsAreWrittenAsTheyStand) {
   EXPECT_FALSE(RecordingFile::Open("/dev/fd/" + std::to_string(in), error));
   EXPECT_EQ(error, "descriptor " + std::to_string(in) + " is open for reading only");
   ::close(in);
+}
+
+// A reader that stops reading (a pager, a stopped terminal) holds nothing up while the game
+// lasts: the lines wait for it. At the end the run waits for the reader to take them, and a
+// signal gives that up; a reader that falls hours behind loses the recording.
+TEST(RecordingFile, AReaderThatStopsReadingHoldsNothingUp) {
+  const std::string result = test::InChild([] {
+    std::signal(SIGALRM, SIG_DFL);
+    ::alarm(20);
+    std::string out;
+    const std::string line = "key space\n";
+    // A recording into a pipe that nobody reads for now; `lines` written, each flushed.
+    const auto into_unread_pipe = [&](int lines, int ends[2]) {
+      if (::pipe(ends) != 0) return std::unique_ptr<RecordingFile>();
+      std::string error;
+      auto file = RecordingFile::Open("/dev/fd/" + std::to_string(ends[1]), error);
+      ::close(ends[1]);
+      for (int i = 0; file && i < lines && file->Stream(); ++i) file->Stream() << line << std::flush;
+      return file;
+    };
+    int ends[2];
+    auto file = into_unread_pipe(20000, ends);  // three times what a pipe holds
+    if (!file || !file->Stream()) return std::string("not written");
+    if (!file->Backlogged()) out += "nothing kept; ";
+    std::size_t taken = 0;
+    std::thread reader([&] {
+      ::usleep(100000);
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) taken += static_cast<std::size_t>(n);
+    });
+    std::string error;
+    if (!file->PutInPlace(error)) out += "not put: " + error + "; ";
+    file.reset();
+    reader.join();
+    ::close(ends[0]);
+    out += std::to_string(taken / line.size()) + " lines taken; ";
+
+    file = into_unread_pipe(20000, ends);
+    struct sigaction wake {};
+    wake.sa_handler = [](int) {};
+    ::sigaction(SIGALRM, &wake, nullptr);
+    ::alarm(1);
+    out += file->PutInPlace(error) ? "put" : error;
+    ::alarm(20);
+    file.reset();
+    ::close(ends[0]);
+
+    file = into_unread_pipe(2000000, ends);
+    out += "; " + std::string(file->Stream() ? "still written" : file->WriteError());
+    return out;
+  });
+  EXPECT_EQ(
+      result,
+      "20000 lines taken; cut short while its reader had not taken it all; its reader does not keep up");
 }
 
 // A named pipe that nobody reads yet holds nothing up: its lines are kept and go out when a

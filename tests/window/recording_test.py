@@ -7,10 +7,12 @@ one ended by SIGTERM leaves its recording in place of the old one, and nothing e
 outgrows the file-size limit (ulimit -f) is lost, and the game plays on. The run's own
 standard output or another descriptor (/dev/stdout into a pipe, /dev/fd/N, a shell's
 >(command)) takes the recording line by line; a named pipe that nobody reads yet holds up
-neither the start nor F12, and its lines go to a reader that comes later.
+neither the start nor F12, and its lines go to a reader that comes later; a reader that takes
+nothing for a while holds up nothing but the end.
 
 usage: recording_test.py RAGYINTA"""
 
+import fcntl
 import os
 import resource
 import signal
@@ -162,6 +164,42 @@ def to_descriptors(program, display, tmp):
           f"--record >(cat > FILE): status {run.returncode}, {text!r}")
 
 
+def to_a_reader_that_stops(program, display, tmp):
+    """A reader that takes nothing while the game lasts (a pager) holds the game up not at all:
+    the run plays to its F12, says that it waits for its reader, and the reader gets every line."""
+    keys = 1000
+    script = tmp / "many.txt"
+    script.write_text("key right\n" * keys + "key f12\n")
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)  # a tenth of the recording fills it
+    game = subprocess.Popen([program, "--script", str(script), "--replay-speed", "1000", "--drive",
+                             str(tmp / "stalled-drive"), "--record", "/dev/stdout"],
+                            env=display.env, stdout=writer, stderr=subprocess.PIPE)
+    os.close(writer)
+    os.set_blocking(game.stderr.fileno(), False)
+    stderr = b""
+
+    def waiting():
+        nonlocal stderr
+        stderr += game.stderr.read() or b""
+        return b"waiting for its reader" in stderr or game.poll() is not None
+    try:
+        reached = wait_until(waiting, 60)
+        check(reached and game.poll() is None,
+              f"a reader that takes nothing: the run plays to its end and waits for it: {stderr!r}")
+        text = b""
+        with os.fdopen(reader, "rb") as r:
+            text = r.read()
+        status = game.wait(timeout=20)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    lines = key_lines(text.decode())
+    check(status == 0 and len(lines) == keys + 1 and lines[-1] == "key f12",
+          f"and the reader then gets every line: status {status}, {len(lines)} key lines")
+
+
 def to_a_pipe_nobody_reads(program, display, tmp, reader_comes):
     """A named pipe without a reader: the window opens, and F12 ends the run."""
     fifo = tmp / ("read-late" if reader_comes else "unread")
@@ -207,6 +245,7 @@ def main():
         past_the_size_limit(program, display, tmp)
         through_a_link(program, display, tmp)
         to_descriptors(program, display, tmp)
+        to_a_reader_that_stops(program, display, tmp)
         to_a_pipe_nobody_reads(program, display, tmp, reader_comes=False)
         to_a_pipe_nobody_reads(program, display, tmp, reader_comes=True)
         killed = cut_short(program, display, tmp, signal.SIGKILL)

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -23,8 +25,8 @@ namespace fs = std::filesystem;
 
 // As the system follows a chain of links before it gives up.
 constexpr int kMostLinks = 40;
-// What a named pipe's recording keeps while nobody reads it: hours of play.
-constexpr std::size_t kMostKeptForReader = 16u << 20;
+// What a pipe's recording keeps while nobody reads it: hours of play.
+constexpr std::size_t kMostKept = 16u << 20;
 // How many of the drive's folders are told apart from the recording's; a drive is a few.
 constexpr std::size_t kMostDriveFolders = 10000;
 
@@ -108,11 +110,6 @@ bool WriteAllTo(int fd, const char* data, std::size_t size, std::string& error) 
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      // A descriptor handed over in non-blocking mode is waited for as a blocking one would be.
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
-      }
       error = Reason(errno);
       return false;
     }
@@ -201,12 +198,7 @@ std::streamsize RecordingFile::FdBuffer::xsputn(const char* s, std::streamsize n
 int RecordingFile::FdBuffer::sync() {
   if (!file.Valid() && !fifo.empty()) {
     Fd opened(::open(fifo.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!opened.Valid() && errno == ENXIO) {
-      if (pending.size() <= kMostKeptForReader) return 0;
-      error = "nobody opened the pipe to read it";
-      pending.clear();
-      return -1;
-    }
+    if (!opened.Valid() && errno == ENXIO) return Bounded() ? 0 : -1;
     struct stat st {};
     const bool same = opened.Valid() && ::fstat(opened.Get(), &st) == 0 && S_ISFIFO(st.st_mode) &&
                       st.st_dev == fifoDevice && st.st_ino == fifoInode;
@@ -219,9 +211,53 @@ int RecordingFile::FdBuffer::sync() {
     ::fcntl(opened.Get(), F_SETFL, ::fcntl(opened.Get(), F_GETFL) & ~O_NONBLOCK);
     file = std::move(opened);
   }
+  if (inPlace) return Send(false) && Bounded() ? 0 : -1;
   const bool written = WriteAllTo(file.Get(), pending.data(), pending.size(), error);
   pending.clear();
   return written ? 0 : -1;
+}
+
+// A reader that stops reading (a pager, a stopped terminal) never holds the game up: what the
+// descriptor cannot take at once waits here for the next flush. Each write is at most what a
+// pipe takes whole once it says it has room.
+bool RecordingFile::FdBuffer::Send(bool toTheEnd) {
+  std::size_t sent = 0;
+  while (sent < pending.size()) {
+    pollfd p{file.Get(), POLLOUT, 0};
+    const int ready = ::poll(&p, 1, toTheEnd ? -1 : 0);
+    if (ready < 0 && errno == EINTR && toTheEnd) {
+      error = "cut short while its reader had not taken it all";
+      pending.clear();
+      return false;
+    }
+    if (ready < 0 && errno != EINTR) {
+      error = Reason(errno);
+      pending.clear();
+      return false;
+    }
+    if (ready <= 0) break;
+    const ssize_t n =
+        ::write(file.Get(), pending.data() + sent, std::min<std::size_t>(pending.size() - sent, PIPE_BUF));
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!toTheEnd) break;
+      continue;
+    }
+    if (n < 0) {
+      error = Reason(errno);
+      pending.clear();
+      return false;
+    }
+    sent += static_cast<std::size_t>(n);
+  }
+  pending.erase(0, sent);
+  return true;
+}
+
+bool RecordingFile::FdBuffer::Bounded() {
+  if (pending.size() <= kMostKept) return true;
+  error = file.Valid() ? "its reader does not keep up" : "nobody opened the pipe to read it";
+  pending.clear();
+  return false;
 }
 
 std::unique_ptr<RecordingFile> RecordingFile::Open(const fs::path& path, std::string& error, bool nameless) {
@@ -246,7 +282,7 @@ std::unique_ptr<RecordingFile> RecordingFile::Open(const fs::path& path, std::st
       error = Reason(errno);
       return nullptr;
     }
-    r->asItStands_ = true;
+    r->buffer_.inPlace = true;
     return r;
   }
   // The name as given: a pipe or a device behind it is written as it stands.
@@ -274,7 +310,7 @@ std::unique_ptr<RecordingFile> RecordingFile::Open(const fs::path& path, std::st
       const int fl = ::fcntl(r->buffer_.file.Get(), F_GETFL);
       ::fcntl(r->buffer_.file.Get(), F_SETFL, fl & ~O_NONBLOCK);
     }
-    r->asItStands_ = true;
+    r->buffer_.inPlace = true;
     return r;
   }
   int why = 0;
@@ -363,10 +399,14 @@ bool RecordingFile::PutInPlace(std::string& error) {
     Drop();
     return false;
   }
-  if (asItStands_) {
+  if (buffer_.inPlace) {
     done_ = true;
     if (WaitingForReader()) {
       error = "nobody opened the pipe to read it";
+      return false;
+    }
+    if (!buffer_.Send(true)) {
+      error = buffer_.error;
       return false;
     }
     return true;

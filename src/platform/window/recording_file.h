@@ -41,6 +41,8 @@ class RecordingFile {
   const std::string& WriteError() const { return buffer_.error; }
   // A named pipe that nobody has opened for reading yet.
   bool WaitingForReader() const { return !buffer_.file.Valid() && !buffer_.fifo.empty(); }
+  // Lines that a pipe's reader has not taken yet: PutInPlace waits for it to take them.
+  bool Backlogged() const { return buffer_.inPlace && buffer_.file.Valid() && !buffer_.pending.empty(); }
   // Puts the recording in place of its name, made durable; false with `error` set when it
   // cannot be. Once only; a recording dropped instead (Drop, or never put in place) leaves the
   // old file as it was.
@@ -48,10 +50,13 @@ class RecordingFile {
   void Drop();
 
  private:
-  // Lines to a descriptor, every flush a write of its own. For a named pipe without a reader
-  // yet, `file` is closed and each flush tries to open `fifo` again, keeping the lines till then.
+  // Lines to a descriptor, every flush a write of its own. Written in place (a pipe, a device,
+  // a descriptor), a flush writes what the descriptor takes without waiting and keeps the rest.
+  // For a named pipe without a reader yet, `file` is closed and each flush tries to open `fifo`
+  // again, keeping the lines till then.
   struct FdBuffer : std::streambuf {
     Fd file;
+    bool inPlace = false;
     std::string fifo;
     dev_t fifoDevice = 0;
     ino_t fifoInode = 0;
@@ -60,15 +65,19 @@ class RecordingFile {
     int overflow(int ch) override;
     std::streamsize xsputn(const char* s, std::streamsize n) override;
     int sync() override;
+    // Writes what is kept, all of it when `toTheEnd` (a signal gives up then); false with
+    // `error` set when the descriptor fails.
+    bool Send(bool toTheEnd);
+    // False with `error` set once more is kept than a recording needs.
+    bool Bounded();
   };
 
   RecordingFile() : stream_(&buffer_) {}
   bool Link(std::string& temp, std::string& error);
 
   Fd folder_;
-  std::string leaf_;         // the recording's name in `folder_`
-  std::string named_;        // the temporary file's name, when it has one
-  bool asItStands_ = false;  // a pipe, a device or a descriptor, written in place
+  std::string leaf_;   // the recording's name in `folder_`
+  std::string named_;  // the temporary file's name, when it has one
   bool done_ = false;
   FdBuffer buffer_;
   std::ostream stream_;

@@ -420,6 +420,10 @@ void WindowRun::TellLost() {
 
 bool WindowRun::PutRecordingInPlace() {
   recorder_->Poll();  // the keys given since the program's last poll, such as the F12 that ended it
+  if (recording_ && !recorder_->Lost() && recording_->Backlogged()) {
+    std::cerr << "ragyinta: " << recordPath_
+              << ": waiting for its reader to take the rest of the recording (Ctrl+C gives it up)\n";
+  }
   if (recording_ && !recorder_->Lost() && !recording_->PutInPlace(lostReason_)) recorder_->Lose();
   if (recording_) recording_->Drop();
   return !recorder_->Lost();
