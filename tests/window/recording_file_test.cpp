@@ -440,6 +440,16 @@ TEST(RecordingFile, InsideTheDriveFolderByAnyWay) {
       EXPECT_NE(error.find("inside the drive folder"), std::string::npos) << error;
     }
   }
+  // A descriptor is written in place: one that holds a file of the drive, by any name, is inside.
+  fs::create_hard_link(drive / "basic" / "ragy", dir.Path() / "second-name");
+  std::ofstream(dir.Path() / "own.txt") << "mine\n";
+  for (const auto& [file, outside] :
+       {std::pair{drive / "basic" / "ragy", false}, std::pair{dir.Path() / "second-name", false},
+        std::pair{dir.Path() / "own.txt", true}}) {
+    const Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND));
+    std::string error;
+    EXPECT_EQ(RecordingOutsideDrive("/dev/fd/" + std::to_string(fd.Get()), drive, error), outside) << file;
+  }
 }
 
 // A second mount of the drive, or of one of its folders, is the drive all the same. The mounts

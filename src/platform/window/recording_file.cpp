@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 constexpr int kMostLinks = 40;
 // What a pipe's recording keeps while nobody reads it: hours of play.
 constexpr std::size_t kMostKept = 16u << 20;
-// How many of the drive's folders are told apart from the recording's; a drive is a few.
-constexpr std::size_t kMostDriveFolders = 10000;
+// How many of the drive's folders and files are told apart from the recording's; a drive holds
+// a few.
+constexpr std::size_t kMostDriveEntries = 10000;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -433,12 +434,19 @@ bool RecordingFile::PutInPlace(std::string& error) {
 
 namespace {
 
-// Adds `folder` and the folders in it, links not followed, to `found`, as far as
-// kMostDriveFolders and a depth that holds no more descriptors open than a few dozen.
-void AddDriveFolders(const Fd& folder, int depth, std::vector<Identity>& found) {
+// The drive folder, its folders and its plain files, as far as kMostDriveEntries.
+struct DriveEntries {
+  std::vector<Identity> folders;
+  std::vector<Identity> files;
+  bool Full() const { return folders.size() + files.size() >= kMostDriveEntries; }
+};
+
+// Adds `folder` and what it holds, links not followed, to `found`, to a depth that holds no
+// more descriptors open than a few dozen.
+void AddDriveEntries(const Fd& folder, int depth, DriveEntries& found) {
   const auto id = IdentityOf(folder.Get());
-  if (!id || found.size() >= kMostDriveFolders) return;
-  found.push_back(*id);
+  if (!id || found.Full()) return;
+  found.folders.push_back(*id);
   if (depth >= 32) return;
   Fd listing(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   DIR* dir = listing.Valid() ? ::fdopendir(listing.Get()) : nullptr;
@@ -446,10 +454,15 @@ void AddDriveFolders(const Fd& folder, int depth, std::vector<Identity>& found) 
   listing.Release();
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view n = entry->d_name;
-    if (n == "." || n == ".." || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
-    if (found.size() >= kMostDriveFolders) break;
+    if (n == "." || n == ".." || found.Full()) continue;
+    if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        found.files.push_back({st.st_dev, st.st_ino});
+    }
+    if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
     const Fd sub(::openat(::dirfd(dir), entry->d_name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (sub.Valid()) AddDriveFolders(sub, depth + 1, found);
+    if (sub.Valid()) AddDriveEntries(sub, depth + 1, found);
   }
   ::closedir(dir);
 }
@@ -465,12 +478,21 @@ bool Contains(const std::vector<Identity>& ids, const Identity& id) {
 bool RecordingOutsideDrive(const fs::path& record, const fs::path& drive, std::string& error) {
   Fd root(::open(drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root.Valid()) return true;  // a drive that cannot be opened is told so when it is used
+  DriveEntries entries;
+  AddDriveEntries(root, 0, entries);
+  const auto inside = [&] {
+    error = "--record " + record.string() + ": inside the drive folder " + drive.string() +
+            ", whose files are the game's own";
+    return false;
+  };
   fs::path target;
   if (const auto fd = OwnDescriptor(record)) {
-    // A descriptor's plain file is where the system says it is; a pipe or a device is no file of
-    // the drive's.
+    // A descriptor is written in place: one of the drive's files (by any name, a second link
+    // to it too) would be written into. Its plain file is where the system says it is; a pipe
+    // or a device is no file of the drive's.
     struct stat st {};
     if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    if (Contains(entries.files, {st.st_dev, st.st_ino})) return inside();
     std::error_code ec;
     target = fs::read_symlink("/proc/self/fd/" + std::to_string(*fd), ec);
     if (ec || !target.is_absolute()) return true;
@@ -480,13 +502,7 @@ bool RecordingOutsideDrive(const fs::path& record, const fs::path& drive, std::s
     if (!followed) return true;  // what cannot be followed cannot be opened either, and is told so then
     target = *followed;
   }
-  std::vector<Identity> folders;
-  AddDriveFolders(root, 0, folders);
-  const auto inside = [&] {
-    error = "--record " + record.string() + ": inside the drive folder " + drive.string() +
-            ", whose files are the game's own";
-    return false;
-  };
+  const std::vector<Identity>& folders = entries.folders;
   // The drive folder itself, or one of its folders, named as the recording.
   Fd named(::open(target.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (named.Valid()) {
