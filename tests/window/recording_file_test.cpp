@@ -360,6 +360,28 @@ TEST(RecordingFile, AFolderThatMayNotBeWrittenIsNamed) {
       },
       true);
   EXPECT_EQ(result, "the folder " + shut.string() + " may not be written: Permission denied");
+
+  // One shut while the run lasts: the recording cannot be put in place, and says why.
+  const fs::path later = dir.Path() / "later";
+  fs::create_directory(later);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(later.c_str(), 65534, 65534), 0);
+  }
+  for (const bool nameless : {true, false}) {
+    const std::string put = test::InChild(
+        [&] {
+          std::string error;
+          auto file = RecordingFile::Open(later / "run.txt", error, nameless);
+          if (!file) return "not opened: " + error;
+          ::chmod(later.c_str(), 0555);
+          file->Stream() << "key f12\n";
+          const bool done = file->PutInPlace(error);
+          ::chmod(later.c_str(), 0755);
+          return done ? std::string("put") : error;
+        },
+        true);
+    EXPECT_EQ(put, "the folder " + later.string() + " may not be written: Permission denied") << nameless;
+  }
 }
 
 // The hidden file of a run killed before its end goes at the next start that records under the

@@ -337,6 +337,7 @@ std::unique_ptr<RecordingFile> RecordingFile::Open(const fs::path& path, std::st
     return nullptr;
   }
   r->leaf_ = leaf;
+  r->folderPath_ = folder;
   RemoveKilledRecordings(r->folder_, r->leaf_);
   const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
   Fd& file = r->buffer_.file;
@@ -389,7 +390,7 @@ bool RecordingFile::Link(std::string& temp, std::string& error) {
     if (linked == 0) return true;
     if (errno != EEXIST) break;
   }
-  error = Reason(errno);
+  error = FolderReason(folderPath_, errno);
   return false;
 }
 
@@ -423,7 +424,7 @@ bool RecordingFile::PutInPlace(std::string& error) {
     return false;
   }
   if (::renameat(folder_.Get(), named_.c_str(), folder_.Get(), leaf_.c_str()) != 0) {
-    error = Reason(errno);
+    error = FolderReason(folderPath_, errno);
     Drop();
     return false;
   }

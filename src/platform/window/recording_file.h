@@ -76,6 +76,7 @@ class RecordingFile {
   bool Link(std::string& temp, std::string& error);
 
   Fd folder_;
+  std::filesystem::path folderPath_;
   std::string leaf_;   // the recording's name in `folder_`
   std::string named_;  // the temporary file's name, when it has one
   bool done_ = false;
