@@ -154,8 +154,8 @@ std::vector<std::string> NamesStartingWith(const Fd& folder, const std::string& 
 void RemoveKilledRecordings(const Fd& folder, const std::string& leaf) {
   for (const std::string& n : NamesStartingWith(folder, "." + leaf + ".rec-")) {
     Fd f(::openat(folder.Get(), n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {
-    }, named{};
+    struct stat st {};
+    struct stat named {};
     if (!f.Valid() || ::fstat(f.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (::flock(f.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     // Still the file that was locked, not one made under the same name since.
@@ -209,7 +209,6 @@ int RecordingFile::FdBuffer::sync() {
       pending.clear();
       return -1;
     }
-    ::fcntl(opened.Get(), F_SETFL, ::fcntl(opened.Get(), F_GETFL) & ~O_NONBLOCK);
     file = std::move(opened);
   }
   if (inPlace) return Send(false) && Bounded() ? 0 : -1;
@@ -299,17 +298,17 @@ std::unique_ptr<RecordingFile> RecordingFile::Open(const fs::path& path, std::st
   }
   if (exists && !S_ISREG(old.st_mode)) {
     const bool fifo = S_ISFIFO(old.st_mode);
-    r->buffer_.file = Fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifo ? O_NONBLOCK : 0)));
+    // Opened without waiting, and kept so (the mode is this run's own open file's): a named pipe
+    // without a reader does not hold the start up, nor a stopped terminal a write.
+    r->buffer_.file = Fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     if (!r->buffer_.file.Valid() && fifo && errno == ENXIO) {
-      r->buffer_.fifo = path.string();
+      std::error_code ec;
+      r->buffer_.fifo = fs::absolute(path, ec).string();
       r->buffer_.fifoDevice = old.st_dev;
       r->buffer_.fifoInode = old.st_ino;
     } else if (!r->buffer_.file.Valid()) {
       error = Reason(errno);
       return nullptr;
-    } else if (fifo) {
-      const int fl = ::fcntl(r->buffer_.file.Get(), F_GETFL);
-      ::fcntl(r->buffer_.file.Get(), F_SETFL, fl & ~O_NONBLOCK);
     }
     r->buffer_.inPlace = true;
     return r;
