@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -266,11 +267,30 @@ TEST(RecordingFile, AReaderThatStopsReadingHoldsNothingUp) {
 
     file = into_unread_pipe(2000000, ends);
     out += "; " + std::string(file->Stream() ? "still written" : file->WriteError());
+    file.reset();
+    ::close(ends[0]);
+
+    // A terminal whose output is stopped (Ctrl+S), by its name.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return out + "; no terminal";
+    const std::string name = ::ptsname(master);
+    const int terminal = ::open(name.c_str(), O_RDWR | O_NOCTTY);
+    ::tcflow(terminal, TCOOFF);
+    file = RecordingFile::Open(name, error);
+    if (!file) return out + "; terminal not opened: " + error;
+    for (int i = 0; i < 20000 && file->Stream(); ++i) file->Stream() << line << std::flush;
+    out += std::string("; ") +
+           (file->Stream() && file->Backlogged() ? "kept for a stopped terminal" : "not kept");
+    file->Drop();
+    file.reset();
+    ::close(terminal);
+    ::close(master);
     return out;
   });
   EXPECT_EQ(
       result,
-      "20000 lines taken; cut short while its reader had not taken it all; its reader does not keep up");
+      "20000 lines taken; cut short while its reader had not taken it all; its reader does not keep up; "
+      "kept for a stopped terminal");
 }
 
 // A named pipe that nobody reads yet holds nothing up: its lines are kept and go out when a
