@@ -414,13 +414,17 @@ TEST(RecordingFile, KilledRunsRecordingsGoAtTheNextStart) {
   std::ofstream(dir.Path() / ".run.txt.rec-Killed") << "key space\n";
   std::ofstream(dir.Path() / ".other.txt.rec-Killed") << "key space\n";
   std::ofstream(dir.Path() / ".run.txt.rec-Living") << "key space\n";
+  // What only looks like one stays: a pipe (never waited on), a link, a folder.
+  ASSERT_EQ(::mkfifo((dir.Path() / ".run.txt.rec-AFifo").c_str(), 0600), 0);
+  fs::create_symlink("run.txt", dir.Path() / ".run.txt.rec-ALink");
+  fs::create_directory(dir.Path() / ".run.txt.rec-Folder");
   const Fd living(::open((dir.Path() / ".run.txt.rec-Living").c_str(), O_RDONLY));
   ASSERT_EQ(::flock(living.Get(), LOCK_EX), 0);
   std::string error;
   auto first = RecordingFile::Open(record, error, false);
   ASSERT_TRUE(first) << error;
   const auto during = Names(dir.Path());
-  EXPECT_EQ(during.size(), 4u);
+  EXPECT_EQ(during.size(), 7u);
   EXPECT_EQ(std::count(during.begin(), during.end(), ".run.txt.rec-Killed"), 0);
   EXPECT_EQ(std::count(during.begin(), during.end(), ".run.txt.rec-Living"), 1);
   EXPECT_EQ(std::count(during.begin(), during.end(), ".other.txt.rec-Killed"), 1);
@@ -432,7 +436,8 @@ TEST(RecordingFile, KilledRunsRecordingsGoAtTheNextStart) {
   EXPECT_EQ(Text(record), "key f12\n");
   second->Drop();
   EXPECT_EQ(Names(dir.Path()),
-            (std::vector<std::string>{".other.txt.rec-Killed", ".run.txt.rec-Living", "run.txt"}));
+            (std::vector<std::string>{".other.txt.rec-Killed", ".run.txt.rec-AFifo", ".run.txt.rec-ALink",
+                                      ".run.txt.rec-Folder", ".run.txt.rec-Living", "run.txt"}));
 }
 
 TEST(RecordingFile, InsideTheDriveFolderByAnyWay) {
