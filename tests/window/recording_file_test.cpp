@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/window/recording_place.h"
 #include "support/child_process.h"
 #include "support/scripted.h"
 

@@ -84,11 +84,4 @@ class RecordingFile {
   std::ostream stream_;
 };
 
-// Whether the recording at `record` lies outside the drive folder `drive`: neither the folder
-// that would hold it nor any folder above it is the drive folder or one of its folders, told by
-// the file system's identity of each folder, not by its path, so that no link or second mount
-// of the drive counts as outside. False with `error` set when it lies inside.
-bool RecordingOutsideDrive(const std::filesystem::path& record, const std::filesystem::path& drive,
-                           std::string& error);
-
 }  // namespace ragy
