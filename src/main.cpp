@@ -20,6 +20,7 @@
 #include "shell/start_program.h"
 #include "version.h"
 #ifdef RAGY_HAVE_WINDOW
+#include "platform/window/recording_place.h"
 #include "platform/window/window_front_end.h"
 #endif
 

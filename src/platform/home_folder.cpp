@@ -26,7 +26,9 @@ std::optional<std::filesystem::path> PasswordDatabaseHome() {
 
 std::optional<std::filesystem::path> HomeFolder(const char* (*environment)(const char*),
                                                 std::optional<std::filesystem::path> (*passwordHome)()) {
-  if (const char* home = environment("HOME"); home && *home) return std::filesystem::path(home);
+  // A relative HOME would put the game's files wherever the program happened to start.
+  if (const char* home = environment("HOME"); home && *home && std::filesystem::path(home).is_absolute())
+    return std::filesystem::path(home);
   return passwordHome ? passwordHome() : std::nullopt;
 }
 

@@ -9,8 +9,9 @@ namespace ragy {
 // std::nullopt when it has no entry for the user, or one without a home folder.
 std::optional<std::filesystem::path> PasswordDatabaseHome();
 
-// The user's home folder: HOME when it is set and not empty (as the shell's ~ takes it), else
-// the password database's; std::nullopt when neither names one. `environment` looks up HOME.
+// The user's home folder: HOME when it is set to an absolute path (as the shell's ~ takes it),
+// else the password database's (a relative HOME is ignored, as a relative XDG_DATA_HOME is); std::nullopt
+// when neither names one. `environment` looks up HOME.
 std::optional<std::filesystem::path> HomeFolder(
     const char* (*environment)(const char*),
     std::optional<std::filesystem::path> (*passwordHome)() = &PasswordDatabaseHome);

@@ -107,6 +107,7 @@ const char* EmptyDataAndHome(const char* name) {
 }
 const char* HomeOnly(const char* name) { return std::string(name) == "HOME" ? "/home/u" : nullptr; }
 const char* EmptyHome(const char* name) { return std::string(name) == "HOME" ? "" : nullptr; }
+const char* RelativeHome(const char* name) { return std::string(name) == "HOME" ? "home/u" : nullptr; }
 const char* RelativeDataNoHome(const char* name) {
   return std::string(name) == "XDG_DATA_HOME" ? "relative" : nullptr;
 }
@@ -121,15 +122,18 @@ TEST(CommandLine, DefaultDriveFromTheEnvironment) {
   };
   const Case cases[] = {
       {&DataAndHome, &PasswordHome, "/data/ragyinta"},
-      {&RelativeDataAndHome, &PasswordHome, "/home/u/.local/share/ragyinta"},  // a relative XDG_DATA_HOME is ignored
+      {&RelativeDataAndHome, &PasswordHome,
+       "/home/u/.local/share/ragyinta"},  // a relative XDG_DATA_HOME is ignored
       {&EmptyDataAndHome, &PasswordHome, "/home/u/.local/share/ragyinta"},
       {&HomeOnly, &PasswordHome, "/home/u/.local/share/ragyinta"},
       // Without HOME, the home folder is the password database's; never the working folder.
       {&NoEnvironment, &PasswordHome, "/home/pw/.local/share/ragyinta"},
       {&EmptyHome, &PasswordHome, "/home/pw/.local/share/ragyinta"},
+      {&RelativeHome, &PasswordHome, "/home/pw/.local/share/ragyinta"},  // as a relative XDG_DATA_HOME
       {&RelativeDataNoHome, &PasswordHome, "/home/pw/.local/share/ragyinta"},
       {&NoEnvironment, &NoPasswordHome, ""},  // no drive at all: the run refuses to start
       {&EmptyHome, &NoPasswordHome, ""},
+      {&RelativeHome, &NoPasswordHome, ""},
   };
   for (const Case& k : cases) {
     std::string error;

@@ -2,6 +2,7 @@
 // gone away, a full disk, a closed descriptor.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,37 @@ TEST(StandardStreams, HelpAndVersionThatCannotBeWrittenFail) {
     // is closed too, so nothing more can be said).
     EXPECT_EQ(RunWith(dir, Sink::kClosed, {option}).how, "status 1") << option;
   }
+}
+
+// Standard error closed alone, as `ragyinta 2>&-` leaves it: it is /dev/null from the start, so
+// that the first file the run opens (its script, here) never takes its number and no error line
+// goes into that file. The run is looked at while it reads its script from a pipe held open.
+TEST(StandardStreams, AClosedStandardErrorIsGivenDevNullAtStart) {
+  TempDir dir;
+  const std::string script = (dir.Path() / "script").string();
+  ASSERT_EQ(::mkfifo(script.c_str(), 0600), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::close(null);
+    ::close(2);
+    const std::string drive = (dir.Path() / "drive").string();
+    ::execl(RAGY_EXECUTABLE, RAGY_EXECUTABLE, "--headless", "--script", script.c_str(), "--drive",
+            drive.c_str(), static_cast<char*>(nullptr));
+    ::_exit(121);
+  }
+  // Opening the pipe waits until the run has opened it to read its script.
+  const int writer = ::open(script.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  std::error_code ec;
+  const auto errorStream = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/2", ec);
+  ::close(writer);  // an empty script: the run ends as one that ran out of keys
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(errorStream, "/dev/null") << ec.message();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
 }
 
 }  // namespace

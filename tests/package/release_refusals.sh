@@ -40,6 +40,8 @@ src|dist|holds files of the checkout
 build-release|source-link|holds files of the checkout
 build-release|scripts/..|without ..
 build-release|dist/../src|without ..
+build-release|..|without ..
+..|dist|without ..
 build-release|.|is not a folder inside the checkout
 .|dist|is not a folder inside the checkout
 build-release|$top|is not a folder inside the checkout

@@ -4,10 +4,15 @@ A recording replayed into its own name plays the old one and leaves the new one,
 file's permissions; a recording through a link is written where the link leads and the link
 stays. A run killed with SIGKILL leaves the old file as it was and nothing else in its folder;
 one ended by SIGTERM leaves its recording in place of the old one, and nothing else. One that
-outgrows the file-size limit (ulimit -f) is lost, and the game plays on.
+outgrows the file-size limit (ulimit -f) is lost, and the game plays on. The run's own
+standard output or another descriptor (/dev/stdout into a pipe, /dev/fd/N, a shell's
+>(command)) takes the recording line by line; a named pipe that nobody reads yet holds up
+neither the start nor F12, and its lines go to a reader that comes later; a reader that takes
+nothing for a while holds up nothing but the end.
 
 usage: recording_test.py RAGYINTA"""
 
+import fcntl
 import os
 import resource
 import signal
@@ -134,6 +139,103 @@ def past_the_size_limit(program, display, tmp):
           "and nothing of it is left")
 
 
+def to_descriptors(program, display, tmp):
+    """--record /dev/stdout | cat, --record /dev/fd/N and --record >(cat > FILE)."""
+    quit_script = tmp / "quit-fd.txt"
+    quit_script.write_text("key space\nkey f12\n")
+    base = [program, "--script", str(quit_script), "--drive", str(tmp / "fd-drive")]
+    run = subprocess.run(base + ["--record", "/dev/stdout"], env=display.env, stdout=subprocess.PIPE,
+                         text=True, timeout=60)
+    check(run.returncode == 0 and key_lines(run.stdout) == ["key space", "key f12"],
+          f"--record /dev/stdout into a pipe: status {run.returncode}, {run.stdout!r}")
+    reader, writer = os.pipe()
+    game = subprocess.Popen(base + ["--record", f"/dev/fd/{writer}"], env=display.env, pass_fds=[writer])
+    os.close(writer)
+    with os.fdopen(reader) as r:
+        text = r.read()
+    status = game.wait(timeout=60)
+    check(status == 0 and key_lines(text) == ["key space", "key f12"],
+          f"--record /dev/fd/N: status {status}, {text!r}")
+    out = tmp / "substituted.txt"
+    run = subprocess.run(["bash", "-c", '"$1" "${@:3}" --record >(cat >"$2"); s=$?; wait $!; exit $s',
+                          "_", program, str(out)] + base[1:], env=display.env, timeout=60)
+    text = out.read_text() if out.exists() else ""
+    check(run.returncode == 0 and key_lines(text) == ["key space", "key f12"],
+          f"--record >(cat > FILE): status {run.returncode}, {text!r}")
+
+
+def to_a_reader_that_stops(program, display, tmp):
+    """A reader that takes nothing while the game lasts (a pager) holds the game up not at all:
+    the run plays to its F12, says that it waits for its reader, and the reader gets every line."""
+    keys = 1000
+    script = tmp / "many.txt"
+    script.write_text("key right\n" * keys + "key f12\n")
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)  # a tenth of the recording fills it
+    game = subprocess.Popen([program, "--script", str(script), "--replay-speed", "1000", "--drive",
+                             str(tmp / "stalled-drive"), "--record", "/dev/stdout"],
+                            env=display.env, stdout=writer, stderr=subprocess.PIPE)
+    os.close(writer)
+    os.set_blocking(game.stderr.fileno(), False)
+    stderr = b""
+
+    def waiting():
+        nonlocal stderr
+        stderr += game.stderr.read() or b""
+        return b"waiting for its reader" in stderr or game.poll() is not None
+    try:
+        reached = wait_until(waiting, 60)
+        check(reached and game.poll() is None,
+              f"a reader that takes nothing: the run plays to its end and waits for it: {stderr!r}")
+        text = b""
+        with os.fdopen(reader, "rb") as r:
+            text = r.read()
+        status = game.wait(timeout=20)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    lines = key_lines(text.decode())
+    check(status == 0 and len(lines) == keys + 1 and lines[-1] == "key f12",
+          f"and the reader then gets every line: status {status}, {len(lines)} key lines")
+
+
+def to_a_pipe_nobody_reads(program, display, tmp, reader_comes):
+    """A named pipe without a reader: the window opens, and F12 ends the run."""
+    fifo = tmp / ("read-late" if reader_comes else "unread")
+    os.mkfifo(fifo)
+    game = subprocess.Popen([program, "--drive", str(tmp / "fifo-drive"), "--record", str(fifo)],
+                            env=display.env, stderr=subprocess.PIPE, text=True)
+    reader = None
+    try:
+        window = display.wait_mapped(game.pid, timeout=20)
+        check(window is not None, f"a named pipe without a reader ({fifo.name}) holds the window up")
+        display.focus(window)
+        display.keys("space")
+        if reader_comes:
+            reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+            display.keys("Right")
+        display.keys("F12")
+        status = game.wait(timeout=20)
+        stderr = game.stderr.read()
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    check("nobody reads the pipe yet" in stderr, f"the wait for a reader is told: {stderr!r}")
+    if reader_comes:
+        text = b""
+        while chunk := os.read(reader, 4096):
+            text += chunk
+        os.close(reader)
+        keys = key_lines(text.decode())
+        check(status == 0 and keys[:1] == ["key space"] and keys[-1:] == ["key f12"],
+              f"a reader that comes later gets every line: status {status}, {text!r}")
+    else:
+        check(status == 1 and "the recording is lost (nobody opened the pipe to read it)" in stderr,
+              f"F12 ends the run; a recording nobody read is lost: status {status}, {stderr!r}")
+
+
 def main():
     program = sys.argv[1]
     xharness.require_tools()
@@ -142,6 +244,10 @@ def main():
         into_own_name(program, display, tmp)
         past_the_size_limit(program, display, tmp)
         through_a_link(program, display, tmp)
+        to_descriptors(program, display, tmp)
+        to_a_reader_that_stops(program, display, tmp)
+        to_a_pipe_nobody_reads(program, display, tmp, reader_comes=False)
+        to_a_pipe_nobody_reads(program, display, tmp, reader_comes=True)
         killed = cut_short(program, display, tmp, signal.SIGKILL)
         check(killed == "the old recording\n", f"SIGKILL: the old file is whole: {killed!r}")
         ended = cut_short(program, display, tmp, signal.SIGTERM)

@@ -42,10 +42,13 @@ def main():
         (tmp / "drive-link").symlink_to(tmp / "drive")
         (tmp / "elsewhere").mkdir()
         (tmp / "elsewhere" / "to-table").symlink_to(tmp / "drive" / "basic" / "ragy")
+        # A recording is written where a link leads, even to a file that is not there yet.
+        (tmp / "elsewhere" / "to-new").symlink_to(tmp / "drive" / "basic" / "new.txt")
         for record, drive in ((tmp / "drive" / "run.txt", tmp / "drive"),
                               (tmp / "into-basic" / "ragy", tmp / "fresh"),
                               (tmp / "drive" / "basic" / "ragy", tmp / "drive-link" / "."),
                               (tmp / "elsewhere" / "to-table", tmp / "drive"),
+                              (tmp / "elsewhere" / "to-new", tmp / "drive"),
                               (tmp / "drive", tmp / "drive")):
             cases.append((x11, ["--record", str(record), "--drive", str(drive)], 2,
                           [f"ragyinta: --record {record}: inside the drive folder {drive}, whose files are the game's own\n"]))

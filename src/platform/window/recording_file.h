@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -14,8 +16,12 @@ namespace ragy {
 // above all): it is written into a file of its own in the same folder, with no name while it
 // lasts where the system allows that (else ".NAME.rec-XXXXXX"), and only when the run ends is
 // it put in place of the name, in one rename. So a run killed at any moment leaves the old file
-// whole, and, where the file had no name yet, nothing else. A pipe or a device (such as
-// /dev/stdout) is written as it stands.
+// whole, and, where the file had no name yet, nothing else but a hidden file that the next
+// recording to the same name removes. A name that is a link is written where the link leads,
+// even where that file does not exist yet.
+// A pipe or a device (such as /dev/tty), and one of the run's own descriptors (/dev/stdout,
+// /dev/fd/N, a shell's >(command)), are written as they stand, line by line. A named pipe
+// that nobody reads yet does not hold the start up: its lines are kept until a reader opens it.
 class RecordingFile {
  public:
   // Null, with `error` set to the reason, when the recording cannot be started there: the
@@ -33,6 +39,10 @@ class RecordingFile {
   std::ostream& Stream() { return stream_; }
   // The reason of the last write that failed.
   const std::string& WriteError() const { return buffer_.error; }
+  // A named pipe that nobody has opened for reading yet.
+  bool WaitingForReader() const { return !buffer_.file.Valid() && !buffer_.fifo.empty(); }
+  // Lines that a pipe's reader has not taken yet: PutInPlace waits for it to take them.
+  bool Backlogged() const { return buffer_.inPlace && buffer_.file.Valid() && !buffer_.pending.empty(); }
   // Puts the recording in place of its name, made durable; false with `error` set when it
   // cannot be. Once only; a recording dropped instead (Drop, or never put in place) leaves the
   // old file as it was.
@@ -40,33 +50,38 @@ class RecordingFile {
   void Drop();
 
  private:
-  // Lines to a descriptor, every flush a write of its own.
+  // Lines to a descriptor, every flush a write of its own. Written in place (a pipe, a device,
+  // a descriptor), a flush writes what the descriptor takes without waiting and keeps the rest.
+  // For a named pipe without a reader yet, `file` is closed and each flush tries to open `fifo`
+  // again, keeping the lines till then.
   struct FdBuffer : std::streambuf {
-    int fd = -1;
+    Fd file;
+    bool inPlace = false;
+    std::string fifo;
+    dev_t fifoDevice = 0;
+    ino_t fifoInode = 0;
     std::string pending;
     std::string error;
     int overflow(int ch) override;
     std::streamsize xsputn(const char* s, std::streamsize n) override;
     int sync() override;
+    // Writes what is kept, all of it when `toTheEnd` (a signal gives up then); false with
+    // `error` set when the descriptor fails.
+    bool Send(bool toTheEnd);
+    // False with `error` set once more is kept than a recording needs.
+    bool Bounded();
   };
 
   RecordingFile() : stream_(&buffer_) {}
   bool Link(std::string& temp, std::string& error);
 
   Fd folder_;
-  std::string leaf_;         // the recording's name in `folder_`
-  std::string named_;        // the temporary file's name, when it has one
-  bool asItStands_ = false;  // a pipe or a device, written in place
+  std::filesystem::path folderPath_;
+  std::string leaf_;   // the recording's name in `folder_`
+  std::string named_;  // the temporary file's name, when it has one
   bool done_ = false;
-  Fd file_;
   FdBuffer buffer_;
   std::ostream stream_;
 };
-
-// Whether the recording at `record` lies outside the drive folder `drive`, both resolved with
-// every link on the way: the drive's files are the game's alone. False with `error` set when
-// it lies inside.
-bool RecordingOutsideDrive(const std::filesystem::path& record, const std::filesystem::path& drive,
-                           std::string& error);
 
 }  // namespace ragy

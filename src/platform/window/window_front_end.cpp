@@ -372,6 +372,10 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     // Opened before the window, so that a watcher finds it once the window is there.
     run->recordPath_ = options.record->string();
     run->recording_ = RecordingFile::Open(*options.record, run->lostReason_);
+    if (run->recording_ && run->recording_->WaitingForReader()) {
+      std::cerr << "ragyinta: " << run->recordPath_
+                << ": nobody reads the pipe yet; the recording is kept until someone does\n";
+    }
     std::ostream& out = run->recording_ ? run->recording_->Stream() : run->nowhere_;
     run->recorder_ = std::make_unique<Recorder>(out, [r = run.get()] {
       r->lost_ = true;
@@ -416,6 +420,10 @@ void WindowRun::TellLost() {
 
 bool WindowRun::PutRecordingInPlace() {
   recorder_->Poll();  // the keys given since the program's last poll, such as the F12 that ended it
+  if (recording_ && !recorder_->Lost() && recording_->Backlogged()) {
+    std::cerr << "ragyinta: " << recordPath_
+              << ": waiting for its reader to take the rest of the recording (Ctrl+C gives it up)\n";
+  }
   if (recording_ && !recorder_->Lost() && !recording_->PutInPlace(lostReason_)) recorder_->Lose();
   if (recording_) recording_->Drop();
   return !recorder_->Lost();
