@@ -6,6 +6,7 @@
 # MinSizeRel: a first visit loads the page's program, so its size counts more than its speed.
 # The page's scripts are minified by the terser that scripts/install-deps.sh web installs into
 # RAGY_WEB_TOOLS; without it they stay as written (RAGY_WEB_MINIFY=required makes that an error).
+# RAGY_JOBS is the number of parallel build jobs (default: the processors).
 set -e
 cd "$(dirname "$0")/.."
 out=${RAGY_WEB_BUILD_DIR:-build-web}
@@ -19,8 +20,8 @@ if ! cmp -s tools/web/package-lock.json "$tools/package-lock.json" || [ ! -f "$m
   echo "build-web.sh: no terser of tools/web in $tools (sh scripts/install-deps.sh web): scripts not minified" >&2
   minifier=
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -le 6 ] || jobs=6
+jobs=${RAGY_JOBS:-$(nproc 2>/dev/null || echo 2)}
+case $jobs in '' | *[!0-9]* | 0) echo "build-web.sh: RAGY_JOBS must be a number of jobs, 1 or more" >&2; exit 1 ;; esac
 # emcc needs Debian's node modules (acorn), which a newer node does not search by itself.
 export NODE_PATH=/usr/share/nodejs
 # The build-time tools (the font, the icon, the first picture) run natively.

@@ -15,7 +15,7 @@
 #                      Homepage, and the software centres' home page and screenshot.png there
 #   RAGY_RELEASE_TREE  the clean tree, emptied first (default build-release)
 #   RAGY_DIST_DIR      where the artefacts go (default dist)
-#   RAGY_RELEASE_JOBS  parallel build jobs (default: the processors, at most 6)
+#   RAGY_RELEASE_JOBS  parallel build jobs (default: RAGY_JOBS, else the processors; at most 6)
 # Both folders must lie inside the checkout. An address under a name that never resolves
 # (such as .example) is refused: no release names an address that reaches nobody.
 set -eu
@@ -57,7 +57,7 @@ tree=$(inside "${RAGY_RELEASE_TREE:-build-release}")
 dist=$(inside "${RAGY_DIST_DIR:-dist}")
 case $dist/ in "$tree"/*) fail "the dist folder must not lie inside the release tree" ;; esac
 case $tree/ in "$dist"/*) fail "the release tree must not lie inside the dist folder" ;; esac
-jobs=${RAGY_RELEASE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+jobs=${RAGY_RELEASE_JOBS:-${RAGY_JOBS:-$(nproc 2>/dev/null || echo 2)}}
 case $jobs in '' | *[!0-9]*) fail "RAGY_RELEASE_JOBS must be a number" ;; esac
 [ "$jobs" -ge 1 ] || jobs=1
 [ "$jobs" -le 6 ] || jobs=6
@@ -183,7 +183,7 @@ dpkg-deb --root-owner-group -Zxz --build "$dbg" "$tree/out/$debug" >/dev/null ||
 # The web edition: its own script builds the static site, which goes into a tar.gz.
 [ -f "$tree/src/scripts/build-web.sh" ] || fail "scripts/build-web.sh is missing: the web edition cannot be built"
 # It runs at the top of the clean tree, so that it builds that tree whatever folder it starts in.
-(cd "$tree/src" && env -u CXXFLAGS -u LDFLAGS RAGY_WEB_BUILD_DIR="$tree/web" RAGY_WEB_BUILD_TYPE=MinSizeRel \
+(cd "$tree/src" && env -u CXXFLAGS -u LDFLAGS RAGY_JOBS="$jobs" RAGY_WEB_BUILD_DIR="$tree/web" RAGY_WEB_BUILD_TYPE=MinSizeRel \
   RAGY_WEB_MINIFY=required sh scripts/build-web.sh) >"$tree/web.log" 2>&1 ||
   { tail -n 40 "$tree/web.log"; fail "scripts/build-web.sh failed; its log is $tree/web.log"; }
 [ -f "$tree/web/site/index.html" ] || fail "scripts/build-web.sh made no site/index.html"
