@@ -25,8 +25,17 @@ if ! sh scripts/fuzz.sh >build/fuzz.log 2>&1; then
   exit 1
 fi
 grep -E '^(Done|stat::number_of_executed_units)' build/fuzz.log || true
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The tests fetch nothing: where this system lets it take the network away (as root, with
+# ip), they run without one but their own loopback, so that a test that reaches out fails.
+offline() {
+  unshare -n sh -c 'ip link set lo up && exec "$0" "$@"' "$@"
+}
+if ! offline true 2>/dev/null; then
+  echo "test.sh: note: the tests run with the network, as unshare -n is not allowed here"
+  offline() { "$@"; }
+fi
+offline ctest --test-dir build-asan --output-on-failure -j "$jobs"
+offline ctest --test-dir build --output-on-failure -j "$jobs"
 # The release: made twice from this checkout, in two trees, so that a build folder that reached
 # the binaries shows up as a difference. These releases are checked and thrown away, never
 # passed on: when neither RAGY_MAINTAINER nor the commit's author gives an address a release

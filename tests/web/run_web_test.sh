@@ -9,7 +9,8 @@
 #                                 plays the page DIR/site in headless Chromium: TEST.py of this
 #                                 folder (browser_test by default) against the native RAGYINTA
 #   access DIR RAGYINTA PYTHON3   the page for every player (keyboard, layout, screen reader, axe-core);
-#                                 installs axe-core of the lock file in axe/ into DIR/axe first
+#                                 axe-core is the one of tools/test, which scripts/install-deps.sh
+#                                 test installs into RAGY_TEST_TOOLS: a test fetches nothing
 set -eu
 what=$1
 dir=$2
@@ -61,15 +62,11 @@ case $what in
     [ -x /usr/bin/chromium ] || skip "no /usr/bin/chromium (apt-get install chromium)"
     [ -x /usr/bin/chromedriver ] || skip "no /usr/bin/chromedriver (apt-get install chromium-driver)"
     "$4" -c 'import selenium' 2>/dev/null || skip "no selenium for $4 (apt-get install python3-selenium)"
-    command -v npm >/dev/null 2>&1 || skip "no npm (apt-get install npm), which brings axe-core"
-    axe=$dir/axe/node_modules/axe-core/axe.min.js
-    if ! cmp -s "$here/axe/package-lock.json" "$dir/axe/package-lock.json" || [ ! -f "$axe" ]; then
-      mkdir -p "$dir/axe"
-      cp "$here/axe/package.json" "$here/axe/package-lock.json" "$dir/axe/"
-      # The lock file names the version and its checksum, so every install is the same.
-      (cd "$dir/axe" && npm ci --no-audit --no-fund --loglevel=error) ||
-        skip "axe-core could not be installed with npm ci (no network to the npm registry?)"
-    fi
+    tools=${RAGY_TEST_TOOLS:-${XDG_CACHE_HOME:-$HOME/.cache}/ragyinta/test-tools}
+    axe=$tools/node_modules/axe-core/axe.min.js
+    # Installed from the lock file, which names the version and its checksum: only that one.
+    cmp -s "$here/../../tools/test/package-lock.json" "$tools/package-lock.json" && [ -f "$axe" ] ||
+      skip "no axe-core of tools/test in $tools (sh scripts/install-deps.sh test)"
     exec "$4" "$here/access_test.py" "$dir/site" "$3" "$axe"
     ;;
   *)
