@@ -17,7 +17,7 @@ if [ "$1" = web ]; then
 fi
 if [ "$1" = test ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
-    xvfb xdotool x11-utils imagemagick python3 python3-xlib openbox desktop-file-utils groff-base \
+    xvfb xdotool x11-utils imagemagick python3 python3-xlib openbox desktop-file-utils groff-base git \
     emscripten nodejs chromium chromium-driver python3-selenium \
     lintian dpkg-dev appstream fakeroot file reuse"
 fi
