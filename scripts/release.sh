@@ -39,6 +39,7 @@ inside() {
   esac
   case $path/ in
     */../*) fail "name the folder $1 without .." ;;
+    */.git/*) fail "$1 is git's own folder" ;;
     "$top"/?*) ;;
     *) fail "$1 is not a folder inside the checkout $top" ;;
   esac
@@ -101,6 +102,7 @@ else
     [ -n "$maintainer" ] || fail "SOURCE-STAMP names no author to take the Maintainer from: set RAGY_MAINTAINER=\"Name <address>\""
   fi
   from="the commit's author"
+  [ -n "$from_git" ] || from="the stamp's author"
 fi
 case $maintainer in
   *'

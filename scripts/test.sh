@@ -2,8 +2,8 @@
 # Installs what is needed, builds the program twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer), fuzzes the score-file reader for a short while and runs every
 # test of both builds; the plain build's tests build the web edition (into build/web) and play
-# it under node and in headless Chromium. Then it makes the release twice, in two trees,
-# compares the two byte for byte, and checks the first: lintian, the desktop entry and
+# it under node and in headless Chromium. Then it makes the release twice, the second time from
+# the first one's source archive without git, compares the two byte for byte, and checks the first: lintian, the desktop entry and
 # metainfo, and an install test that installs the package (with sudo unless this is root: run
 # it on a machine of its own) and removes it.
 set -e
@@ -36,18 +36,31 @@ if ! offline true 2>/dev/null; then
 fi
 offline ctest --test-dir build-asan --output-on-failure -j "$jobs"
 offline ctest --test-dir build --output-on-failure -j "$jobs"
-# The release: made twice from this checkout, in two trees, so that a build folder that reached
-# the binaries shows up as a difference. These releases are checked and thrown away, never
-# passed on: when neither RAGY_MAINTAINER nor the commit's author gives an address a release
-# may name (a machine's made-up identity under .example, say), they are signed by a stand-in
-# under home.arpa, the name kept for a home network's own machines.
+# The release: made twice, the second time from the source archive of the first, unpacked,
+# where no git may run, so that a build folder that reached the binaries shows up as a
+# difference, and so does a release of the source archive that is not the release of its
+# commit. These releases are checked and thrown away, never passed on: when neither
+# RAGY_MAINTAINER nor the commit's author gives an address a release may name (a machine's
+# made-up identity under .example, say), they are signed by a stand-in under home.arpa, the
+# name kept for a home network's own machines.
 . ./scripts/reserved-names.sh
-if [ -z "${RAGY_MAINTAINER:-}" ] && reserved_host "$(git log -1 --format=%ae | sed 's/.*@//')"; then
+if [ -e .git ]; then
+  author=$(git log -1 --format=%ae)
+else
+  author=$(sed -n 's/^author //p' SOURCE-STAMP | head -n 1)
+fi
+if [ -z "${RAGY_MAINTAINER:-}" ] && reserved_host "$(printf '%s\n' "$author" | sed 's/.*@//; s/>$//')"; then
   RAGY_MAINTAINER="ragyinta test release <ragyinta-test@home.arpa>"
   export RAGY_MAINTAINER
 fi
-for n in 1 2; do
-  RAGY_RELEASE_TREE=build-repro/tree-$n RAGY_DIST_DIR=build-repro/dist-$n sh scripts/release.sh >/dev/null
-done
-sh tests/package/compare_releases.sh build-repro/dist-1 build-repro/dist-2
+RAGY_RELEASE_TREE=build-repro/tree-1 RAGY_DIST_DIR=build-repro/dist-1 sh scripts/release.sh >/dev/null
+rm -rf build-repro/unpacked build-repro/no-git
+mkdir -p build-repro/unpacked build-repro/no-git
+tar -xzf build-repro/dist-1/ragyinta-[0-9]*.tar.gz -C build-repro/unpacked
+printf '#!/bin/sh\necho "the release of the source archive ran git $*" >&2\nexit 1\n' >build-repro/no-git/git
+chmod 755 build-repro/no-git/git
+no_git=$(pwd)/build-repro/no-git
+(cd build-repro/unpacked/ragyinta-* && PATH=$no_git:$PATH RAGY_RELEASE_TREE=build-release RAGY_DIST_DIR=dist \
+  sh scripts/release.sh >/dev/null)
+sh tests/package/compare_releases.sh build-repro/dist-1 build-repro/unpacked/ragyinta-*/dist
 sh tests/package/check_release.sh build-repro/dist-1
