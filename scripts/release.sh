@@ -14,7 +14,7 @@
 # with its date and author, and gives the same bytes as the release of that commit. Settings:
 #   RAGY_MAINTAINER    the package's Maintainer and the changelog's signature, "Name <address>"
 #                      (default: the author of the released commit)
-#   RAGY_HOMEPAGE_URL  where the game is published, ending in / (default: none); the package's
+#   RAGY_HOMEPAGE_URL  where the game is published, ending in / (required); the package's
 #                      Homepage, and the software centres' home page and screenshot.png there
 #   RAGY_RELEASE_TREE  the clean tree, emptied first (default build-release)
 #   RAGY_DIST_DIR      where the artefacts go (default dist)
@@ -115,6 +115,10 @@ host=${host%>}
 ! reserved_host "$host" ||
   fail "$from \"$maintainer\" has an address under $host, a name that never resolves: set RAGY_MAINTAINER=\"Name <address>\" to one that reaches the maintainer"
 homepage=${RAGY_HOMEPAGE_URL:-}
+# Debian 13's appstreamcli refuses a listing without a home page (url-homepage-missing), and the
+# listing's screenshot is published there: a release is made for a home page or not at all.
+[ -n "$homepage" ] ||
+  fail "RAGY_HOMEPAGE_URL is not set: a release names the home page it is published on (https://HOST/PATH/), where the software centres' listing, which needs one, finds its screenshot.png"
 if [ -n "$homepage" ]; then
   printf '%s\n' "$homepage" | grep -Eq '^https?://[A-Za-z0-9.-]+(:[0-9]+)?(/[^]"'"'"'<>&\\ []*)?/$' ||
     fail "RAGY_HOMEPAGE_URL \"$homepage\" is not an http(s) address ending in /"

@@ -42,7 +42,8 @@ offline ctest --test-dir build --output-on-failure -j "$jobs"
 # commit. These releases are checked and thrown away, never passed on: when neither
 # RAGY_MAINTAINER nor the commit's author gives an address a release may name (a machine's
 # made-up identity under .example, say), they are signed by a stand-in under home.arpa, the
-# name kept for a home network's own machines.
+# name kept for a home network's own machines, and without RAGY_HOMEPAGE_URL their home page
+# is there too.
 . ./scripts/reserved-names.sh
 if [ -e .git ]; then
   author=$(git log -1 --format=%ae)
@@ -52,6 +53,11 @@ fi
 if [ -z "${RAGY_MAINTAINER:-}" ] && reserved_host "$(printf '%s\n' "$author" | sed 's/.*@//; s/>$//')"; then
   RAGY_MAINTAINER="ragyinta test release <ragyinta-test@home.arpa>"
   export RAGY_MAINTAINER
+fi
+# A release needs a home page; for these, one on the same stand-in name serves.
+if [ -z "${RAGY_HOMEPAGE_URL:-}" ]; then
+  RAGY_HOMEPAGE_URL=https://ragyinta.home.arpa/
+  export RAGY_HOMEPAGE_URL
 fi
 RAGY_RELEASE_TREE=build-repro/tree-1 RAGY_DIST_DIR=build-repro/dist-1 sh scripts/release.sh >/dev/null
 rm -rf build-repro/unpacked build-repro/no-git

@@ -145,6 +145,7 @@ Ann Kiss <ann@host.test.>||a name that never resolves
 ann@kiss.hu||is not "Name <address>"
 Ann Kiss <ann@kiss.hu>, Bob <bob@kiss.hu>||is not "Name <address>"
 Ann; Kiss <ann@kiss.hu>||is not "Name <address>"
+Ann Kiss <ann@kiss.hu>||RAGY_HOMEPAGE_URL is not set: a release names the home page
 Ann Kiss <ann@kiss.hu>|https://ragyinta.example/|a name that never resolves
 Ann Kiss <ann@kiss.hu>|https://kiss.hu/ragyinta|is not an http(s) address ending in /
 Ann Kiss <ann@kiss.hu>|https://kiss.hu/a b/|is not an http(s) address ending in /
