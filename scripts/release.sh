@@ -9,11 +9,12 @@
 #
 # The build's source is the checkout's files as git sees them (committed, changed and new, but
 # not ignored), copied into the clean tree; the source archive is the commit alone, with
-# SOURCE-STAMP: the commit, its date and author, and the sums of its files. In an unpacked
-# source archive, which has no git, the release is made from the files SOURCE-STAMP lists,
-# with its date and author, and gives the same bytes as the release of that commit. Settings:
+# SOURCE-STAMP: the commit, its date, the release's Maintainer and the sums of its files. In an
+# unpacked source archive, which has no git, the release is made from the files SOURCE-STAMP
+# lists, with its date and Maintainer, and gives the same bytes as the release it came from.
+# Settings:
 #   RAGY_MAINTAINER    the package's Maintainer and the changelog's signature, "Name <address>"
-#                      (default: the author of the released commit)
+#                      (default: the author of the released commit, or SOURCE-STAMP's)
 #   RAGY_HOMEPAGE_URL  where the game is published, ending in / (required); the package's
 #                      Homepage, and the software centres' home page and screenshot.png there
 #   RAGY_RELEASE_TREE  the clean tree, emptied first (default build-release)
@@ -98,11 +99,11 @@ else
     maintainer=$(git log -1 --format='%an <%ae>' 2>/dev/null) ||
       fail "the checkout has no commit to take the Maintainer from: set RAGY_MAINTAINER=\"Name <address>\""
   else
-    maintainer=$(stamped author)
-    [ -n "$maintainer" ] || fail "SOURCE-STAMP names no author to take the Maintainer from: set RAGY_MAINTAINER=\"Name <address>\""
+    maintainer=$(stamped maintainer)
+    [ -n "$maintainer" ] || fail "SOURCE-STAMP names no Maintainer: set RAGY_MAINTAINER=\"Name <address>\""
   fi
   from="the commit's author"
-  [ -n "$from_git" ] || from="the stamp's author"
+  [ -n "$from_git" ] || from="the Maintainer of SOURCE-STAMP"
 fi
 case $maintainer in
   *'
@@ -248,7 +249,7 @@ gzip -9n <"$tree/$web.tar" >"$tree/out/$web.tar.gz" || fail "could not compress 
 # The source of the released commit in one folder named for the version, with SOURCE-STAMP, so
 # that a release can be made of it without git.
 source=ragyinta-$version
-sh "$top/scripts/source-archive.sh" "$tree/source" "$source" >"$tree/source.log" 2>&1 ||
+sh "$top/scripts/source-archive.sh" "$tree/source" "$source" "$maintainer" >"$tree/source.log" 2>&1 ||
   { cat "$tree/source.log"; fail "could not make the source archive"; }
 mv "$tree/source/$source.tar" "$tree/$source.tar"
 gzip -9n <"$tree/$source.tar" >"$tree/out/$source.tar.gz" || fail "could not compress the source archive"

@@ -1,17 +1,20 @@
 #!/bin/sh
 # Writes the source of a release as WORK/NAME.tar (scripts/release.sh compresses it): the files
 # of the checkout's last commit, or of an unpacked source archive as its SOURCE-STAMP lists
-# them, in one folder NAME, with a new SOURCE-STAMP: the commit, its date and author, and the
-# sums of the files, from which a release is made again without git. Every file is owned by
+# them, in one folder NAME, with a new SOURCE-STAMP: the commit, its date, the release's
+# MAINTAINER and the sums of the files, from which the release is made again without git. Every file is owned by
 # root, dated SOURCE_DATE_EPOCH and has the mode 644, or 755 if it is a program, and they come
 # in name order, so that the commit and its unpacked archive give the same bytes.
-# usage: SOURCE_DATE_EPOCH=SECONDS source-archive.sh WORK NAME     (WORK is made, and must not exist)
+# usage: SOURCE_DATE_EPOCH=SECONDS source-archive.sh WORK NAME MAINTAINER   (WORK must not exist)
 set -eu
 fail() {
   echo "source-archive.sh: $*" >&2
   exit 1
 }
-[ $# -eq 2 ] || fail "usage: SOURCE_DATE_EPOCH=SECONDS source-archive.sh WORK NAME"
+[ $# -eq 3 ] || fail "usage: SOURCE_DATE_EPOCH=SECONDS source-archive.sh WORK NAME MAINTAINER"
+case $3 in '' | *'
+'*) fail "the Maintainer must be one line" ;; esac
+maintainer=$3
 case ${SOURCE_DATE_EPOCH:-} in '' | *[!0-9]*) fail "SOURCE_DATE_EPOCH must be a number of seconds" ;; esac
 case $2 in '' | */* | .*) fail "the name $2 is not a folder's name" ;; esac
 mkdir "$1" || fail "cannot make $1"
@@ -22,12 +25,11 @@ umask 022
 export LC_ALL=C
 mkdir "$work/$name"
 if [ -e .git ]; then
-  commit=$(git rev-parse HEAD) && author=$(git log -1 --format='%an <%ae>') || fail "git could not read the commit"
+  commit=$(git rev-parse HEAD) || fail "git could not read the commit"
   git archive --format=tar HEAD | tar -xf - -C "$work/$name" || fail "git could not archive the commit"
 else
   [ -f SOURCE-STAMP ] || fail "this is neither a git checkout nor an unpacked source archive (no SOURCE-STAMP)"
   commit=$(sed -n 's/^commit //p' SOURCE-STAMP | head -n 1)
-  author=$(sed -n 's/^author //p' SOURCE-STAMP | head -n 1)
   [ -n "$commit" ] || fail "SOURCE-STAMP names no commit"
   sed -n 's/^[0-9a-f]\{64\}  //p' SOURCE-STAMP | while IFS= read -r file; do
     [ ! -f "$file" ] || printf '%s\0' "$file"
@@ -41,11 +43,11 @@ fi
   fail "a file of the source has a line break in its name"
 (cd "$work/$name" && {
   echo "# The source of a release of ragyinta, as it was archived: the commit, its date"
-  echo "# (SOURCE_DATE_EPOCH) and author, and the sums of the files. sh scripts/release.sh makes"
-  echo "# the same release again from these files, without git."
+  echo "# (SOURCE_DATE_EPOCH), the release's Maintainer and the sums of the files."
+  echo "# sh scripts/release.sh makes the same release again from these files, without git."
   echo "commit $commit"
   echo "date $SOURCE_DATE_EPOCH"
-  echo "author $author"
+  echo "maintainer $maintainer"
   tr '\n' '\0' <"$work/files" | xargs -0 sha256sum --
 } >SOURCE-STAMP) || fail "could not write SOURCE-STAMP"
 { cat "$work/files"; echo SOURCE-STAMP; } | sort | sed "s,^,$name/," >"$work/list"

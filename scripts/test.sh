@@ -48,7 +48,7 @@ offline ctest --test-dir build --output-on-failure -j "$jobs"
 if [ -e .git ]; then
   author=$(git log -1 --format=%ae)
 else
-  author=$(sed -n 's/^author //p' SOURCE-STAMP | head -n 1)
+  author=$(sed -n 's/^maintainer //p' SOURCE-STAMP | head -n 1)
 fi
 if [ -z "${RAGY_MAINTAINER:-}" ] && reserved_host "$(printf '%s\n' "$author" | sed 's/.*@//; s/>$//')"; then
   RAGY_MAINTAINER="ragyinta test release <ragyinta-test@home.arpa>"

@@ -30,7 +30,7 @@ scratch "$unpacked"
 (cd "$unpacked" && {
   echo "commit 0123456789abcdef0123456789abcdef01234567"
   echo "date 1700000000"
-  echo "author Ann Kiss <ann@kiss.hu>"
+  echo "maintainer Ann Kiss <ann@kiss.hu>"
   sha256sum scripts/release.sh scripts/reserved-names.sh src/main.cpp
 } >SOURCE-STAMP)
 have_git=
@@ -86,7 +86,7 @@ dist/tree|dist|must not lie inside the dist folder
 CASES
 [ ! -e "$work/elsewhere" ] || { echo "FAIL a folder was made outside the checkout"; failed=1; }
 
-# In the unpacked source the Maintainer is by default the stamp's author; a stamp that is not a
+# In the unpacked source the Maintainer is by default the stamp's; a stamp that is not a
 # release's, or none, is refused. SOURCE-STAMP's lines | what the refusal says
 cp "$unpacked/SOURCE-STAMP" "$work/stamp"
 while IFS='|' read -r edit says; do
@@ -101,8 +101,8 @@ while IFS='|' read -r edit says; do
     echo "ok   unpacked: SOURCE-STAMP edited with $edit: $says"
   fi
 done <<CASES
-s/kiss.hu/ragyinta.example/|the stamp's author "Ann Kiss <ann@ragyinta.example>" has an address under
-/^author/d|names no author to take the Maintainer from
+s/kiss.hu/ragyinta.example/|the Maintainer of SOURCE-STAMP "Ann Kiss <ann@ragyinta.example>" has an address under
+/^maintainer/d|SOURCE-STAMP names no Maintainer
 /^commit/d|not the stamp of a released source
 /  /d|not the stamp of a released source
 CASES

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The source archive of a release, made from a small scratch checkout: the last commit alone,
-# with SOURCE-STAMP (commit, date, author, sums), every file owned by root, dated
+# with SOURCE-STAMP (commit, date, Maintainer, sums), every file owned by root, dated
 # SOURCE_DATE_EPOCH, 644 or 755. Unpacked and archived again by its own script with no git to
 # run, it gives the same bytes; a changed or removed file shows in the stamp. Skipped (77)
 # without git, which the scratch checkout needs.
@@ -33,7 +33,7 @@ bad() {
   failed=1
 }
 
-SOURCE_DATE_EPOCH=1700000000 sh "$top/scripts/source-archive.sh" "$work/a" demo-1.0 || bad "the checkout's archive was not made"
+SOURCE_DATE_EPOCH=1700000000 sh "$top/scripts/source-archive.sh" "$work/a" demo-1.0 "Bob Kiss <bob@kiss.hu>" || bad "the checkout's archive was not made"
 cat >"$work/a.want" <<LIST
 -rw-r--r-- 0/0 2023-11-14 22:13 demo-1.0/SOURCE-STAMP
 -rw-r--r-- 0/0 2023-11-14 22:13 demo-1.0/data/a
@@ -50,19 +50,19 @@ unpacked=$work/u/demo-1.0
 [ "$(cat "$unpacked/src/main.cpp")" = 'int main() {}' ] && ok "the committed file, not the change" || bad "the change was archived"
 stamp=$unpacked/SOURCE-STAMP
 grep -qx "commit $(git -C "$top" rev-parse HEAD)" "$stamp" && grep -qx "date 1700000000" "$stamp" &&
-  grep -qx "author Ann Kiss <ann@kiss.hu>" "$stamp" && ok "SOURCE-STAMP: the commit, the date and the author" ||
-  { cat "$stamp"; bad "SOURCE-STAMP does not name the commit, the date and the author"; }
+  grep -qx "maintainer Bob Kiss <bob@kiss.hu>" "$stamp" && ok "SOURCE-STAMP: the commit, the date and the Maintainer" ||
+  { cat "$stamp"; bad "SOURCE-STAMP does not name the commit, the date and the Maintainer"; }
 (cd "$unpacked" && grep -E '^[0-9a-f]{64}  ' SOURCE-STAMP | sha256sum --check --strict --quiet) &&
   [ "$(grep -cE '^[0-9a-f]{64}  ' "$stamp")" -eq 4 ] && ok "SOURCE-STAMP: the sums of the four files" || bad "SOURCE-STAMP's sums"
 
 # Archived again where there is no git: the same bytes, and a file it does not list is left out.
 echo stray >"$unpacked/stray.txt"
-(cd "$unpacked" && PATH=$work/no-git:$PATH SOURCE_DATE_EPOCH=1700000000 sh scripts/source-archive.sh "$work/b" demo-1.0) &&
+(cd "$unpacked" && PATH=$work/no-git:$PATH SOURCE_DATE_EPOCH=1700000000 sh scripts/source-archive.sh "$work/b" demo-1.0 "Bob Kiss <bob@kiss.hu>") &&
   cmp -s "$work/a/demo-1.0.tar" "$work/b/demo-1.0.tar" && ok "archived again without git: the same bytes" ||
   bad "archived again without git, the archive differs"
 echo changed >"$unpacked/data/a b.txt"
 rm "$unpacked/src/main.cpp"
-(cd "$unpacked" && PATH=$work/no-git:$PATH SOURCE_DATE_EPOCH=1700000000 sh scripts/source-archive.sh "$work/c" demo-1.0) ||
+(cd "$unpacked" && PATH=$work/no-git:$PATH SOURCE_DATE_EPOCH=1700000000 sh scripts/source-archive.sh "$work/c" demo-1.0 "Bob Kiss <bob@kiss.hu>") ||
   bad "a changed source was not archived"
 mkdir "$work/v"
 tar -xf "$work/c/demo-1.0.tar" -C "$work/v"
@@ -75,10 +75,10 @@ tar -xf "$work/c/demo-1.0.tar" -C "$work/v"
 # What it refuses.
 rm "$stamp"
 status=0
-(cd "$unpacked" && PATH=$work/no-git:$PATH SOURCE_DATE_EPOCH=1700000000 sh scripts/source-archive.sh "$work/d" demo-1.0) \
+(cd "$unpacked" && PATH=$work/no-git:$PATH SOURCE_DATE_EPOCH=1700000000 sh scripts/source-archive.sh "$work/d" demo-1.0 "Bob Kiss <bob@kiss.hu>") \
   >"$work/out" 2>&1 || status=$?
 [ "$status" -ne 0 ] && grep -q "no SOURCE-STAMP" "$work/out" && ok "no stamp and no git: refused" || { cat "$work/out"; bad "no stamp and no git"; }
 status=0
-SOURCE_DATE_EPOCH=now sh "$top/scripts/source-archive.sh" "$work/e" demo-1.0 >"$work/out" 2>&1 || status=$?
+SOURCE_DATE_EPOCH=now sh "$top/scripts/source-archive.sh" "$work/e" demo-1.0 "Bob Kiss <bob@kiss.hu>" >"$work/out" 2>&1 || status=$?
 [ "$status" -ne 0 ] && grep -q "must be a number" "$work/out" && ok "a date that is no number: refused" || { cat "$work/out"; bad "SOURCE_DATE_EPOCH=now"; }
 exit $failed

@@ -3,6 +3,7 @@
 # a tool it needs is missing.
 #   build DIR                     builds the web edition into DIR (scripts/build-web.sh)
 #   golden DIR                    replays the golden scripts with node DIR/headless/ragyinta.js
+#   licences DIR                  the site's licences.txt: the game's and its libraries' licences
 #   files DIR                     the page's own files (page_files.js) under node, case by case
 #   numbers DIR NUMBER_TABLE      compares the node build's number table with the native one
 #   browser DIR RAGYINTA PYTHON3 [TEST]
@@ -32,6 +33,26 @@ case $what in
   golden)
     need_web
     exec sh "$here/../golden/check_golden.sh" node "$dir/headless/ragyinta.js"
+    ;;
+  licences)
+    # The site's licences.txt holds the game's licence word for word, and a part for each
+    # library in its program.
+    notices=$dir/site/licences.txt
+    [ -f "$notices" ] || { echo "FAIL the site has no licences.txt"; exit 1; }
+    grep -qxF "$(head -n 1 "$here/../../LICENSE")" "$notices" && python3 - "$notices" "$here/../../LICENSE" <<'CHECK' || exit 1
+import sys
+notices, licence = (open(name, encoding="utf-8").read() for name in sys.argv[1:])
+failed = False
+for need in [licence, "==== ragyinta (LICENSE) ====", "==== libc++ (", "==== libc++abi (", "==== musl (COPYRIGHT) ====",
+             "==== compiler-rt (", "==== emscripten, its runtime and system libraries (", "Apache License",
+             "LLVM Exceptions", "musl as a whole is licensed under the following standard MIT license"]:
+    if need not in notices:
+        print("FAIL licences.txt lacks " + need.splitlines()[0])
+        failed = True
+if not failed:
+    print("ok   licences.txt: the game's MIT text, emscripten's runtime, libc++, libc++abi, compiler-rt, musl, Apache-2.0")
+sys.exit(1 if failed else 0)
+CHECK
     ;;
   files)
     command -v node >/dev/null 2>&1 || skip "no node (apt-get install nodejs)"
