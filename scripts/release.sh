@@ -76,6 +76,8 @@ elif [ -f SOURCE-STAMP ]; then
   from_git=
   [ -n "$(stamped commit)" ] && [ -n "$(stamped_files | head -n 1)" ] ||
     fail "SOURCE-STAMP names no commit or no files: it is not the stamp of a released source"
+  # Only files inside this folder: a damaged stamp must not bring any other file in.
+  ! stamped_files | grep -qE '^/|(^|/)\.\.(/|$)' || fail "SOURCE-STAMP lists a file outside this folder"
 else
   fail "this is neither a git checkout nor an unpacked source archive of a release (it has no SOURCE-STAMP)"
 fi

@@ -31,6 +31,9 @@ else
   [ -f SOURCE-STAMP ] || fail "this is neither a git checkout nor an unpacked source archive (no SOURCE-STAMP)"
   commit=$(sed -n 's/^commit //p' SOURCE-STAMP | head -n 1)
   [ -n "$commit" ] || fail "SOURCE-STAMP names no commit"
+  # Only files inside this folder: a damaged stamp must not bring any other file in.
+  ! sed -n 's/^[0-9a-f]\{64\}  //p' SOURCE-STAMP | grep -qE '^/|(^|/)\.\.(/|$)' ||
+    fail "SOURCE-STAMP lists a file outside this folder"
   sed -n 's/^[0-9a-f]\{64\}  //p' SOURCE-STAMP | while IFS= read -r file; do
     [ ! -f "$file" ] || printf '%s\0' "$file"
   done | tar --null -T - -cf - | tar -xf - -C "$work/$name" || fail "could not copy the files of SOURCE-STAMP"

@@ -105,6 +105,8 @@ s/kiss.hu/ragyinta.example/|the Maintainer of SOURCE-STAMP "Ann Kiss <ann@ragyin
 /^maintainer/d|SOURCE-STAMP names no Maintainer
 /^commit/d|not the stamp of a released source
 /  /d|not the stamp of a released source
+s,  src/main.cpp,  ../outside/notes.txt,|lists a file outside this folder
+s,  src/main.cpp,  /etc/passwd,|lists a file outside this folder
 CASES
 rm "$unpacked/SOURCE-STAMP"
 status=0

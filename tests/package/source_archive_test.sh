@@ -73,6 +73,16 @@ tar -xf "$work/c/demo-1.0.tar" -C "$work/v"
   { cat "$work/git-was-run"; bad "git was run in the unpacked source"; }
 
 # What it refuses.
+cp "$stamp" "$work/stamp"
+for outside in ../outside.txt /etc/passwd data/../../outside.txt; do
+  sed "s,  data/run.sh\$,  $outside," "$work/stamp" >"$stamp"
+  status=0
+  (cd "$unpacked" && PATH=$work/no-git:$PATH SOURCE_DATE_EPOCH=1700000000 sh scripts/source-archive.sh "$work/f" demo-1.0 \
+    "Bob Kiss <bob@kiss.hu>") >"$work/out" 2>&1 || status=$?
+  [ "$status" -ne 0 ] && grep -q "lists a file outside this folder" "$work/out" && [ ! -e "$work/f/demo-1.0.tar" ] &&
+    ok "a stamp that lists $outside: refused" || { cat "$work/out"; bad "a stamp that lists $outside"; }
+  rm -rf "$work/f"
+done
 rm "$stamp"
 status=0
 (cd "$unpacked" && PATH=$work/no-git:$PATH SOURCE_DATE_EPOCH=1700000000 sh scripts/source-archive.sh "$work/d" demo-1.0 "Bob Kiss <bob@kiss.hu>") \
