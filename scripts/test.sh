@@ -9,9 +9,11 @@
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh test
-# Every file of the tree names its copyright and licence (.reuse/dep5, LICENSES/).
+# Every file of the tree names its copyright and licence (.reuse/dep5, LICENSES/), and one of a
+# kind that .reuse/dep5 does not list would not: reuse lint, on the source's files alone (the
+# build folders of an unpacked source archive are none of them).
 reuse_log=$(mktemp)
-reuse lint >"$reuse_log" 2>&1 || { cat "$reuse_log"; rm -f "$reuse_log"; echo "reuse lint failed"; exit 1; }
+sh tests/tree/reuse_by_kind.sh . >"$reuse_log" 2>&1 || { cat "$reuse_log"; rm -f "$reuse_log"; echo "reuse lint failed"; exit 1; }
 rm -f "$reuse_log"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAGY_TESTS=ON -DRAGY_BENCH=ON >/dev/null
