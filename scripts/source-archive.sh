@@ -41,9 +41,11 @@ fi
 [ ! -e "$work/$name/SOURCE-STAMP" ] || fail "the source holds a SOURCE-STAMP of its own"
 (cd "$work/$name" && find . \( -type f -o -type l \) -print | sed 's,^\./,,' | sort) >"$work/files" ||
   fail "could not list the source's files"
-# A name with a line break would make another file of the list: such a name is refused.
+# A name with a line break would make another file of the list, and sha256sum writes one with a
+# backslash escaped: such names are refused.
 [ "$(wc -l <"$work/files")" -eq "$(cd "$work/$name" && find . \( -type f -o -type l \) -print0 | tr -cd '\0' | wc -c)" ] ||
   fail "a file of the source has a line break in its name"
+! grep -qF '\' "$work/files" || fail "a file of the source has a backslash in its name: $(grep -F '\' "$work/files" | head -n 1)"
 (cd "$work/$name" && {
   echo "# The source of a release of ragyinta, as it was archived: the commit, its date"
   echo "# (SOURCE_DATE_EPOCH), the release's Maintainer and the sums of the files."

@@ -88,6 +88,20 @@ status=0
 (cd "$unpacked" && PATH=$work/no-git:$PATH SOURCE_DATE_EPOCH=1700000000 sh scripts/source-archive.sh "$work/d" demo-1.0 "Bob Kiss <bob@kiss.hu>") \
   >"$work/out" 2>&1 || status=$?
 [ "$status" -ne 0 ] && grep -q "no SOURCE-STAMP" "$work/out" && ok "no stamp and no git: refused" || { cat "$work/out"; bad "no stamp and no git"; }
+for odd in 'back\slash.txt' 'line
+break.txt'; do
+  printf 'odd\n' >"$top/$odd"
+  git -C "$top" add "$top/$odd"
+  git -C "$top" -c user.name="Ann Kiss" -c user.email=ann@kiss.hu commit -q -m odd
+  status=0
+  SOURCE_DATE_EPOCH=1700000000 sh "$top/scripts/source-archive.sh" "$work/g" demo-1.0 "Bob Kiss <bob@kiss.hu>" \
+    >"$work/out" 2>&1 || status=$?
+  [ "$status" -ne 0 ] && grep -qE "has a (backslash|line break) in its name" "$work/out" && [ ! -e "$work/g/demo-1.0.tar" ] &&
+    ok "a file named $(printf '%s' "$odd" | tr '\n' '~'): refused" || { cat "$work/out"; bad "a file named $odd"; }
+  rm -rf "$work/g"
+  git -C "$top" rm -q "$top/$odd"
+  git -C "$top" -c user.name="Ann Kiss" -c user.email=ann@kiss.hu commit -q -m "no odd"
+done
 status=0
 SOURCE_DATE_EPOCH=now sh "$top/scripts/source-archive.sh" "$work/e" demo-1.0 "Bob Kiss <bob@kiss.hu>" >"$work/out" 2>&1 || status=$?
 [ "$status" -ne 0 ] && grep -q "must be a number" "$work/out" && ok "a date that is no number: refused" || { cat "$work/out"; bad "SOURCE_DATE_EPOCH=now"; }
