@@ -1,6 +1,7 @@
 # Reads NEWS.md (entries "## VERSION (YYYY-MM-DD)" with "- " items, newest first) and sets
 #   RAGY_NEWS_DEBIAN_CHANGELOG  the entries as a Debian changelog
 #   RAGY_NEWS_APPSTREAM         the entries as AppStream <release> elements
+#   RAGY_NEWS_DATE              the newest entry's date, YYYY-MM-DD: the day of this version
 # The top entry must be the project's version, so that the package, its changelog and the
 # software centre's listing never disagree.
 
@@ -93,6 +94,7 @@ function(ragy_read_news news_file maintainer)
       string(REPLACE " 00:00:00 " " ${hours}:${minutes}:00 " entry_date "${entry_date}")
       if(first_version STREQUAL "")
         set(first_version ${entry_version})
+        set(first_date ${iso_date})
       endif()
       string(APPEND appstream "    <release version=\"${entry_version}\" date=\"${iso_date}\"/>\n")
       set(items "")
@@ -110,4 +112,5 @@ function(ragy_read_news news_file maintainer)
   string(REGEX REPLACE "\n$" "" appstream "${appstream}")
   set(RAGY_NEWS_DEBIAN_CHANGELOG "${changelog}" PARENT_SCOPE)
   set(RAGY_NEWS_APPSTREAM "${appstream}" PARENT_SCOPE)
+  set(RAGY_NEWS_DATE "${first_date}" PARENT_SCOPE)
 endfunction()

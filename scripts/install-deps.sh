@@ -4,7 +4,9 @@
 # that its tests, benchmarks, web edition and packaging need; with "release", those that
 # scripts/release.sh needs for the Debian package and the web edition. For the web edition it
 # also installs the minifier of its scripts, at the version pinned in tools/web, from npm into
-# ${RAGY_WEB_TOOLS:-~/.cache/ragyinta/web-tools} (scripts/build-web.sh looks for it there).
+# ${RAGY_WEB_TOOLS:-~/.cache/ragyinta/web-tools} (scripts/build-web.sh looks for it there); for
+# the tests, also axe-core, pinned in tools/test, into ${RAGY_TEST_TOOLS:-~/.cache/ragyinta/test-tools}
+# (the accessibility test looks for it there). The tests themselves fetch nothing.
 set -e
 cd "$(dirname "$0")/.."
 SUDO=
@@ -15,7 +17,7 @@ if [ "$1" = web ]; then
 fi
 if [ "$1" = test ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
-    xvfb xdotool x11-utils imagemagick python3 python3-xlib openbox desktop-file-utils groff-base \
+    xvfb xdotool x11-utils imagemagick python3 python3-xlib openbox desktop-file-utils groff-base git \
     emscripten nodejs chromium chromium-driver python3-selenium \
     lintian dpkg-dev appstream fakeroot file reuse"
 fi
@@ -55,3 +57,12 @@ case $1 in
     fi
     ;;
 esac
+if [ "$1" = test ]; then
+  tools=${RAGY_TEST_TOOLS:-${XDG_CACHE_HOME:-$HOME/.cache}/ragyinta/test-tools}
+  if ! cmp -s tools/test/package-lock.json "$tools/package-lock.json" ||
+    [ ! -f "$tools/node_modules/axe-core/axe.min.js" ]; then
+    mkdir -p "$tools"
+    cp tools/test/package.json tools/test/package-lock.json "$tools/"
+    npm ci --prefix "$tools" --ignore-scripts --no-audit --no-fund --loglevel=error
+  fi
+fi

@@ -51,13 +51,20 @@ if tar -tvzf "$dist/$web" --numeric-owner >"$work/web.list"; then
     "PNG image data, 1280 x 800,"*) ok "screenshot.png is 1280x800" ;;
     *) bad "screenshot.png is not a 1280x800 PNG: $(file -b "$work/web/ragyinta-web-$version/screenshot.png")" ;;
   esac
+  notices=$work/web/ragyinta-web-$version/licences.txt
+  if [ -f "$notices" ] && grep -qF "==== ragyinta (LICENSE) ====" "$notices" && grep -qF "==== libc++ (" "$notices" &&
+    grep -qF "==== libc++abi (" "$notices" && grep -qF "==== musl (COPYRIGHT) ====" "$notices"; then
+    ok "licences.txt: the game's licence and those of emscripten's runtime, libc++, libc++abi and musl"
+  else
+    bad "the web archive has no licences.txt with the game's, libc++'s, libc++abi's and musl's licences"
+  fi
 else
   bad "$web is not a tar.gz"
 fi
 
-# The source: the released commit as git archives it, in one folder named for the version,
-# with the licence and its REUSE annotations; where this checker runs in the checkout, every
-# file of that commit and no other.
+# The source: the released commit in one folder named for the version, with the licence and
+# its REUSE annotations, and SOURCE-STAMP, whose sums its files match; where this checker runs
+# in the checkout, every file of that commit and no other.
 if tar -tzf "$dist/$source" >"$work/source.list"; then
   top=ragyinta-$version/
   if grep -qv "^$top" "$work/source.list"; then
@@ -68,12 +75,20 @@ if tar -tzf "$dist/$source" >"$work/source.list"; then
   else
     ok "$source: one folder $top, with the licence and the build"
   fi
-  commit=$(gzip -dc "$dist/$source" | git get-tar-commit-id 2>/dev/null || true)
+  mkdir "$work/source"
+  tar -xzf "$dist/$source" -C "$work/source"
+  stamp=$work/source/${top}SOURCE-STAMP
+  commit=$(sed -n 's/^commit //p' "$stamp" 2>/dev/null | head -n 1)
+  (cd "$work/source/$top" && grep -E '^[0-9a-f]{64}  ' SOURCE-STAMP | sha256sum --check --strict --quiet) &&
+    [ "$(grep -cE '^[0-9a-f]{64}  ' "$stamp")" -eq "$(grep -vc "SOURCE-STAMP$" "$work/source.list")" ] &&
+    grep -qx "date $(stat -c %Y "$work/source/${top}CMakeLists.txt")" "$stamp" &&
+    ok "SOURCE-STAMP: the sums of every file, and the date of the archive's files" ||
+    bad "SOURCE-STAMP does not sum up the source's files, or does not name the date of the archive's files"
   checkout=$(cd "$here/../.." && pwd)
   if [ -z "$commit" ]; then
-    bad "$source names no commit (git archive writes it)"
-  elif git -C "$checkout" cat-file -e "$commit^{commit}" 2>/dev/null; then
-    git -C "$checkout" ls-tree -r --name-only "$commit" | sed "s,^,$top," | LC_ALL=C sort >"$work/commit.list"
+    bad "$source has no SOURCE-STAMP that names its commit"
+  elif [ -e "$checkout/.git" ] && git -C "$checkout" cat-file -e "$commit^{commit}" 2>/dev/null; then
+    { git -C "$checkout" ls-tree -r --name-only "$commit"; echo SOURCE-STAMP; } | sed "s,^,$top," | LC_ALL=C sort >"$work/commit.list"
     grep -v '/$' "$work/source.list" | LC_ALL=C sort >"$work/source.files"
     cmp -s "$work/commit.list" "$work/source.files" && ok "$source holds the files of commit $commit" ||
       bad "$source does not hold the files of commit $commit: $(diff "$work/commit.list" "$work/source.files" | head -n 4 | tr '\n' ' ')"

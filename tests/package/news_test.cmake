@@ -1,6 +1,7 @@
 # Run with cmake -P. With NEWS, VERSION (the project's) and EXPECTED (a file stem): reads the
 # news file and compares the changelog with EXPECTED.changelog and the AppStream releases with
-# EXPECTED.releases; without EXPECTED, only reads it (a bad file stops with its message).
+# EXPECTED.releases, and the newest entry's date with EXPECTED.date; without EXPECTED, only reads
+# it (a bad file stops with its message).
 # Without NEWS: checks the dates of a changelog's signature line.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/News.cmake)
 
@@ -41,4 +42,6 @@ if(DEFINED EXPECTED)
   expect_equal("the changelog" "${RAGY_NEWS_DEBIAN_CHANGELOG}" "${want}")
   file(READ ${EXPECTED}.releases want)
   expect_equal("the AppStream releases" "${RAGY_NEWS_APPSTREAM}" "${want}")
+  file(READ ${EXPECTED}.date want)
+  expect_equal("the date of the version" "${RAGY_NEWS_DATE}\n" "${want}")
 endif()

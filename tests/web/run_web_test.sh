@@ -3,13 +3,15 @@
 # a tool it needs is missing.
 #   build DIR                     builds the web edition into DIR (scripts/build-web.sh)
 #   golden DIR                    replays the golden scripts with node DIR/headless/ragyinta.js
+#   licences DIR                  the site's licences.txt: the game's and its libraries' licences
 #   files DIR                     the page's own files (page_files.js) under node, case by case
 #   numbers DIR NUMBER_TABLE      compares the node build's number table with the native one
 #   browser DIR RAGYINTA PYTHON3 [TEST]
 #                                 plays the page DIR/site in headless Chromium: TEST.py of this
 #                                 folder (browser_test by default) against the native RAGYINTA
 #   access DIR RAGYINTA PYTHON3   the page for every player (keyboard, layout, screen reader, axe-core);
-#                                 installs axe-core of the lock file in axe/ into DIR/axe first
+#                                 axe-core is the one of tools/test, which scripts/install-deps.sh
+#                                 test installs into RAGY_TEST_TOOLS: a test fetches nothing
 set -eu
 what=$1
 dir=$2
@@ -31,6 +33,26 @@ case $what in
   golden)
     need_web
     exec sh "$here/../golden/check_golden.sh" node "$dir/headless/ragyinta.js"
+    ;;
+  licences)
+    # The site's licences.txt holds the game's licence word for word, and a part for each
+    # library in its program.
+    notices=$dir/site/licences.txt
+    [ -f "$notices" ] || { echo "FAIL the site has no licences.txt"; exit 1; }
+    grep -qxF "$(head -n 1 "$here/../../LICENSE")" "$notices" && python3 - "$notices" "$here/../../LICENSE" <<'CHECK' || exit 1
+import sys
+notices, licence = (open(name, encoding="utf-8").read() for name in sys.argv[1:])
+failed = False
+for need in [licence, "==== ragyinta (LICENSE) ====", "==== libc++ (", "==== libc++abi (", "==== musl (COPYRIGHT) ====",
+             "==== compiler-rt (", "==== emscripten, its runtime and system libraries (", "Apache License",
+             "LLVM Exceptions", "musl as a whole is licensed under the following standard MIT license"]:
+    if need not in notices:
+        print("FAIL licences.txt lacks " + need.splitlines()[0])
+        failed = True
+if not failed:
+    print("ok   licences.txt: the game's MIT text, emscripten's runtime, libc++, libc++abi, compiler-rt, musl, Apache-2.0")
+sys.exit(1 if failed else 0)
+CHECK
     ;;
   files)
     command -v node >/dev/null 2>&1 || skip "no node (apt-get install nodejs)"
@@ -61,15 +83,11 @@ case $what in
     [ -x /usr/bin/chromium ] || skip "no /usr/bin/chromium (apt-get install chromium)"
     [ -x /usr/bin/chromedriver ] || skip "no /usr/bin/chromedriver (apt-get install chromium-driver)"
     "$4" -c 'import selenium' 2>/dev/null || skip "no selenium for $4 (apt-get install python3-selenium)"
-    command -v npm >/dev/null 2>&1 || skip "no npm (apt-get install npm), which brings axe-core"
-    axe=$dir/axe/node_modules/axe-core/axe.min.js
-    if ! cmp -s "$here/axe/package-lock.json" "$dir/axe/package-lock.json" || [ ! -f "$axe" ]; then
-      mkdir -p "$dir/axe"
-      cp "$here/axe/package.json" "$here/axe/package-lock.json" "$dir/axe/"
-      # The lock file names the version and its checksum, so every install is the same.
-      (cd "$dir/axe" && npm ci --no-audit --no-fund --loglevel=error) ||
-        skip "axe-core could not be installed with npm ci (no network to the npm registry?)"
-    fi
+    tools=${RAGY_TEST_TOOLS:-${XDG_CACHE_HOME:-$HOME/.cache}/ragyinta/test-tools}
+    axe=$tools/node_modules/axe-core/axe.min.js
+    # Installed from the lock file, which names the version and its checksum: only that one.
+    cmp -s "$here/../../tools/test/package-lock.json" "$tools/package-lock.json" && [ -f "$axe" ] ||
+      skip "no axe-core of tools/test in $tools (sh scripts/install-deps.sh test)"
     exec "$4" "$here/access_test.py" "$dir/site" "$3" "$axe"
     ;;
   *)

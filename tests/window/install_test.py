@@ -5,6 +5,7 @@ icons in the usual places under a prefix, and each of them is sound.
 usage: install_test.py BUILD_DIR"""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -33,6 +34,12 @@ def main():
         text = manual.read_text() if manual.exists() else ""
         for section in ("OPTIONS", "KEYS", "FILES", "EXIT STATUS"):
             check(f".SH {section}" in text, f"the manual has {section}")
+        # Dated by the day of this version, its entry at the top of NEWS.md.
+        news = (Path(__file__).resolve().parents[2] / "NEWS.md").read_text()
+        day = re.search(r"^## [0-9.]+ \(([0-9]{4}-[0-9]{2}-[0-9]{2})\)$", news, re.M)
+        heading = next((line for line in text.splitlines() if line.startswith(".TH ")), "")
+        check(day is not None and heading.startswith(f'.TH RAGYINTA 6 "{day[1]}" '),
+              f"the manual is dated {day[1] if day else '?'} as NEWS.md's newest entry: {heading}")
 
         entry = prefix / "share/applications/ragyinta.desktop"
         check(entry.exists() and "Exec=ragyinta" in entry.read_text() and "Icon=ragyinta" in entry.read_text(),

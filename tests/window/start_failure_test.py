@@ -24,6 +24,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         tmp = Path(tmp)
         # A session's own runtime folder, as a desktop's shell has one, where no Wayland is found.
+        no_session = {k: v for k, v in plain.items() if k not in ("XDG_RUNTIME_DIR", "WAYLAND_SOCKET")}
         plain["XDG_RUNTIME_DIR"] = x11["XDG_RUNTIME_DIR"] = str(tmp)
         (tmp / "quit.txt").write_text("key space\nkey f12\n")
         (tmp / "old.txt").write_text("an old recording\n")
@@ -33,6 +34,8 @@ def main():
             (x11, ["--record", str(tmp / "old.txt")], 1, no_window),
             # SDL would fall back to a driver that shows nothing, and the game would wait unseen.
             (plain, [], 1, no_window + ["offscreen driver, which shows nothing"]),
+            # Nor any session at all, as under su or in a build root: only the game's own lines.
+            (no_session, [], 1, no_window + ["offscreen driver, which shows nothing"]),
             # One asked for by name is taken: the script plays to its F12.
             (dict(plain, SDL_VIDEODRIVER="offscreen"), ["--script", str(tmp / "quit.txt")], 0, []),
         ]

@@ -32,15 +32,15 @@ def verdict():
 
 
 def require_tools():
-    """Skips the test when there is no Xvfb or xdotool; fails when python3-xlib is missing."""
+    """Skips the test, saying what is missing, when there is no Xvfb, xdotool or python3-xlib."""
     missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
-    if missing:
-        print("skipped: " + " and ".join(missing) + " not installed (sh scripts/install-deps.sh)")
-        sys.exit(SKIP)
     try:
         import Xlib.display  # noqa: F401
     except ImportError:
-        sys.exit("python3-xlib is missing: sh scripts/install-deps.sh (and run the system python3)")
+        missing.append(f"python3-xlib (for {sys.executable})")
+    if missing:
+        print("skipped: " + " and ".join(missing) + " not installed (sh scripts/install-deps.sh test)")
+        sys.exit(SKIP)
 
 
 def lit_extent(picture):

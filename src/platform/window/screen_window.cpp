@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/headless/snapshot.h"
@@ -102,6 +105,13 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
   // The close button comes as the window's own event, apart from SIGINT and SIGTERM (SDL_QUIT):
   // at the name entry it asks first.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  std::vector<std::string_view> compiled;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) compiled.emplace_back(SDL_GetVideoDriver(i));
+  if (const std::string drivers = DriversWithoutUnreachableWayland(
+          compiled, std::getenv("SDL_VIDEODRIVER"), std::getenv("WAYLAND_SOCKET"),
+          std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR"));
+      !drivers.empty())
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
   guard_ = std::make_unique<XErrorGuard>();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(SDL_GetError());
   if (const char* driver = SDL_GetCurrentVideoDriver();

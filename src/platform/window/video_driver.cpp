@@ -28,4 +28,23 @@ bool VideoDriverUsable(std::string_view chosen, const char* asked) {
   return false;
 }
 
+std::string DriversWithoutUnreachableWayland(const std::vector<std::string_view>& compiled, const char* asked,
+                                             const char* waylandSocket, const char* waylandDisplay,
+                                             const char* runtimeDir) {
+  const auto set = [](const char* value) { return value && *value; };
+  const auto absolute = [](const char* value) { return value && value[0] == '/'; };
+  if (set(asked) || set(waylandSocket) || absolute(waylandDisplay) || absolute(runtimeDir)) return {};
+  std::string drivers;
+  bool wayland = false;
+  for (std::string_view name : compiled) {
+    if (SameName(name, "wayland")) {
+      wayland = true;
+      continue;
+    }
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  return wayland ? drivers : std::string();
+}
+
 }  // namespace ragy
