@@ -72,9 +72,17 @@ Judged JudgedEntry(const Entry& e) {
   return Judged{e.name, e.st.st_dev, e.st.st_ino, S_ISDIR(e.st.st_mode), {}};
 }
 
+// Whether a live writer holds the file `name` of `folder`, as a rewrite holds the table's lock and
+// the temporary file it is writing: an flock on it that cannot be had at once. One that cannot
+// be opened to tell counts as held.
+bool HeldByAWriter(int folder, const std::string& name) {
+  const Fd file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return !file.Valid() || ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0;
+}
+
 // Whether the folder `name` of `parent` holds nothing but the files that writing the seed's
-// file leaves on its way: its lock, its temporary files and, with `fileToo`, the file itself.
-// Into `judged` when it does.
+// file leaves on its way: its lock, its temporary files and, with `fileToo`, the file itself,
+// none of them held by a live writer. Into `judged` when it does.
 bool OnlyWritingLeftovers(int parent, const std::string& name, const DriveSeed& seed, bool fileToo,
                           Judged& judged) {
   Fd folder;
@@ -87,7 +95,8 @@ bool OnlyWritingLeftovers(int parent, const std::string& name, const DriveSeed& 
     const bool leftover = S_ISREG(e.st.st_mode) &&
                           (e.name == LockName(seed.file) || StartsWith(e.name, TemporaryPrefix(seed.file)) ||
                            (fileToo && e.name == seed.file));
-    if (!leftover) return false;
+    // A writer that takes only the table's lock (an older release) may be on its way to a rename.
+    if (!leftover || HeldByAWriter(folder.Get(), e.name)) return false;
     judged.inside.push_back(JudgedEntry(e));
   }
   return true;

@@ -1,6 +1,8 @@
 // The set-up of a new drive: whatever stops it, the next game finds a drive that keeps its result.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -221,6 +223,29 @@ TEST(DriveSetUp, ASetUpRemovesOnlyWhatItJudged) {
       drive.CreateIfMissing(ScoreDriveSeed());
       EXPECT_EQ(ReadBytes(root / planted), "kept") << planted << " at step " << static_cast<int>(step);
     }
+  }
+}
+
+// A table's lock or temporary file that a live writer holds is no leftover: a writer that takes
+// only the table's lock (an older release) may be between its lock and its rename, its result
+// on its way. The drive is left as it stands while it is held, and set up once it is let go.
+TEST(DriveSetUp, AFolderWhoseTableIsBeingWrittenIsLeftAlone) {
+  for (const std::string held : {"basic/.ragy.lock", "basic/.ragy.tmp-Ab12cd"}) {
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    WriteBytes(root / "basic" / ".ragy.lock", "");
+    WriteBytes(root / "basic" / ".ragy.tmp-Ab12cd", "a result on its way");
+    struct stat before {};
+    ASSERT_EQ(::stat((root / "basic").c_str(), &before), 0);
+    const int writer = ::open((root / held).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+    struct stat after {};
+    ASSERT_EQ(::stat((root / "basic").c_str(), &after), 0) << held;
+    EXPECT_EQ(after.st_ino, before.st_ino) << held << ": the folder was replaced under its writer";
+    EXPECT_EQ(Names(root / "basic"), (std::vector<std::string>{".ragy.lock", ".ragy.tmp-Ab12cd"})) << held;
+    ::close(writer);
+    EXPECT_EQ(NextGamesFirstRow(root), kKept) << held;
   }
 }
 
