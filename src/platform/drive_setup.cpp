@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,9 +33,13 @@ struct Entry {
   struct stat st;
 };
 
-// Every entry of the folder `name` of `parent` with its kind (from lstat), never through a
-// link, and the folder's descriptor; false when the folder cannot be listed.
-bool ListFolder(int parent, const std::string& name, Fd& folder, std::vector<Entry>& entries) {
+// Calls `each` with the entries of the folder `name` of `parent` whose names begin with `prefix`,
+// each with its kind (from lstat), never through a link, until `each` gives false; `folder` is
+// the folder's descriptor. False when the folder cannot be listed or `each` stopped. Only the
+// entry at hand is held, so a folder of any size (a home folder above the drive) costs no more
+// memory than a small one, and no more time than its first entry that settles the question.
+bool EachEntry(int parent, const std::string& name, Fd& folder, std::string_view prefix,
+               const std::function<bool(const Entry&)>& each) {
   folder = Fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder.Valid()) return false;
   Fd listing(::dup(folder.Get()));
@@ -44,16 +49,24 @@ bool ListFolder(int parent, const std::string& name, Fd& folder, std::vector<Ent
   bool listed = true;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view n = entry->d_name;
-    if (n == "." || n == "..") continue;
+    if (n == "." || n == ".." || n.substr(0, prefix.size()) != prefix) continue;
     Entry e{std::string(n), {}};
-    if (::fstatat(folder.Get(), entry->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(folder.Get(), entry->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0 || !each(e)) {
       listed = false;
       break;
     }
-    entries.push_back(std::move(e));
   }
   ::closedir(dir);
   return listed;
+}
+
+// Every entry of the folder `name` of `parent`, as EachEntry gives them; for a folder this run
+// made itself.
+bool ListFolder(int parent, const std::string& name, Fd& folder, std::vector<Entry>& entries) {
+  return EachEntry(parent, name, folder, "", [&](const Entry& e) {
+    entries.push_back(e);
+    return true;
+  });
 }
 
 // What a set-up judged to be leftovers, to be removed as it was judged: a folder's entries
@@ -85,20 +98,21 @@ bool HeldByAWriter(int folder, const std::string& name) {
 // none of them held by a live writer. Into `judged` when it does.
 bool OnlyWritingLeftovers(int parent, const std::string& name, const DriveSeed& seed, bool fileToo,
                           Judged& judged) {
+  judged = Judged{name, 0, 0, true, {}};
   Fd folder;
-  std::vector<Entry> entries;
-  if (!ListFolder(parent, name, folder, entries)) return false;
-  struct stat st {};
-  if (::fstat(folder.Get(), &st) != 0) return false;
-  judged = Judged{name, st.st_dev, st.st_ino, true, {}};
-  for (const Entry& e : entries) {
+  const bool only = EachEntry(parent, name, folder, "", [&](const Entry& e) {
     const bool leftover = S_ISREG(e.st.st_mode) &&
                           (e.name == LockName(seed.file) || StartsWith(e.name, TemporaryPrefix(seed.file)) ||
                            (fileToo && e.name == seed.file));
     // A writer that takes only the table's lock (an older release) may be on its way to a rename.
     if (!leftover || HeldByAWriter(folder.Get(), e.name)) return false;
     judged.inside.push_back(JudgedEntry(e));
-  }
+    return true;
+  });
+  struct stat st {};
+  if (!only || ::fstat(folder.Get(), &st) != 0) return false;
+  judged.dev = st.st_dev;
+  judged.ino = st.st_ino;
   return true;
 }
 
@@ -108,11 +122,9 @@ bool OnlyWritingLeftovers(int parent, const std::string& name, const DriveSeed& 
 // which stays. What is to be removed goes into `judged`.
 bool OnlySetUpLeftovers(int root, const DriveSeed& seed, std::vector<Judged>& judged) {
   Fd folder;
-  std::vector<Entry> entries;
-  if (!ListFolder(root, ".", folder, entries)) return false;
-  for (const Entry& e : entries) {
+  return EachEntry(root, ".", folder, "", [&](const Entry& e) {
     if (!S_ISDIR(e.st.st_mode)) return false;
-    if (e.name == kLostAndFound) continue;
+    if (e.name == kLostAndFound) return true;
     Judged j;
     if (e.name == seed.folder) {
       if (!OnlyWritingLeftovers(folder.Get(), seed.folder, seed, false, j)) return false;
@@ -121,8 +133,8 @@ bool OnlySetUpLeftovers(int root, const DriveSeed& seed, std::vector<Judged>& ju
       return false;
     }
     judged.push_back(std::move(j));
-  }
-  return true;
+    return true;
+  });
 }
 
 // Removes what was judged, entry by entry, and only while each name still stands for what was
@@ -162,26 +174,30 @@ void RemoveTree(int parent, const std::string& name) {
 // holds the seed's folder.
 void RemoveDeadAsides(int parent, const std::string& prefix, const DriveSeed& seed, int depth) {
   Fd folder;
-  std::vector<Entry> entries;
-  if (!ListFolder(parent, ".", folder, entries)) return;
-  for (const Entry& e : entries) {
-    if (!S_ISDIR(e.st.st_mode) || !StartsWith(e.name, prefix)) continue;
-    Fd aside(::openat(folder.Get(), e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  std::vector<std::string> names;
+  EachEntry(parent, ".", folder, prefix, [&](const Entry& e) {
+    if (S_ISDIR(e.st.st_mode) && e.name.size() > prefix.size()) names.push_back(e.name);
+    return true;
+  });
+  for (const std::string& name : names) {
+    Fd aside(::openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!aside.Valid() || ::flock(aside.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     Judged judged;
     if (depth == 1) {
-      if (OnlyWritingLeftovers(folder.Get(), e.name, seed, true, judged)) RemoveJudged(folder.Get(), judged);
+      if (OnlyWritingLeftovers(folder.Get(), name, seed, true, judged)) RemoveJudged(folder.Get(), judged);
       continue;
     }
-    std::vector<Entry> inner;
-    Fd innerFolder;
-    if (!ListFolder(folder.Get(), e.name, innerFolder, inner) || inner.size() > 1) continue;
-    if (inner.size() == 1) {
-      if (inner[0].name != seed.folder || !OnlyWritingLeftovers(aside.Get(), seed.folder, seed, true, judged))
-        continue;
-      RemoveJudged(aside.Get(), judged);
+    // A whole drive built aside holds the seed's folder and nothing else, or nothing yet.
+    Fd inner;
+    std::size_t entries = 0;
+    if (!EachEntry(folder.Get(), name, inner, "", [&](const Entry& e) {
+          return ++entries == 1 && e.name == seed.folder &&
+                 OnlyWritingLeftovers(aside.Get(), seed.folder, seed, true, judged);
+        })) {
+      continue;
     }
-    ::unlinkat(folder.Get(), e.name.c_str(), AT_REMOVEDIR);
+    if (entries == 1) RemoveJudged(aside.Get(), judged);
+    ::unlinkat(folder.Get(), name.c_str(), AT_REMOVEDIR);
   }
 }
 

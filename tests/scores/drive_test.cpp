@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,11 +11,11 @@
 #include <algorithm>
 #include <fstream>
 
-#include "support/child_process.h"
 #include "fixtures.h"
 #include "platform/control.h"
 #include "scores/first_table.h"
 #include "scores/score_format.h"
+#include "support/child_process.h"
 #include "support/drive_probe.h"
 #include "support/scripted.h"
 
@@ -160,7 +161,8 @@ TEST_F(DriveTest, ALinkThatClimbsAboveTheRootOrEndsInAFolderReachesNoFile) {
   fs::create_symlink("loop", root / "basic" / "loop");
   const std::vector<std::string> before = [&] {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(root / "basic")) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(root / "basic"))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }();
@@ -168,8 +170,9 @@ TEST_F(DriveTest, ALinkThatClimbsAboveTheRootOrEndsInAFolderReachesNoFile) {
     const char* name;
     const char* error;
   };
-  for (const Case& c : {Case{"up", "error Path/File access error"}, Case{"here", "error Path not found"},
-                        Case{"parent", "error Path not found"}, Case{"loop", "error Path/File access error"}}) {
+  for (const Case& c :
+       {Case{"up", "error Path/File access error"}, Case{"here", "error Path not found"},
+        Case{"parent", "error Path not found"}, Case{"loop", "error Path/File access error"}}) {
     EXPECT_EQ(Outcome([&] { drive.ReadFile(c.name); }), c.error) << c.name;
     EXPECT_EQ(Outcome([&] { drive.ReplaceFile(c.name, "new"); }), c.error) << c.name;
   }
@@ -271,8 +274,9 @@ TEST_F(DriveTest, ARewriteFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
     struct stat st {};
     ::fstat(fd, &st);
     if (S_ISREG(st.st_mode)) flushedFile = st.st_ino;
-    flushes.push_back(std::string(S_ISREG(st.st_mode) ? "file of " + std::to_string(st.st_size) + " bytes"
-                                                      : S_ISDIR(st.st_mode) ? "folder" : "other") +
+    flushes.push_back(std::string(S_ISREG(st.st_mode)   ? "file of " + std::to_string(st.st_size) + " bytes"
+                                  : S_ISDIR(st.st_mode) ? "folder"
+                                                        : "other") +
                       ", ragy " + ReadBytes(root / "basic" / "ragy"));
     return ::fsync(fd);
   });
@@ -348,7 +352,8 @@ TEST_F(DriveTest, ARewriteKeepsOthersWaitingFromItsReadingToItsRename) {
       exited = ::waitpid(second, &status, WNOHANG) == second;
       if (!exited) ::usleep(1000);
     }
-    EXPECT_FALSE(exited) << "the second rewrite went on while the first held step " << static_cast<int>(heldAt);
+    EXPECT_FALSE(exited) << "the second rewrite went on while the first held step "
+                         << static_cast<int>(heldAt);
     ASSERT_EQ(::write(go[1], "g", 1), 1);
     int firstStatus = 0;
     ::waitpid(first, &firstStatus, 0);
@@ -521,8 +526,8 @@ TEST(DriveCreation, ATableTheGameCannotReadOrRewriteIsToldAtStart) {
   const std::string sound = FormatScoreFile(FirstTable());
   const Case cases[] = {
       {"a sound table", [](const fs::path&) {}, std::nullopt},
-      {"a sound table and its lock",
-       [](const fs::path& b) { WriteBytes(b / ".ragy.lock", ""); }, std::nullopt},
+      {"a sound table and its lock", [](const fs::path& b) { WriteBytes(b / ".ragy.lock", ""); },
+       std::nullopt},
       {"0 bytes", [](const fs::path& b) { WriteBytes(b / "ragy", ""); },
        "\\basic\\ragy: Input past end of file"},
       {"eight records", [](const fs::path& b) { WriteBytes(b / "ragy", Fixture("eof_before_ninth.ragy")); },
@@ -638,7 +643,9 @@ TEST(DriveCreation, AnUnreadableTableIsSetAsideAndTheFirstTableLaidDown) {
     std::string error;
     ASSERT_TRUE(drive.SetAsideTable(ScoreDriveSeed(), aside, error)) << c.what << ": " << error;
     EXPECT_EQ(aside, c.aside.empty() ? fs::path() : basic / c.aside) << c.what;
-    if (!c.aside.empty()) EXPECT_EQ(ReadBytes(basic / c.aside), *c.table) << c.what;
+    if (!c.aside.empty()) {
+      EXPECT_EQ(ReadBytes(basic / c.aside), *c.table) << c.what;
+    }
     for (const std::string& n : c.already) EXPECT_EQ(ReadBytes(basic / n), "earlier") << c.what;
     EXPECT_EQ(ReadBytes(basic / "ragy"), c.table == sound ? sound : FormatScoreFile(FirstTable())) << c.what;
     EXPECT_EQ(ResultProblem(drive), std::nullopt) << c.what;
@@ -690,6 +697,32 @@ TEST(DriveCreation, FoldersOfKilledSetUpsAreRemovedButNotLiveOnesOrOthers) {
   EXPECT_EQ(left, (std::vector<std::string>{".basic.new-kept01", ".basic.new-live01", ".drive.new-kept02",
                                             "basic", "drive"}));
   EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), FormatScoreFile(UsualTable()));
+}
+
+// A start looks through the drive folder and the folder above it, and either may be huge (a
+// home folder): what it holds meanwhile does not grow with them.
+TEST(DriveCreation, AHugeFolderAtOrAboveTheDriveCostsAStartNoMemory) {
+  for (const bool above : {true, false}) {
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    fs::create_directories(root);  // empty when the folder above is the huge one: both looks made
+    if (!above) WriteBytes(root / "basic" / "ragy", FormatScoreFile(UsualTable()));
+    const std::string tail(200, 'x');
+    for (int n = 0; n < 20000; ++n) {
+      const fs::path file = (above ? dir.Path() : root) / (".drive.new-" + std::to_string(n) + tail);
+      ::close(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    }
+    const std::string grown = InChild([&] {
+      struct rusage before {
+      }, after{};
+      ::getrusage(RUSAGE_SELF, &before);
+      Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+      ::getrusage(RUSAGE_SELF, &after);
+      return std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024);
+    });
+    EXPECT_LT(std::stoi(grown), 4) << (above ? "above" : "at") << " the drive: MB more at the peak";
+    EXPECT_TRUE(fs::exists(root / "basic" / "ragy"));
+  }
 }
 
 // A set-up that finds the drive's lock held waits for it, and says so through `whileLocked`.
