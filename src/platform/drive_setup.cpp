@@ -139,7 +139,8 @@ bool OnlySetUpLeftovers(int root, const DriveSeed& seed, std::vector<Judged>& ju
 
 // Removes what was judged, entry by entry, and only while each name still stands for what was
 // judged: a file put in a judged folder since keeps that folder, and its own name, in place.
-void RemoveJudged(int parent, const Judged& judged) {
+// With `keepFolder` a judged folder is emptied of what was judged and itself kept.
+void RemoveJudged(int parent, const Judged& judged, bool keepFolder = false) {
   struct stat st {};
   if (::fstatat(parent, judged.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !Same(st, judged)) return;
   if (!judged.folder) {
@@ -149,7 +150,8 @@ void RemoveJudged(int parent, const Judged& judged) {
   Fd folder(::openat(parent, judged.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder.Valid() || ::fstat(folder.Get(), &st) != 0 || !Same(st, judged)) return;
   for (const Judged& inner : judged.inside) RemoveJudged(folder.Get(), inner);
-  ::unlinkat(parent, judged.name.c_str(), AT_REMOVEDIR);  // fails, as it should, when not empty
+  if (!keepFolder)
+    ::unlinkat(parent, judged.name.c_str(), AT_REMOVEDIR);  // fails, as it should, when not empty
 }
 
 // Removes the folder `name` of `parent` and what it holds; links are removed, never followed.
@@ -281,13 +283,17 @@ void Drive::SetUpInPlace(const DriveSeed& seed, const std::function<bool()>& whi
   judged.clear();
   if (!OnlySetUpLeftovers(root.Get(), seed, judged)) return;
   Step(SetUpStep::kJudged);
-  for (const Judged& j : judged) RemoveJudged(root.Get(), j);
-  Step(SetUpStep::kCleared);
-  PlaceFolder(root, seed.folder, "", seed);
+  // The new folder is built before anything is cleared, and the seed's folder, emptied of what
+  // was judged, stays until the new one is renamed over it: a game in play that writes its
+  // result after this run is killed at any step still finds its table's folder.
+  PlaceFolder(root, seed.folder, "", seed, [&] {
+    for (const Judged& j : judged) RemoveJudged(root.Get(), j, j.name == seed.folder);
+    Step(SetUpStep::kCleared);
+  });
 }
 
 bool Drive::PlaceFolder(const Fd& parent, const std::string& name, const std::string& inner,
-                        const DriveSeed& seed) {
+                        const DriveSeed& seed, const std::function<void()>& beforePlacing) {
   const int at = parent.Get();
   std::string aside;
   // The folder is held (flock) from the moment it is made until it is placed or removed, so
@@ -318,6 +324,7 @@ bool Drive::PlaceFolder(const Fd& parent, const std::string& name, const std::st
       if (!folder.Valid()) FailWrite(errno);
     }
     CreateFile(folder, seed.file, seed.bytes, rewrite_);
+    if (beforePlacing) beforePlacing();
     // An empty folder at `name` is replaced, one that holds something (most likely the drive
     // that another run made meanwhile) is not.
     if (::renameat(at, aside.c_str(), at, name.c_str()) == 0) {
