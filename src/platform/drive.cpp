@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,9 +37,11 @@ bool MayReplace(const Fd& folder, const Fd& file) {
 
 // Renames `from` of `folder` to `to` unless `to` exists; false with errno EEXIST when it does.
 bool RenameNoReplace(int folder, const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a second name, then the old one dropped.
+#endif
+  // A file system or a C library without the flag: a second name, then the old one dropped.
   if (::linkat(folder, from, folder, to, 0) != 0) return false;
   return ::unlinkat(folder, from, 0) == 0;
 }
