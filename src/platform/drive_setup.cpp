@@ -38,8 +38,9 @@ struct Entry {
 // the folder's descriptor. False when the folder cannot be listed or `each` stopped. Only the
 // entry at hand is held, so a folder of any size (a home folder above the drive) costs no more
 // memory than a small one, and no more time than its first entry that settles the question.
+// With `skipVanished` an entry that is gone by the time it is looked at is passed over.
 bool EachEntry(int parent, const std::string& name, Fd& folder, std::string_view prefix,
-               const std::function<bool(const Entry&)>& each) {
+               const std::function<bool(const Entry&)>& each, bool skipVanished = false) {
   folder = Fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder.Valid()) return false;
   Fd listing(::dup(folder.Get()));
@@ -51,7 +52,12 @@ bool EachEntry(int parent, const std::string& name, Fd& folder, std::string_view
     const std::string_view n = entry->d_name;
     if (n == "." || n == ".." || n.substr(0, prefix.size()) != prefix) continue;
     Entry e{std::string(n), {}};
-    if (::fstatat(folder.Get(), entry->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0 || !each(e)) {
+    if (::fstatat(folder.Get(), entry->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (skipVanished && errno == ENOENT) continue;
+      listed = false;
+      break;
+    }
+    if (!each(e)) {
       listed = false;
       break;
     }
@@ -93,22 +99,32 @@ bool HeldByAWriter(int folder, const std::string& name) {
   return !file.Valid() || ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0;
 }
 
+// How a set-up looks at the drive: first without the drive's lock, only to tell whether to take
+// it, where what a live set-up is making (files it holds, names that go while it works) leads to
+// the lock; then under it, where anything held or changing keeps the drive as it stands.
+enum class Look { kFirst, kUnderLock };
+
 // Whether the folder `name` of `parent` holds nothing but the files that writing the seed's
 // file leaves on its way: its lock, its temporary files and, with `fileToo`, the file itself,
-// none of them held by a live writer. Into `judged` when it does.
+// under the lock none of them held by a live writer. Into `judged` when it does.
 bool OnlyWritingLeftovers(int parent, const std::string& name, const DriveSeed& seed, bool fileToo,
-                          Judged& judged) {
+                          Judged& judged, Look look = Look::kUnderLock) {
   judged = Judged{name, 0, 0, true, {}};
+  const bool first = look == Look::kFirst;
   Fd folder;
-  const bool only = EachEntry(parent, name, folder, "", [&](const Entry& e) {
-    const bool leftover = S_ISREG(e.st.st_mode) &&
-                          (e.name == LockName(seed.file) || StartsWith(e.name, TemporaryPrefix(seed.file)) ||
-                           (fileToo && e.name == seed.file));
-    // A writer that takes only the table's lock (an older release) may be on its way to a rename.
-    if (!leftover || HeldByAWriter(folder.Get(), e.name)) return false;
-    judged.inside.push_back(JudgedEntry(e));
-    return true;
-  });
+  const bool only = EachEntry(
+      parent, name, folder, "",
+      [&](const Entry& e) {
+        const bool leftover = S_ISREG(e.st.st_mode) && (e.name == LockName(seed.file) ||
+                                                        StartsWith(e.name, TemporaryPrefix(seed.file)) ||
+                                                        (fileToo && e.name == seed.file));
+        // A writer that takes only the table's lock (an older release) may be on its way to a rename.
+        if (!leftover || (!first && HeldByAWriter(folder.Get(), e.name))) return false;
+        judged.inside.push_back(JudgedEntry(e));
+        return true;
+      },
+      first);
+  if (first && !folder.Valid() && errno == ENOENT) return true;  // renamed or removed meanwhile
   struct stat st {};
   if (!only || ::fstat(folder.Get(), &st) != 0) return false;
   judged.dev = st.st_dev;
@@ -120,21 +136,24 @@ bool OnlyWritingLeftovers(int parent, const std::string& name, const DriveSeed& 
 // folder without its file, and folders built aside that were never renamed into place. An
 // empty root holds nothing at all, nor does one that holds only a file system's lost+found,
 // which stays. What is to be removed goes into `judged`.
-bool OnlySetUpLeftovers(int root, const DriveSeed& seed, std::vector<Judged>& judged) {
+bool OnlySetUpLeftovers(int root, const DriveSeed& seed, std::vector<Judged>& judged, Look look) {
   Fd folder;
-  return EachEntry(root, ".", folder, "", [&](const Entry& e) {
-    if (!S_ISDIR(e.st.st_mode)) return false;
-    if (e.name == kLostAndFound) return true;
-    Judged j;
-    if (e.name == seed.folder) {
-      if (!OnlyWritingLeftovers(folder.Get(), seed.folder, seed, false, j)) return false;
-    } else if (!StartsWith(e.name, AsidePrefix(seed.folder)) ||
-               !OnlyWritingLeftovers(folder.Get(), e.name, seed, true, j)) {
-      return false;
-    }
-    judged.push_back(std::move(j));
-    return true;
-  });
+  return EachEntry(
+      root, ".", folder, "",
+      [&](const Entry& e) {
+        if (!S_ISDIR(e.st.st_mode)) return false;
+        if (e.name == kLostAndFound) return true;
+        Judged j;
+        if (e.name == seed.folder) {
+          if (!OnlyWritingLeftovers(folder.Get(), seed.folder, seed, false, j, look)) return false;
+        } else if (!StartsWith(e.name, AsidePrefix(seed.folder)) ||
+                   !OnlyWritingLeftovers(folder.Get(), e.name, seed, true, j, look)) {
+          return false;
+        }
+        judged.push_back(std::move(j));
+        return true;
+      },
+      look == Look::kFirst);
 }
 
 // Removes what was judged, entry by entry, and only while each name still stands for what was
@@ -273,7 +292,7 @@ void Drive::SetUpInPlace(const DriveSeed& seed, const std::function<bool()>& whi
   if (!root.Valid()) return;
   // A first look without the lock: a drive in use is left alone without waiting for anyone.
   std::vector<Judged> judged;
-  if (!OnlySetUpLeftovers(root.Get(), seed, judged)) return;
+  if (!OnlySetUpLeftovers(root.Get(), seed, judged, Look::kFirst)) return;
   Step(SetUpStep::kLooked);
   // Judged again under the drive's lock, which every rewrite holds: two runs that start at once
   // on one root take turns, and the second finds the drive that the first made; a table
@@ -281,7 +300,7 @@ void Drive::SetUpInPlace(const DriveSeed& seed, const std::function<bool()>& whi
   const Fd lock = LockDrive(whileLocked);
   if (!lock.Valid()) return;
   judged.clear();
-  if (!OnlySetUpLeftovers(root.Get(), seed, judged)) return;
+  if (!OnlySetUpLeftovers(root.Get(), seed, judged, Look::kUnderLock)) return;
   Step(SetUpStep::kJudged);
   // The new folder is built before anything is cleared, and the seed's folder, emptied of what
   // was judged, stays until the new one is renamed over it: a game in play that writes its

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
+#include <string>
 
 #include "fixtures.h"
 #include "platform/control.h"
@@ -118,52 +120,69 @@ TEST(DriveSetUp, AFolderHoldingAnythingElseIsUsedAsItStands) {
   EXPECT_TRUE(fs::is_empty(dir.Path() / "elsewhere"));
 }
 
-// Two runs that start at once on one empty folder: while the first builds the drive, the
-// second waits, then finds the drive made; neither takes the other's work away.
+// Two runs that start at once on one empty folder: while the first builds the drive (its folder
+// made aside, its table being written there), the second waits, then finds the drive made;
+// neither takes the other's work away.
 TEST(DriveSetUp, TwoSetUpsOfOneFolderAtOnceTakeTurns) {
-  TempDir dir;
-  const fs::path root = dir.Path() / "drive";
-  fs::create_directory(root);
-  int held[2], go[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const auto setUp = [&](bool stop) {
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    Drive drive(root, {"basic"});
-    drive.SetSetUpHook([&](Drive::SetUpStep step) {
-      char ch = 0;
-      if (stop && step == Drive::SetUpStep::kFolderMade &&
-          (::write(held[1], "h", 1) != 1 || ::read(go[0], &ch, 1) != 1))
-        ::_exit(3);
-    });
-    try {
-      drive.CreateIfMissing(ScoreDriveSeed());
-    } catch (...) {
-      ::_exit(1);
-    }
-    ::_exit(0);
+  // Where the first is held: at a step of its own, or of the rewrite that writes its table.
+  struct Stop {
+    std::optional<Drive::SetUpStep> step;
+    std::optional<RewriteStep> rewrite;
   };
-  const pid_t first = setUp(true);
-  char ch = 0;
-  ASSERT_EQ(::read(held[0], &ch, 1), 1);
-  const pid_t second = setUp(false);
-  bool exited = false;
-  int status = 0;
-  while (!exited && !WaitsForALock(second)) {
-    exited = ::waitpid(second, &status, WNOHANG) == second;
-    if (!exited) ::usleep(1000);
+  const Stop stops[] = {
+      {Drive::SetUpStep::kFolderMade, {}}, {{}, RewriteStep::kLocked}, {{}, RewriteStep::kSynced}};
+  for (const Stop& at : stops) {
+    const std::string where =
+        at.step ? "the folder made"
+                : "the table's rewrite at step " + std::to_string(static_cast<int>(*at.rewrite));
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    fs::create_directory(root);
+    int held[2], go[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const auto setUp = [&](bool stop) {
+      const pid_t pid = ::fork();
+      if (pid != 0) return pid;
+      Drive drive(root, {"basic"});
+      const auto hold = [&] {
+        char ch = 0;
+        if (stop && (::write(held[1], "h", 1) != 1 || ::read(go[0], &ch, 1) != 1)) ::_exit(3);
+      };
+      drive.SetSetUpHook([&](Drive::SetUpStep step) {
+        if (step == at.step) hold();
+      });
+      drive.SetRewriteHook([&](RewriteStep step) {
+        if (step == at.rewrite) hold();
+      });
+      try {
+        drive.CreateIfMissing(ScoreDriveSeed());
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    };
+    const pid_t first = setUp(true);
+    char ch = 0;
+    ASSERT_EQ(::read(held[0], &ch, 1), 1);
+    const pid_t second = setUp(false);
+    bool exited = false;
+    int status = 0;
+    while (!exited && !WaitsForALock(second)) {
+      exited = ::waitpid(second, &status, WNOHANG) == second;
+      if (!exited) ::usleep(1000);
+    }
+    EXPECT_FALSE(exited) << where << ": the second set-up did not wait for the first";
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int firstStatus = 0;
+    ::waitpid(first, &firstStatus, 0);
+    if (!exited) ::waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << where;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << where;
+    for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
+    EXPECT_EQ(Names(root), std::vector<std::string>{"basic"}) << where;
+    EXPECT_EQ(NextGamesFirstRow(root), kKept) << where;
   }
-  EXPECT_FALSE(exited) << "the second set-up did not wait for the first";
-  ASSERT_EQ(::write(go[1], "g", 1), 1);
-  int firstStatus = 0;
-  ::waitpid(first, &firstStatus, 0);
-  if (!exited) ::waitpid(second, &status, 0);
-  EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
-  EXPECT_EQ(Names(root), std::vector<std::string>{"basic"});
-  EXPECT_EQ(NextGamesFirstRow(root), kKept);
 }
 
 // Two runs that build one missing drive at once: the one that renames its drive into place
