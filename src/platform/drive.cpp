@@ -46,6 +46,18 @@ bool RenameNoReplace(int folder, const char* from, const char* to) {
   return ::unlinkat(folder, from, 0) == 0;
 }
 
+// Gives the file `from` of `folder` the name `to` as well, unless `to` exists (false with errno
+// EEXIST then), so that it keeps `from` until a rewrite replaces it. Where a second name cannot
+// be given (a file system without hard links, a file the rewrite could not replace), it is
+// renamed instead.
+bool KeepAlsoAs(int folder, const char* from, const char* to) {
+  if (::faccessat(folder, from, W_OK, AT_EACCESS) == 0) {
+    if (::linkat(folder, from, folder, to, 0) == 0) return true;
+    if (errno == EEXIST || errno == ENOSPC || errno == EDQUOT) return false;
+  }
+  return RenameNoReplace(folder, from, to);
+}
+
 }  // namespace
 
 Drive::Drive(std::filesystem::path root, std::vector<std::string> start)
@@ -152,7 +164,7 @@ bool Drive::SetAsideTable(const DriveSeed& seed, std::filesystem::path& aside, s
     std::string name;
     for (int n = 1; name.empty(); ++n) {
       const std::string candidate = leaf + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
-      if (RenameNoReplace(in.Get(), leaf.c_str(), candidate.c_str())) {
+      if (KeepAlsoAs(in.Get(), leaf.c_str(), candidate.c_str())) {
         name = candidate;
       } else if (errno != EEXIST || n >= 1000) {
         return Refused(error, file + ": cannot be set aside (" + std::string(std::strerror(errno)) + ")");
@@ -164,10 +176,19 @@ bool Drive::SetAsideTable(const DriveSeed& seed, std::filesystem::path& aside, s
   }
   try {
     RewriteOptions options = rewrite_;
+    // The damaged table keeps its place until the first table replaces it whole: a run killed
+    // on the way leaves a table. One that another run mended meanwhile stays.
     RewriteInFolder(
         in, leaf,
         [&](ByteSource* current) -> std::optional<std::string> {
-          if (current) return std::nullopt;
+          if (!current) return seed.bytes;
+          std::optional<std::string> why;
+          try {
+            if (seed.readable) why = seed.readable(*current);
+          } catch (const PlatformError& e) {
+            why = e.text;
+          }
+          if (!why) return std::nullopt;
           return seed.bytes;
         },
         options);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 
 #include "fixtures.h"
@@ -659,6 +660,33 @@ TEST(DriveCreation, AnUnreadableTableIsSetAsideAndTheFirstTableLaidDown) {
   EXPECT_FALSE(drive.SetAsideTable(ScoreDriveSeed(), aside, error));
   EXPECT_EQ(error, "\\basic\\ragy: Path/File access error");
   EXPECT_TRUE(fs::is_directory(dir.Path() / "drive" / "basic" / "ragy"));
+}
+
+// A run killed at any step of setting a table aside leaves a table in its place, the damaged one
+// or the first, and the damaged one's bytes under one name or the other.
+TEST(DriveCreation, AKillAtEachStepOfSettingATableAsideLeavesATable) {
+  for (int killAt = 0;; ++killAt) {
+    TempDir dir;
+    const fs::path basic = dir.Path() / "drive" / "basic";
+    WriteBytes(basic / "ragy", "damaged");
+    const std::string result = InChild([&] {
+      Drive drive(dir.Path() / "drive", {"basic"});
+      int steps = 0;
+      drive.SetRewriteHook([&](RewriteStep) {
+        if (steps++ == killAt) ::raise(SIGKILL);
+      });
+      fs::path aside;
+      std::string error;
+      return drive.SetAsideTable(ScoreDriveSeed(), aside, error) ? std::string("set aside") : error;
+    });
+    const std::string where = "killed at step " + std::to_string(killAt);
+    ASSERT_TRUE(fs::exists(basic / "ragy")) << where << ": no table";
+    const std::string table = ReadBytes(basic / "ragy");
+    EXPECT_TRUE(table == "damaged" || table == FormatScoreFile(FirstTable())) << where;
+    EXPECT_TRUE(table == "damaged" || ReadBytes(basic / "ragy.damaged") == "damaged") << where;
+    if (result == "set aside") break;
+    ASSERT_EQ(result, "killed by signal 9") << where;
+  }
 }
 
 // A fresh file system's mount point holds its lost+found: as a drive folder it is empty.
