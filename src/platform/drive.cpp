@@ -49,10 +49,11 @@ bool RenameNoReplace(int folder, const char* from, const char* to) {
 // Gives the file `from` of `folder` the name `to` as well, unless `to` exists (false with errno
 // EEXIST then), so that it keeps `from` until a rewrite replaces it. Where a second name cannot
 // be given (a file system without hard links, a file the rewrite could not replace), it is
-// renamed instead.
-bool KeepAlsoAs(int folder, const char* from, const char* to) {
+// renamed instead. `linked` tells which.
+bool KeepAlsoAs(int folder, const char* from, const char* to, bool& linked) {
+  linked = false;
   if (::faccessat(folder, from, W_OK, AT_EACCESS) == 0) {
-    if (::linkat(folder, from, folder, to, 0) == 0) return true;
+    if (::linkat(folder, from, folder, to, 0) == 0) return linked = true;
     if (errno == EEXIST || errno == ENOSPC || errno == EDQUOT) return false;
   }
   return RenameNoReplace(folder, from, to);
@@ -147,6 +148,8 @@ bool Drive::SetAsideTable(const DriveSeed& seed, std::filesystem::path& aside, s
   Fd in;
   std::string leaf;
   const WalkError walk = Walker(root_).File(folders, seed.file, in, leaf);
+  std::string name;     // the name it is set aside under
+  bool linked = false;  // given as a second name, the table still in place
   if (walk != WalkError::kMissing) {
     if (const char* why = WalkErrorText(walk, WalkTarget::kFile)) return Refused(error, file + ": " + why);
     const Fd plain = OpenPlainFile(in, leaf);
@@ -161,10 +164,9 @@ bool Drive::SetAsideTable(const DriveSeed& seed, std::filesystem::path& aside, s
       }
     }
     if (!why) return true;  // readable by now: another run mended it
-    std::string name;
     for (int n = 1; name.empty(); ++n) {
       const std::string candidate = leaf + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
-      if (KeepAlsoAs(in.Get(), leaf.c_str(), candidate.c_str())) {
+      if (KeepAlsoAs(in.Get(), leaf.c_str(), candidate.c_str(), linked)) {
         name = candidate;
       } else if (errno != EEXIST || n >= 1000) {
         return Refused(error, file + ": cannot be set aside (" + std::string(std::strerror(errno)) + ")");
@@ -193,6 +195,15 @@ bool Drive::SetAsideTable(const DriveSeed& seed, std::filesystem::path& aside, s
         },
         options);
   } catch (const PlatformError& e) {
+    // A table that could not be replaced keeps its one name, while the second still is its.
+    struct stat table {
+    }, second{};
+    if (linked && ::fstatat(in.Get(), leaf.c_str(), &table, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstatat(in.Get(), name.c_str(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
+        table.st_dev == second.st_dev && table.st_ino == second.st_ino &&
+        ::unlinkat(in.Get(), name.c_str(), 0) == 0) {
+      aside.clear();
+    }
     return Refused(error, file + ": " + e.text);
   }
   return true;

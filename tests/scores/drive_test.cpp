@@ -660,6 +660,17 @@ TEST(DriveCreation, AnUnreadableTableIsSetAsideAndTheFirstTableLaidDown) {
   EXPECT_FALSE(drive.SetAsideTable(ScoreDriveSeed(), aside, error));
   EXPECT_EQ(error, "\\basic\\ragy: Path/File access error");
   EXPECT_TRUE(fs::is_directory(dir.Path() / "drive" / "basic" / "ragy"));
+  // A table that cannot be replaced (its lock is no file) keeps its one name.
+  TempDir stuck;
+  const fs::path basic = stuck.Path() / "drive" / "basic";
+  WriteBytes(basic / "ragy", "damaged");
+  fs::create_directories(basic / ".ragy.lock");
+  Drive stuckDrive(stuck.Path() / "drive", {"basic"});
+  EXPECT_FALSE(stuckDrive.SetAsideTable(ScoreDriveSeed(), aside, error));
+  EXPECT_EQ(error, "\\basic\\ragy: Path/File access error");
+  EXPECT_EQ(aside, fs::path());
+  EXPECT_EQ(ReadBytes(basic / "ragy"), "damaged");
+  EXPECT_FALSE(fs::exists(basic / "ragy.damaged")) << "a second name left behind";
 }
 
 // A run killed at any step of setting a table aside leaves a table in its place, the damaged one
