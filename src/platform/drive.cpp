@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,11 +37,26 @@ bool MayReplace(const Fd& folder, const Fd& file) {
 
 // Renames `from` of `folder` to `to` unless `to` exists; false with errno EEXIST when it does.
 bool RenameNoReplace(int folder, const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a second name, then the old one dropped.
+#endif
+  // A file system or a C library without the flag: a second name, then the old one dropped.
   if (::linkat(folder, from, folder, to, 0) != 0) return false;
   return ::unlinkat(folder, from, 0) == 0;
+}
+
+// Gives the file `from` of `folder` the name `to` as well, unless `to` exists (false with errno
+// EEXIST then), so that it keeps `from` until a rewrite replaces it. Where a second name cannot
+// be given (a file system without hard links, a file the rewrite could not replace), it is
+// renamed instead. `linked` tells which.
+bool KeepAlsoAs(int folder, const char* from, const char* to, bool& linked) {
+  linked = false;
+  if (::faccessat(folder, from, W_OK, AT_EACCESS) == 0) {
+    if (::linkat(folder, from, folder, to, 0) == 0) return linked = true;
+    if (errno == EEXIST || errno == ENOSPC || errno == EDQUOT) return false;
+  }
+  return RenameNoReplace(folder, from, to);
 }
 
 }  // namespace
@@ -132,6 +148,8 @@ bool Drive::SetAsideTable(const DriveSeed& seed, std::filesystem::path& aside, s
   Fd in;
   std::string leaf;
   const WalkError walk = Walker(root_).File(folders, seed.file, in, leaf);
+  std::string name;     // the name it is set aside under
+  bool linked = false;  // given as a second name, the table still in place
   if (walk != WalkError::kMissing) {
     if (const char* why = WalkErrorText(walk, WalkTarget::kFile)) return Refused(error, file + ": " + why);
     const Fd plain = OpenPlainFile(in, leaf);
@@ -146,10 +164,9 @@ bool Drive::SetAsideTable(const DriveSeed& seed, std::filesystem::path& aside, s
       }
     }
     if (!why) return true;  // readable by now: another run mended it
-    std::string name;
     for (int n = 1; name.empty(); ++n) {
       const std::string candidate = leaf + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
-      if (RenameNoReplace(in.Get(), leaf.c_str(), candidate.c_str())) {
+      if (KeepAlsoAs(in.Get(), leaf.c_str(), candidate.c_str(), linked)) {
         name = candidate;
       } else if (errno != EEXIST || n >= 1000) {
         return Refused(error, file + ": cannot be set aside (" + std::string(std::strerror(errno)) + ")");
@@ -161,14 +178,32 @@ bool Drive::SetAsideTable(const DriveSeed& seed, std::filesystem::path& aside, s
   }
   try {
     RewriteOptions options = rewrite_;
+    // The damaged table keeps its place until the first table replaces it whole: a run killed
+    // on the way leaves a table. One that another run mended meanwhile stays.
     RewriteInFolder(
         in, leaf,
         [&](ByteSource* current) -> std::optional<std::string> {
-          if (current) return std::nullopt;
+          if (!current) return seed.bytes;
+          std::optional<std::string> why;
+          try {
+            if (seed.readable) why = seed.readable(*current);
+          } catch (const PlatformError& e) {
+            why = e.text;
+          }
+          if (!why) return std::nullopt;
           return seed.bytes;
         },
         options);
   } catch (const PlatformError& e) {
+    // A table that could not be replaced keeps its one name, while the second still is its.
+    struct stat table {
+    }, second{};
+    if (linked && ::fstatat(in.Get(), leaf.c_str(), &table, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstatat(in.Get(), name.c_str(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
+        table.st_dev == second.st_dev && table.st_ino == second.st_ino &&
+        ::unlinkat(in.Get(), name.c_str(), 0) == 0) {
+      aside.clear();
+    }
     return Refused(error, file + ": " + e.text);
   }
   return true;

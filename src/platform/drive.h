@@ -72,9 +72,10 @@ class Drive : public DriveFiles {
   // Flushes to disk in every rewrite and set-up in place of fsync; for tests that watch them.
   void SetSync(std::function<int(int)> sync) { rewrite_.sync = std::move(sync); }
   // The steps of a set-up beyond those of the rewrite that writes its file: the root judged to
-  // need one at a first look, judged again under the drive's lock, what a set-up that failed
-  // left in the root removed, the folder made aside, and the folder renamed into place.
-  enum class SetUpStep { kLooked, kJudged, kCleared, kFolderMade, kPlaced };
+  // need one at a first look, judged again under the drive's lock, the folder made aside, what
+  // a set-up that failed left in the root removed (the seed's folder emptied, not removed), and
+  // the folder renamed into place.
+  enum class SetUpStep { kLooked, kJudged, kFolderMade, kCleared, kPlaced };
   // Called at each of them; for tests that stop a set-up there.
   void SetSetUpHook(std::function<void(SetUpStep)> hook) { setUpHook_ = std::move(hook); }
 
@@ -101,9 +102,10 @@ class Drive : public DriveFiles {
   Fd LockDrive(const std::function<bool()>& whileLocked) const;
   // Makes the folder `name` of `parent` with the seed's file in it, under a temporary name
   // beside it, and renames it into place; false when something else stands at `name` by then.
-  // `inner` is the seed's folder to make inside it first, or "".
-  bool PlaceFolder(const Fd& parent, const std::string& name, const std::string& inner,
-                   const DriveSeed& seed);
+  // `inner` is the seed's folder to make inside it first, or ""; `beforePlacing` is called once
+  // it is built, before the rename.
+  bool PlaceFolder(const Fd& parent, const std::string& name, const std::string& inner, const DriveSeed& seed,
+                   const std::function<void()>& beforePlacing = nullptr);
   void Step(SetUpStep step) const {
     if (setUpHook_) setUpHook_(step);
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,9 +33,14 @@ struct Entry {
   struct stat st;
 };
 
-// Every entry of the folder `name` of `parent` with its kind (from lstat), never through a
-// link, and the folder's descriptor; false when the folder cannot be listed.
-bool ListFolder(int parent, const std::string& name, Fd& folder, std::vector<Entry>& entries) {
+// Calls `each` with the entries of the folder `name` of `parent` whose names begin with `prefix`,
+// each with its kind (from lstat), never through a link, until `each` gives false; `folder` is
+// the folder's descriptor. False when the folder cannot be listed or `each` stopped. Only the
+// entry at hand is held, so a folder of any size (a home folder above the drive) costs no more
+// memory than a small one, and no more time than its first entry that settles the question.
+// With `skipVanished` an entry that is gone by the time it is looked at is passed over.
+bool EachEntry(int parent, const std::string& name, Fd& folder, std::string_view prefix,
+               const std::function<bool(const Entry&)>& each, bool skipVanished = false) {
   folder = Fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder.Valid()) return false;
   Fd listing(::dup(folder.Get()));
@@ -44,16 +50,29 @@ bool ListFolder(int parent, const std::string& name, Fd& folder, std::vector<Ent
   bool listed = true;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view n = entry->d_name;
-    if (n == "." || n == "..") continue;
+    if (n == "." || n == ".." || n.substr(0, prefix.size()) != prefix) continue;
     Entry e{std::string(n), {}};
     if (::fstatat(folder.Get(), entry->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (skipVanished && errno == ENOENT) continue;
       listed = false;
       break;
     }
-    entries.push_back(std::move(e));
+    if (!each(e)) {
+      listed = false;
+      break;
+    }
   }
   ::closedir(dir);
   return listed;
+}
+
+// Every entry of the folder `name` of `parent`, as EachEntry gives them; for a folder this run
+// made itself.
+bool ListFolder(int parent, const std::string& name, Fd& folder, std::vector<Entry>& entries) {
+  return EachEntry(parent, name, folder, "", [&](const Entry& e) {
+    entries.push_back(e);
+    return true;
+  });
 }
 
 // What a set-up judged to be leftovers, to be removed as it was judged: a folder's entries
@@ -72,24 +91,44 @@ Judged JudgedEntry(const Entry& e) {
   return Judged{e.name, e.st.st_dev, e.st.st_ino, S_ISDIR(e.st.st_mode), {}};
 }
 
+// Whether a live writer holds the file `name` of `folder`, as a rewrite holds the table's lock and
+// the temporary file it is writing: an flock on it that cannot be had at once. One that cannot
+// be opened to tell counts as held.
+bool HeldByAWriter(int folder, const std::string& name) {
+  const Fd file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return !file.Valid() || ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0;
+}
+
+// How a set-up looks at the drive: first without the drive's lock, only to tell whether to take
+// it, where what a live set-up is making (files it holds, names that go while it works) leads to
+// the lock; then under it, where anything held or changing keeps the drive as it stands.
+enum class Look { kFirst, kUnderLock };
+
 // Whether the folder `name` of `parent` holds nothing but the files that writing the seed's
-// file leaves on its way: its lock, its temporary files and, with `fileToo`, the file itself.
-// Into `judged` when it does.
+// file leaves on its way: its lock, its temporary files and, with `fileToo`, the file itself,
+// under the lock none of them held by a live writer. Into `judged` when it does.
 bool OnlyWritingLeftovers(int parent, const std::string& name, const DriveSeed& seed, bool fileToo,
-                          Judged& judged) {
+                          Judged& judged, Look look = Look::kUnderLock) {
+  judged = Judged{name, 0, 0, true, {}};
+  const bool first = look == Look::kFirst;
   Fd folder;
-  std::vector<Entry> entries;
-  if (!ListFolder(parent, name, folder, entries)) return false;
+  const bool only = EachEntry(
+      parent, name, folder, "",
+      [&](const Entry& e) {
+        const bool leftover = S_ISREG(e.st.st_mode) && (e.name == LockName(seed.file) ||
+                                                        StartsWith(e.name, TemporaryPrefix(seed.file)) ||
+                                                        (fileToo && e.name == seed.file));
+        // A writer that takes only the table's lock (an older release) may be on its way to a rename.
+        if (!leftover || (!first && HeldByAWriter(folder.Get(), e.name))) return false;
+        judged.inside.push_back(JudgedEntry(e));
+        return true;
+      },
+      first);
+  if (first && !folder.Valid() && errno == ENOENT) return true;  // renamed or removed meanwhile
   struct stat st {};
-  if (::fstat(folder.Get(), &st) != 0) return false;
-  judged = Judged{name, st.st_dev, st.st_ino, true, {}};
-  for (const Entry& e : entries) {
-    const bool leftover = S_ISREG(e.st.st_mode) &&
-                          (e.name == LockName(seed.file) || StartsWith(e.name, TemporaryPrefix(seed.file)) ||
-                           (fileToo && e.name == seed.file));
-    if (!leftover) return false;
-    judged.inside.push_back(JudgedEntry(e));
-  }
+  if (!only || ::fstat(folder.Get(), &st) != 0) return false;
+  judged.dev = st.st_dev;
+  judged.ino = st.st_ino;
   return true;
 }
 
@@ -97,28 +136,30 @@ bool OnlyWritingLeftovers(int parent, const std::string& name, const DriveSeed& 
 // folder without its file, and folders built aside that were never renamed into place. An
 // empty root holds nothing at all, nor does one that holds only a file system's lost+found,
 // which stays. What is to be removed goes into `judged`.
-bool OnlySetUpLeftovers(int root, const DriveSeed& seed, std::vector<Judged>& judged) {
+bool OnlySetUpLeftovers(int root, const DriveSeed& seed, std::vector<Judged>& judged, Look look) {
   Fd folder;
-  std::vector<Entry> entries;
-  if (!ListFolder(root, ".", folder, entries)) return false;
-  for (const Entry& e : entries) {
-    if (!S_ISDIR(e.st.st_mode)) return false;
-    if (e.name == kLostAndFound) continue;
-    Judged j;
-    if (e.name == seed.folder) {
-      if (!OnlyWritingLeftovers(folder.Get(), seed.folder, seed, false, j)) return false;
-    } else if (!StartsWith(e.name, AsidePrefix(seed.folder)) ||
-               !OnlyWritingLeftovers(folder.Get(), e.name, seed, true, j)) {
-      return false;
-    }
-    judged.push_back(std::move(j));
-  }
-  return true;
+  return EachEntry(
+      root, ".", folder, "",
+      [&](const Entry& e) {
+        if (!S_ISDIR(e.st.st_mode)) return false;
+        if (e.name == kLostAndFound) return true;
+        Judged j;
+        if (e.name == seed.folder) {
+          if (!OnlyWritingLeftovers(folder.Get(), seed.folder, seed, false, j, look)) return false;
+        } else if (!StartsWith(e.name, AsidePrefix(seed.folder)) ||
+                   !OnlyWritingLeftovers(folder.Get(), e.name, seed, true, j, look)) {
+          return false;
+        }
+        judged.push_back(std::move(j));
+        return true;
+      },
+      look == Look::kFirst);
 }
 
 // Removes what was judged, entry by entry, and only while each name still stands for what was
 // judged: a file put in a judged folder since keeps that folder, and its own name, in place.
-void RemoveJudged(int parent, const Judged& judged) {
+// With `keepFolder` a judged folder is emptied of what was judged and itself kept.
+void RemoveJudged(int parent, const Judged& judged, bool keepFolder = false) {
   struct stat st {};
   if (::fstatat(parent, judged.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !Same(st, judged)) return;
   if (!judged.folder) {
@@ -128,7 +169,8 @@ void RemoveJudged(int parent, const Judged& judged) {
   Fd folder(::openat(parent, judged.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder.Valid() || ::fstat(folder.Get(), &st) != 0 || !Same(st, judged)) return;
   for (const Judged& inner : judged.inside) RemoveJudged(folder.Get(), inner);
-  ::unlinkat(parent, judged.name.c_str(), AT_REMOVEDIR);  // fails, as it should, when not empty
+  if (!keepFolder)
+    ::unlinkat(parent, judged.name.c_str(), AT_REMOVEDIR);  // fails, as it should, when not empty
 }
 
 // Removes the folder `name` of `parent` and what it holds; links are removed, never followed.
@@ -153,26 +195,30 @@ void RemoveTree(int parent, const std::string& name) {
 // holds the seed's folder.
 void RemoveDeadAsides(int parent, const std::string& prefix, const DriveSeed& seed, int depth) {
   Fd folder;
-  std::vector<Entry> entries;
-  if (!ListFolder(parent, ".", folder, entries)) return;
-  for (const Entry& e : entries) {
-    if (!S_ISDIR(e.st.st_mode) || !StartsWith(e.name, prefix)) continue;
-    Fd aside(::openat(folder.Get(), e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  std::vector<std::string> names;
+  EachEntry(parent, ".", folder, prefix, [&](const Entry& e) {
+    if (S_ISDIR(e.st.st_mode) && e.name.size() > prefix.size()) names.push_back(e.name);
+    return true;
+  });
+  for (const std::string& name : names) {
+    Fd aside(::openat(folder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!aside.Valid() || ::flock(aside.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     Judged judged;
     if (depth == 1) {
-      if (OnlyWritingLeftovers(folder.Get(), e.name, seed, true, judged)) RemoveJudged(folder.Get(), judged);
+      if (OnlyWritingLeftovers(folder.Get(), name, seed, true, judged)) RemoveJudged(folder.Get(), judged);
       continue;
     }
-    std::vector<Entry> inner;
-    Fd innerFolder;
-    if (!ListFolder(folder.Get(), e.name, innerFolder, inner) || inner.size() > 1) continue;
-    if (inner.size() == 1) {
-      if (inner[0].name != seed.folder || !OnlyWritingLeftovers(aside.Get(), seed.folder, seed, true, judged))
-        continue;
-      RemoveJudged(aside.Get(), judged);
+    // A whole drive built aside holds the seed's folder and nothing else, or nothing yet.
+    Fd inner;
+    std::size_t entries = 0;
+    if (!EachEntry(folder.Get(), name, inner, "", [&](const Entry& e) {
+          return ++entries == 1 && e.name == seed.folder &&
+                 OnlyWritingLeftovers(aside.Get(), seed.folder, seed, true, judged);
+        })) {
+      continue;
     }
-    ::unlinkat(folder.Get(), e.name.c_str(), AT_REMOVEDIR);
+    if (entries == 1) RemoveJudged(aside.Get(), judged);
+    ::unlinkat(folder.Get(), name.c_str(), AT_REMOVEDIR);
   }
 }
 
@@ -246,7 +292,7 @@ void Drive::SetUpInPlace(const DriveSeed& seed, const std::function<bool()>& whi
   if (!root.Valid()) return;
   // A first look without the lock: a drive in use is left alone without waiting for anyone.
   std::vector<Judged> judged;
-  if (!OnlySetUpLeftovers(root.Get(), seed, judged)) return;
+  if (!OnlySetUpLeftovers(root.Get(), seed, judged, Look::kFirst)) return;
   Step(SetUpStep::kLooked);
   // Judged again under the drive's lock, which every rewrite holds: two runs that start at once
   // on one root take turns, and the second finds the drive that the first made; a table
@@ -254,15 +300,19 @@ void Drive::SetUpInPlace(const DriveSeed& seed, const std::function<bool()>& whi
   const Fd lock = LockDrive(whileLocked);
   if (!lock.Valid()) return;
   judged.clear();
-  if (!OnlySetUpLeftovers(root.Get(), seed, judged)) return;
+  if (!OnlySetUpLeftovers(root.Get(), seed, judged, Look::kUnderLock)) return;
   Step(SetUpStep::kJudged);
-  for (const Judged& j : judged) RemoveJudged(root.Get(), j);
-  Step(SetUpStep::kCleared);
-  PlaceFolder(root, seed.folder, "", seed);
+  // The new folder is built before anything is cleared, and the seed's folder, emptied of what
+  // was judged, stays until the new one is renamed over it: a game in play that writes its
+  // result after this run is killed at any step still finds its table's folder.
+  PlaceFolder(root, seed.folder, "", seed, [&] {
+    for (const Judged& j : judged) RemoveJudged(root.Get(), j, j.name == seed.folder);
+    Step(SetUpStep::kCleared);
+  });
 }
 
 bool Drive::PlaceFolder(const Fd& parent, const std::string& name, const std::string& inner,
-                        const DriveSeed& seed) {
+                        const DriveSeed& seed, const std::function<void()>& beforePlacing) {
   const int at = parent.Get();
   std::string aside;
   // The folder is held (flock) from the moment it is made until it is placed or removed, so
@@ -293,6 +343,7 @@ bool Drive::PlaceFolder(const Fd& parent, const std::string& name, const std::st
       if (!folder.Valid()) FailWrite(errno);
     }
     CreateFile(folder, seed.file, seed.bytes, rewrite_);
+    if (beforePlacing) beforePlacing();
     // An empty folder at `name` is replaced, one that holds something (most likely the drive
     // that another run made meanwhile) is not.
     if (::renameat(at, aside.c_str(), at, name.c_str()) == 0) {

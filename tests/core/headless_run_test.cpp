@@ -1,5 +1,7 @@
 // The program as the command line runs it without a window.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "support/scripted.h"
 
@@ -168,7 +171,8 @@ TEST(HeadlessRun, TheDefaultDriveIsTheHomeFoldersAndIsNamedAsTheDriveFolder) {
   WriteText(dir.Path() / "quit.txt", "key space\nkey f12\n");
   WriteText(dir.Path() / "file", "x");
   const std::string here = dir.Path().string();
-  const Outcome inFile = RunExecutable(dir, "--headless --script quit.txt", "XDG_DATA_HOME='" + here + "/file'");
+  const Outcome inFile =
+      RunExecutable(dir, "--headless --script quit.txt", "XDG_DATA_HOME='" + here + "/file'");
   EXPECT_EQ(inFile.status, 1);
   EXPECT_EQ(inFile.err, "ragyinta: the drive folder " + here + "/file/ragyinta: a file stands in its path\n");
 
@@ -176,11 +180,13 @@ TEST(HeadlessRun, TheDefaultDriveIsTheHomeFoldersAndIsNamedAsTheDriveFolder) {
     GTEST_SKIP() << "the run as the user nobody needs root and setpriv";
   // The user nobody, whose home folder /nonexistent cannot be made, in a folder anyone may write.
   std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
-  const Outcome nobody = RunExecutable(
-      dir, "--headless --script quit.txt",
-      "env -u HOME -u XDG_DATA_HOME setpriv --reuid=65534 --regid=65534 --clear-groups");
+  const Outcome nobody =
+      RunExecutable(dir, "--headless --script quit.txt",
+                    "env -u HOME -u XDG_DATA_HOME setpriv --reuid=65534 --regid=65534 --clear-groups");
   EXPECT_EQ(nobody.status, 1);
-  EXPECT_EQ(nobody.err, "ragyinta: the drive folder /nonexistent/.local/share/ragyinta: cannot be made: Permission denied\n");
+  EXPECT_EQ(
+      nobody.err,
+      "ragyinta: the drive folder /nonexistent/.local/share/ragyinta: cannot be made: Permission denied\n");
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".local"));
 }
 
@@ -232,6 +238,57 @@ TEST(HeadlessRun, AScriptFromAPipeIsPlayedAsItComes) {
     ::waitpid(writer, nullptr, 0);
     EXPECT_EQ(run.status, c.status) << c.text << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+// A scripted game that ends while another run holds the drive's lock, or the table's (as an
+// older release takes it), waits for it and says so once on standard error; its result is
+// written when the lock is let go.
+TEST(HeadlessRun, AGamesEndThatWaitsForALockSaysSo) {
+  TempDir dir;
+  std::ifstream whole(RAGY_SOURCE_DIR "/tests/golden/whole_game.script");
+  std::ofstream game(dir.Path() / "game.txt");
+  for (std::string line; std::getline(whole, line);) {
+    if (line.rfind("snapshot", 0) != 0) game << line << "\n";
+  }
+  game.close();
+  for (const char* held : {"drive", "drive/basic/.ragy.lock"}) {
+    ASSERT_EQ(RunExecutable(dir, "--headless --drive drive --script game.txt").status, 0);
+    const std::string table = FileText(dir.Path() / "drive" / "basic" / "ragy");
+    const int lock = ::open((dir.Path() / held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const pid_t run = ::fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+      ::close(lock);  // the lock stays the parent's alone to let go
+      ::_exit(RunExecutable(dir, "--headless --drive drive --script game.txt").status);
+    }
+    // Until it blocks on the lock (its word said before), or ends.
+    struct stat locked {};
+    ASSERT_EQ(::fstat(lock, &locked), 0);
+    const auto blocked = [&] {
+      std::ifstream locks("/proc/locks");
+      for (std::string line; std::getline(locks, line);) {
+        if (line.find("-> FLOCK") != std::string::npos &&
+            line.find(":" + std::to_string(locked.st_ino) + " ") != std::string::npos)
+          return true;
+      }
+      return false;
+    };
+    int status = 0;
+    bool ended = false;
+    while (!blocked() && !(ended = ::waitpid(run, &status, WNOHANG) == run)) ::usleep(1000);
+    const std::string said = FileText(dir.Path() / "err.txt");
+    EXPECT_EQ(FileText(dir.Path() / "drive" / "basic" / "ragy"), table)
+        << held << ": written without the lock";
+    ::close(lock);
+    if (!ended) ::waitpid(run, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << held;
+    EXPECT_EQ(said, "ragyinta: waiting for another game to finish writing the table of best results\n")
+        << held << ": said while it waits";
+    EXPECT_EQ(FileText(dir.Path() / "err.txt"), said) << held << ": said once";
+    EXPECT_NE(FileText(dir.Path() / "drive" / "basic" / "ragy"), table)
+        << held << ": the result was not written";
   }
 }
 

@@ -209,6 +209,11 @@ class OtherSetUp {
     up_[1] = -1;
     return ::read(up_[0], &ch, 1) == 1;
   }
+  // Kills it where it stopped.
+  void Kill() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
   int Finish() {
     if (::write(down_[1], "g", 1) != 1) {
       // it has ended already
@@ -273,6 +278,28 @@ TEST(ConcurrentGames, ASetUpOfTheDriveNeverTakesAResultAway) {
       EXPECT_EQ(setUp.Finish(), 0);
     }
     EXPECT_EQ(TableNames(root), want) << "set-up held at step " << static_cast<int>(heldAt);
+  }
+}
+
+// A set-up killed at any of its steps while a game waits at its name entry, its table deleted:
+// the table's folder is there all the way, and the game's result goes into it.
+TEST(ConcurrentGames, ASetUpKilledAtAnyStepLeavesTheResultAPlace) {
+  ::signal(SIGPIPE, SIG_IGN);
+  for (const Drive::SetUpStep killedAt : {Drive::SetUpStep::kJudged, Drive::SetUpStep::kCleared,
+                                          Drive::SetUpStep::kFolderMade, Drive::SetUpStep::kPlaced}) {
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    WriteBytes(root / "basic" / "ragy", FormatScoreFile(UsualTable()));
+    Game game(root, 5, "Alfa");
+    game.RunTo(kName);
+    fs::remove(root / "basic" / "ragy");
+    OtherSetUp setUp(root, killedAt);
+    ASSERT_TRUE(setUp.Stopped()) << static_cast<int>(killedAt);
+    setUp.Kill();
+    EXPECT_EQ(game.Finish(), 0) << "set-up killed at step " << static_cast<int>(killedAt);
+    const std::vector<std::string> names = TableNames(root);
+    EXPECT_EQ(names.empty() ? "" : names.front(), "Alfa")
+        << "set-up killed at step " << static_cast<int>(killedAt);
   }
 }
 

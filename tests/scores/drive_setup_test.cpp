@@ -1,6 +1,8 @@
 // The set-up of a new drive: whatever stops it, the next game finds a drive that keeps its result.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
+#include <string>
 
 #include "fixtures.h"
 #include "platform/control.h"
@@ -116,52 +120,69 @@ TEST(DriveSetUp, AFolderHoldingAnythingElseIsUsedAsItStands) {
   EXPECT_TRUE(fs::is_empty(dir.Path() / "elsewhere"));
 }
 
-// Two runs that start at once on one empty folder: while the first builds the drive, the
-// second waits, then finds the drive made; neither takes the other's work away.
+// Two runs that start at once on one empty folder: while the first builds the drive (its folder
+// made aside, its table being written there), the second waits, then finds the drive made;
+// neither takes the other's work away.
 TEST(DriveSetUp, TwoSetUpsOfOneFolderAtOnceTakeTurns) {
-  TempDir dir;
-  const fs::path root = dir.Path() / "drive";
-  fs::create_directory(root);
-  int held[2], go[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const auto setUp = [&](bool stop) {
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    Drive drive(root, {"basic"});
-    drive.SetSetUpHook([&](Drive::SetUpStep step) {
-      char ch = 0;
-      if (stop && step == Drive::SetUpStep::kFolderMade &&
-          (::write(held[1], "h", 1) != 1 || ::read(go[0], &ch, 1) != 1))
-        ::_exit(3);
-    });
-    try {
-      drive.CreateIfMissing(ScoreDriveSeed());
-    } catch (...) {
-      ::_exit(1);
-    }
-    ::_exit(0);
+  // Where the first is held: at a step of its own, or of the rewrite that writes its table.
+  struct Stop {
+    std::optional<Drive::SetUpStep> step;
+    std::optional<RewriteStep> rewrite;
   };
-  const pid_t first = setUp(true);
-  char ch = 0;
-  ASSERT_EQ(::read(held[0], &ch, 1), 1);
-  const pid_t second = setUp(false);
-  bool exited = false;
-  int status = 0;
-  while (!exited && !WaitsForALock(second)) {
-    exited = ::waitpid(second, &status, WNOHANG) == second;
-    if (!exited) ::usleep(1000);
+  const Stop stops[] = {
+      {Drive::SetUpStep::kFolderMade, {}}, {{}, RewriteStep::kLocked}, {{}, RewriteStep::kSynced}};
+  for (const Stop& at : stops) {
+    const std::string where =
+        at.step ? "the folder made"
+                : "the table's rewrite at step " + std::to_string(static_cast<int>(*at.rewrite));
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    fs::create_directory(root);
+    int held[2], go[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const auto setUp = [&](bool stop) {
+      const pid_t pid = ::fork();
+      if (pid != 0) return pid;
+      Drive drive(root, {"basic"});
+      const auto hold = [&] {
+        char ch = 0;
+        if (stop && (::write(held[1], "h", 1) != 1 || ::read(go[0], &ch, 1) != 1)) ::_exit(3);
+      };
+      drive.SetSetUpHook([&](Drive::SetUpStep step) {
+        if (step == at.step) hold();
+      });
+      drive.SetRewriteHook([&](RewriteStep step) {
+        if (step == at.rewrite) hold();
+      });
+      try {
+        drive.CreateIfMissing(ScoreDriveSeed());
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    };
+    const pid_t first = setUp(true);
+    char ch = 0;
+    ASSERT_EQ(::read(held[0], &ch, 1), 1);
+    const pid_t second = setUp(false);
+    bool exited = false;
+    int status = 0;
+    while (!exited && !WaitsForALock(second)) {
+      exited = ::waitpid(second, &status, WNOHANG) == second;
+      if (!exited) ::usleep(1000);
+    }
+    EXPECT_FALSE(exited) << where << ": the second set-up did not wait for the first";
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int firstStatus = 0;
+    ::waitpid(first, &firstStatus, 0);
+    if (!exited) ::waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << where;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << where;
+    for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
+    EXPECT_EQ(Names(root), std::vector<std::string>{"basic"}) << where;
+    EXPECT_EQ(NextGamesFirstRow(root), kKept) << where;
   }
-  EXPECT_FALSE(exited) << "the second set-up did not wait for the first";
-  ASSERT_EQ(::write(go[1], "g", 1), 1);
-  int firstStatus = 0;
-  ::waitpid(first, &firstStatus, 0);
-  if (!exited) ::waitpid(second, &status, 0);
-  EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
-  EXPECT_EQ(Names(root), std::vector<std::string>{"basic"});
-  EXPECT_EQ(NextGamesFirstRow(root), kKept);
 }
 
 // Two runs that build one missing drive at once: the one that renames its drive into place
@@ -221,6 +242,29 @@ TEST(DriveSetUp, ASetUpRemovesOnlyWhatItJudged) {
       drive.CreateIfMissing(ScoreDriveSeed());
       EXPECT_EQ(ReadBytes(root / planted), "kept") << planted << " at step " << static_cast<int>(step);
     }
+  }
+}
+
+// A table's lock or temporary file that a live writer holds is no leftover: a writer that takes
+// only the table's lock (an older release) may be between its lock and its rename, its result
+// on its way. The drive is left as it stands while it is held, and set up once it is let go.
+TEST(DriveSetUp, AFolderWhoseTableIsBeingWrittenIsLeftAlone) {
+  for (const std::string held : {"basic/.ragy.lock", "basic/.ragy.tmp-Ab12cd"}) {
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    WriteBytes(root / "basic" / ".ragy.lock", "");
+    WriteBytes(root / "basic" / ".ragy.tmp-Ab12cd", "a result on its way");
+    struct stat before {};
+    ASSERT_EQ(::stat((root / "basic").c_str(), &before), 0);
+    const int writer = ::open((root / held).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+    struct stat after {};
+    ASSERT_EQ(::stat((root / "basic").c_str(), &after), 0) << held;
+    EXPECT_EQ(after.st_ino, before.st_ino) << held << ": the folder was replaced under its writer";
+    EXPECT_EQ(Names(root / "basic"), (std::vector<std::string>{".ragy.lock", ".ragy.tmp-Ab12cd"})) << held;
+    ::close(writer);
+    EXPECT_EQ(NextGamesFirstRow(root), kKept) << held;
   }
 }
 

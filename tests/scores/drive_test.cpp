@@ -3,18 +3,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 
-#include "support/child_process.h"
 #include "fixtures.h"
 #include "platform/control.h"
 #include "scores/first_table.h"
 #include "scores/score_format.h"
+#include "support/child_process.h"
 #include "support/drive_probe.h"
 #include "support/scripted.h"
 
@@ -160,7 +162,8 @@ TEST_F(DriveTest, ALinkThatClimbsAboveTheRootOrEndsInAFolderReachesNoFile) {
   fs::create_symlink("loop", root / "basic" / "loop");
   const std::vector<std::string> before = [&] {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(root / "basic")) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(root / "basic"))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }();
@@ -168,8 +171,9 @@ TEST_F(DriveTest, ALinkThatClimbsAboveTheRootOrEndsInAFolderReachesNoFile) {
     const char* name;
     const char* error;
   };
-  for (const Case& c : {Case{"up", "error Path/File access error"}, Case{"here", "error Path not found"},
-                        Case{"parent", "error Path not found"}, Case{"loop", "error Path/File access error"}}) {
+  for (const Case& c :
+       {Case{"up", "error Path/File access error"}, Case{"here", "error Path not found"},
+        Case{"parent", "error Path not found"}, Case{"loop", "error Path/File access error"}}) {
     EXPECT_EQ(Outcome([&] { drive.ReadFile(c.name); }), c.error) << c.name;
     EXPECT_EQ(Outcome([&] { drive.ReplaceFile(c.name, "new"); }), c.error) << c.name;
   }
@@ -271,8 +275,9 @@ TEST_F(DriveTest, ARewriteFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
     struct stat st {};
     ::fstat(fd, &st);
     if (S_ISREG(st.st_mode)) flushedFile = st.st_ino;
-    flushes.push_back(std::string(S_ISREG(st.st_mode) ? "file of " + std::to_string(st.st_size) + " bytes"
-                                                      : S_ISDIR(st.st_mode) ? "folder" : "other") +
+    flushes.push_back(std::string(S_ISREG(st.st_mode)   ? "file of " + std::to_string(st.st_size) + " bytes"
+                                  : S_ISDIR(st.st_mode) ? "folder"
+                                                        : "other") +
                       ", ragy " + ReadBytes(root / "basic" / "ragy"));
     return ::fsync(fd);
   });
@@ -348,7 +353,8 @@ TEST_F(DriveTest, ARewriteKeepsOthersWaitingFromItsReadingToItsRename) {
       exited = ::waitpid(second, &status, WNOHANG) == second;
       if (!exited) ::usleep(1000);
     }
-    EXPECT_FALSE(exited) << "the second rewrite went on while the first held step " << static_cast<int>(heldAt);
+    EXPECT_FALSE(exited) << "the second rewrite went on while the first held step "
+                         << static_cast<int>(heldAt);
     ASSERT_EQ(::write(go[1], "g", 1), 1);
     int firstStatus = 0;
     ::waitpid(first, &firstStatus, 0);
@@ -521,8 +527,8 @@ TEST(DriveCreation, ATableTheGameCannotReadOrRewriteIsToldAtStart) {
   const std::string sound = FormatScoreFile(FirstTable());
   const Case cases[] = {
       {"a sound table", [](const fs::path&) {}, std::nullopt},
-      {"a sound table and its lock",
-       [](const fs::path& b) { WriteBytes(b / ".ragy.lock", ""); }, std::nullopt},
+      {"a sound table and its lock", [](const fs::path& b) { WriteBytes(b / ".ragy.lock", ""); },
+       std::nullopt},
       {"0 bytes", [](const fs::path& b) { WriteBytes(b / "ragy", ""); },
        "\\basic\\ragy: Input past end of file"},
       {"eight records", [](const fs::path& b) { WriteBytes(b / "ragy", Fixture("eof_before_ninth.ragy")); },
@@ -696,6 +702,44 @@ TEST(DriveCreation, AnUnreadableTableIsSetAsideAndTheFirstTableLaidDown) {
   EXPECT_FALSE(drive.SetAsideTable(ScoreDriveSeed(), aside, error));
   EXPECT_EQ(error, "\\basic\\ragy: Path/File access error");
   EXPECT_TRUE(fs::is_directory(dir.Path() / "drive" / "basic" / "ragy"));
+  // A table that cannot be replaced (its lock is no file) keeps its one name.
+  TempDir stuck;
+  const fs::path basic = stuck.Path() / "drive" / "basic";
+  WriteBytes(basic / "ragy", "damaged");
+  fs::create_directories(basic / ".ragy.lock");
+  Drive stuckDrive(stuck.Path() / "drive", {"basic"});
+  EXPECT_FALSE(stuckDrive.SetAsideTable(ScoreDriveSeed(), aside, error));
+  EXPECT_EQ(error, "\\basic\\ragy: Path/File access error");
+  EXPECT_EQ(aside, fs::path());
+  EXPECT_EQ(ReadBytes(basic / "ragy"), "damaged");
+  EXPECT_FALSE(fs::exists(basic / "ragy.damaged")) << "a second name left behind";
+}
+
+// A run killed at any step of setting a table aside leaves a table in its place, the damaged one
+// or the first, and the damaged one's bytes under one name or the other.
+TEST(DriveCreation, AKillAtEachStepOfSettingATableAsideLeavesATable) {
+  for (int killAt = 0;; ++killAt) {
+    TempDir dir;
+    const fs::path basic = dir.Path() / "drive" / "basic";
+    WriteBytes(basic / "ragy", "damaged");
+    const std::string result = InChild([&] {
+      Drive drive(dir.Path() / "drive", {"basic"});
+      int steps = 0;
+      drive.SetRewriteHook([&](RewriteStep) {
+        if (steps++ == killAt) ::raise(SIGKILL);
+      });
+      fs::path aside;
+      std::string error;
+      return drive.SetAsideTable(ScoreDriveSeed(), aside, error) ? std::string("set aside") : error;
+    });
+    const std::string where = "killed at step " + std::to_string(killAt);
+    ASSERT_TRUE(fs::exists(basic / "ragy")) << where << ": no table";
+    const std::string table = ReadBytes(basic / "ragy");
+    EXPECT_TRUE(table == "damaged" || table == FormatScoreFile(FirstTable())) << where;
+    EXPECT_TRUE(table == "damaged" || ReadBytes(basic / "ragy.damaged") == "damaged") << where;
+    if (result == "set aside") break;
+    ASSERT_EQ(result, "killed by signal 9") << where;
+  }
 }
 
 // A fresh file system's mount point holds its lost+found: as a drive folder it is empty.
@@ -734,6 +778,32 @@ TEST(DriveCreation, FoldersOfKilledSetUpsAreRemovedButNotLiveOnesOrOthers) {
   EXPECT_EQ(left, (std::vector<std::string>{".basic.new-kept01", ".basic.new-live01", ".drive.new-kept02",
                                             "basic", "drive"}));
   EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), FormatScoreFile(UsualTable()));
+}
+
+// A start looks through the drive folder and the folder above it, and either may be huge (a
+// home folder): what it holds meanwhile does not grow with them.
+TEST(DriveCreation, AHugeFolderAtOrAboveTheDriveCostsAStartNoMemory) {
+  for (const bool above : {true, false}) {
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    fs::create_directories(root);  // empty when the folder above is the huge one: both looks made
+    if (!above) WriteBytes(root / "basic" / "ragy", FormatScoreFile(UsualTable()));
+    const std::string tail(200, 'x');
+    for (int n = 0; n < 20000; ++n) {
+      const fs::path file = (above ? dir.Path() : root) / (".drive.new-" + std::to_string(n) + tail);
+      ::close(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    }
+    const std::string grown = InChild([&] {
+      struct rusage before {
+      }, after{};
+      ::getrusage(RUSAGE_SELF, &before);
+      Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+      ::getrusage(RUSAGE_SELF, &after);
+      return std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024);
+    });
+    EXPECT_LT(std::stoi(grown), 4) << (above ? "above" : "at") << " the drive: MB more at the peak";
+    EXPECT_TRUE(fs::exists(root / "basic" / "ragy"));
+  }
 }
 
 // A set-up that finds the drive's lock held waits for it, and says so through `whileLocked`.

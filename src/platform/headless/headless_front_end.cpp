@@ -1,6 +1,7 @@
 #include "platform/headless/headless_front_end.h"
 
 #include "platform/control.h"
+#include "platform/error_line.h"
 
 namespace ragy {
 
@@ -11,6 +12,12 @@ void HeadlessFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   const ScriptLine* line = player_.NextKeys(video);
   if (!line) throw EndRequest{3};  // the script ran out while the program waited for a key
   for (const std::string& key : line->keys) keyboard.Type(key);
+}
+
+bool HeadlessFrontEnd::WaitOutside(Keyboard&, const Video&, const std::string&) {
+  if (!toldOfWait_) WriteErrorLine("waiting for another game to finish writing the table of best results");
+  toldOfWait_ = true;
+  return false;
 }
 
 }  // namespace ragy

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "platform/front_end.h"
 #include "platform/headless/script.h"
@@ -19,10 +20,14 @@ class HeadlessFrontEnd : public FrontEnd {
 
   void Pump(Keyboard& keyboard, const Video& video) override;
   std::int32_t TimeOfDay() override { return player_.TimeOfDay(); }
+  // Says once on standard error that the run waits, then blocks: a script has no window to
+  // keep alive.
+  bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
 
  private:
   Script script_;
   ScriptPlayer player_;
+  bool toldOfWait_ = false;
 };
 
 }  // namespace ragy
