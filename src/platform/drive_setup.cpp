@@ -243,7 +243,14 @@ void Flush(int folder, const RewriteOptions& options) {
 
 Fd Drive::LockDrive(const std::function<bool()>& whileLocked) const {
   Fd root(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (root.Valid()) LockExclusively(root.Get(), whileLocked);
+  if (!root.Valid()) return root;
+  try {
+    LockExclusively(root.Get(), whileLocked);
+  } catch (const PlatformError&) {
+    // A file system whose exclusive locks need a file open for writing (NFS, where flock is a
+    // byte-range lock) cannot lock a folder: the change goes on without the drive's lock, under
+    // the table's own, rather than never.
+  }
   return root;
 }
 

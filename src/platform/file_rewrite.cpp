@@ -72,8 +72,11 @@ void WriteAll(int fd, std::string_view bytes) {
 // The exclusive lock of the rewrites of `leaf`, held while the descriptor is open.
 Fd Lock(const Fd& folder, const std::string& leaf, std::function<bool()> whileLocked) {
   const std::string name = LockName(leaf);
-  Fd lock(
-      ::openat(folder.Get(), name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  // Opened for writing where it may be: an exclusive lock on NFS, a byte-range lock there, needs
+  // a file open for writing.
+  constexpr int kFlags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  Fd lock(::openat(folder.Get(), name.c_str(), O_RDWR | kFlags, 0666));
+  if (!lock.Valid() && errno == EACCES) lock = Fd(::openat(folder.Get(), name.c_str(), O_RDONLY | kFlags, 0666));
   if (!lock.Valid()) FailWrite(errno);
   struct stat st {};
   if (::fstat(lock.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw PlatformError{kAccessError};
