@@ -78,8 +78,9 @@ int RunOn(ragy::FrontEnd& frontEnd, ragy::Drive& drive) {
   return ragy::RunProgram(platform);
 }
 
-// `stdoutClosed`: standard output was closed when the program started.
-int Run(int argc, char** argv, bool stdoutClosed) {
+// `closed`: which of the standard streams were closed when the program started.
+int Run(int argc, char** argv, const bool (&closed)[3]) {
+  const bool stdoutClosed = closed[STDOUT_FILENO];
   std::string error;
   const auto options = ragy::ParseCommandLine({argv + 1, argv + argc}, error);
   if (!options) {
@@ -117,6 +118,18 @@ int Run(int argc, char** argv, bool stdoutClosed) {
   if (options->record && !ragy::RecordingOutsideDrive(*options->record, options->drive, error)) {
     std::cerr << "ragyinta: " << error << "\n";
     return 2;
+  }
+  // A standard stream closed at start is /dev/null from then on: a recording sent there would
+  // be lost while the run said it was kept.
+  if (options->record) {
+    if (const auto fd = ragy::OwnDescriptor(*options->record); fd && *fd >= 0 && *fd <= 2 && closed[*fd]) {
+      std::cerr << "ragyinta: --record " << options->record->string() << ": "
+                << (*fd == 0   ? "standard input"
+                    : *fd == 1 ? "standard output"
+                               : "standard error")
+                << " was closed when the game started\n";
+      return 2;
+    }
   }
 #endif
   if (options->headless) {
@@ -156,7 +169,7 @@ int main(int argc, char** argv) {
   }
   ragy::IgnoreWriteSignals();
   try {
-    return Run(argc, argv, closed[STDOUT_FILENO]);
+    return Run(argc, argv, closed);
   } catch (const std::bad_alloc&) {
     std::cerr << "ragyinta: out of memory\n";
   } catch (const std::exception& e) {

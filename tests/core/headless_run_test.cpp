@@ -190,6 +190,23 @@ TEST(HeadlessRun, TheDefaultDriveIsTheHomeFoldersAndIsNamedAsTheDriveFolder) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".local"));
 }
 
+// A recording sent to a standard stream that was closed at start would go to /dev/null while
+// the run ended as if it were kept: it is a bad command line, told before any window opens.
+TEST(HeadlessRun, ARecordingToAStreamClosedAtStartIsRefused) {
+  TempDir dir;
+  for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    const std::string command = "cd '" + dir.Path().string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" RAGY_EXECUTABLE
+                                "' --drive drive --record " +
+                                name + " >&- 2> err.txt < /dev/null";
+    const int raw = std::system(command.c_str());
+    const std::string err = FileText(dir.Path() / "err.txt");
+    if (err.find("this build has no window") != std::string::npos) GTEST_SKIP() << "a build without a window";
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << name;
+    EXPECT_EQ(err, "ragyinta: --record " + name + ": standard output was closed when the game started\n");
+  }
+}
+
 TEST(HeadlessRun, ScriptsAreReadLineByLineWithALimitOnALine) {
   TempDir dir;
   WriteText(dir.Path() / "bom.txt", "\xEF\xBB\xBFkey space\nkey f12\n");
