@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,7 +66,9 @@ int main() {
   int status = 1;
   try {
     // The instructions need no drive: they are shown while the page's storage is still read.
-    ragy::WebFrontEnd frontEnd([&drive] { drive.CreateIfMissing(ragy::ScoreDriveSeed()); });
+    ragy::WebFrontEnd frontEnd([&drive](const std::function<bool()>& whileLocked) {
+      drive.CreateIfMissing(ragy::ScoreDriveSeed(), whileLocked);
+    });
     ragy::Platform platform(frontEnd, drive);
     status = ragy::RunProgram(platform);
   } catch (const ragy::PlatformError& e) {

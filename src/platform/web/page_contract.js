@@ -15,6 +15,10 @@
 //     ragyShownNotice() -> n                            the notice shown (0: none)
 //     ragyHideNotice(n)                                 take notice n away, if it is shown
 //     ragyWaitForPress(wake)                            call wake() once a press waits
+//     ragyWaitOutside(notice, millis, wake)             while the drive's lock is held elsewhere:
+//                                                       the notice and the Kilép button; wake() at
+//                                                       the next press or after millis
+//     ragyEndWaitOutside(afterwards)                    the wait is over; show afterwards ('': none)
 //     ragyProgramEnded(status)                          the program has ended
 //   a11y.js (site/, joined after page.js), the page's words for a screen reader; optional:
 //     ragyShowScreen(lines, graphics, board)            the screen's text, rows joined by '\n'
@@ -105,6 +109,12 @@ mergeInto(LibraryManager.library, {
     Asyncify.handleSleep(function(wake) { Module['ragyWhenDriveArrived'](wake); });
   },
 
+  ragy_wait_outside__deps: ['$Asyncify'],
+  ragy_wait_outside: function(notice, millis) {
+    const text = UTF8ToString(notice);
+    Asyncify.handleSleep(function(wake) { Module['ragyWaitOutside'](text, millis, wake); });
+  },
+
   ragy_drive_lock__deps: ['$Asyncify'],
   ragy_drive_lock: function(tryOnly) {
     return Asyncify.handleSleep(function(wake) { Module['ragyDriveTurn'](!!tryOnly, wake); });
@@ -120,6 +130,12 @@ mergeInto(LibraryManager.library, {
   },
   ragy_wait_for_drive__postset: '_ragy_wait_for_drive = new WebAssembly.Suspending(_ragy_wait_for_drive);',
 
+  ragy_wait_outside: function(notice, millis) {
+    const text = UTF8ToString(notice);
+    return new Promise(function(wake) { Module['ragyWaitOutside'](text, millis, wake); });
+  },
+  ragy_wait_outside__postset: '_ragy_wait_outside = new WebAssembly.Suspending(_ragy_wait_outside);',
+
   ragy_drive_lock: function(tryOnly) {
     return new Promise(function(wake) { Module['ragyDriveTurn'](!!tryOnly, wake); });
   },
@@ -129,6 +145,8 @@ mergeInto(LibraryManager.library, {
   ragy_drive_root: function(to, size) { stringToUTF8(Module['ragyDriveRoot'], to, size); },
 
   ragy_drive_unlock: function() { Module['ragyEndDriveTurn'](); },
+
+  ragy_end_wait_outside: function(afterwards) { Module['ragyEndWaitOutside'](UTF8ToString(afterwards)); },
 
   // The page's files, for the program's drive: a path is given as UTF-8.
   ragy_drive_kind: function(path) { return Module['ragyFiles'].kind(UTF8ToString(path)); },

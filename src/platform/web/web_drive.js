@@ -149,8 +149,9 @@ Module['preInit'].push(function() {
     queue = next.catch(() => {});
     return next;
   };
+  // A refresh while another tab holds the lock is left out: that tab tells when it has stored.
   const refresh = () => {
-    if (database) turn(() => {}, false);
+    if (database) turn(() => {}, false, () => {});
   };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'visible') refresh();
@@ -158,7 +159,8 @@ Module['preInit'].push(function() {
 
   // The program's own turn, from its drive's lock (with `tryOnly`, only tried: wake(-1) when
   // another tab holds it) until it lets it go (ragyEndDriveTurn), when the drive is stored.
-  // `ragyProgramTurn` says how it stands: 'asked' for the lock, 'held', or null.
+  // `ragyProgramTurn` says how it stands: 'asked' for the lock, 'held', 'busy' (tried while
+  // another tab held it), or null.
   let endProgramTurn = null;
   Module['ragyProgramTurn'] = null;
   Module['ragyDriveTurn'] = function(tryOnly, wake) {
@@ -169,7 +171,7 @@ Module['preInit'].push(function() {
       endProgramTurn = end;
       wake(0);
     }), true, tryOnly ? () => {
-      Module['ragyProgramTurn'] = null;
+      Module['ragyProgramTurn'] = 'busy';
       wake(-1);
     } : undefined);
   };
@@ -180,7 +182,19 @@ Module['preInit'].push(function() {
     if (end) end();
   };
   // The page's own changes of the drive (a table file loaded): resolves whether they were saved.
-  Module['ragyChangeDrive'] = (change) => turn(change, true);
+  // While another tab holds the lock the change is tried again and again, with the notice that
+  // the program shows when it waits, so that no turn of this tab ever waits for good behind it.
+  const kWaiting = ['Waiting for another game to finish writing the table of best results',
+                    'Várok, amíg egy másik játék befejezi az eredménytábla írását'];
+  const kBusy = {};
+  Module['ragyChangeDrive'] = async (change) => {
+    for (let told = false;; told = true) {
+      const saved = await turn(change, true, () => kBusy);
+      if (saved !== kBusy) return saved;
+      if (!told) tell(kWaiting);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+  };
   // Resolves true once everything written so far is saved, false when the last save failed.
   Module['ragySaveNow'] = () => queue.then(() => lastSaved);
 

@@ -11,6 +11,7 @@
   const answers = document.getElementById('ragy-answers');
   const nameField = document.getElementById('ragy-name');
   const nameEntry = document.getElementById('ragy-name-entry');
+  const quitButton = document.getElementById('ragy-quit');
   const screenContext = screen.getContext('2d');
   const viewContext = view.getContext('2d');
 
@@ -37,6 +38,7 @@
   const kGameNoticeTime = 6000;
   let noticeNumber = 0;  // counts the notices shown
   let shownNotice = 0;   // the number of the notice shown, 0 while none is
+  let waitNotice = 0;    // the number of the waiting notice, while the drive's lock is awaited
   // `hungarian`, when given, follows the English text in the page's Hungarian. A notice of the
   // game's brings both in one text: a line in English, then the same in Hungarian.
   function showNotice(text, fromGame, hungarian) {
@@ -278,6 +280,26 @@
         document.dispatchEvent(new Event('ragy-waiting'));
       }
     },
+    // While the drive's lock is held elsewhere: the notice stands for the whole wait (the game's
+    // own notices may come over it and go), and the Kilép button gives touch screens F12.
+    ragyWaitOutside(text, millis, wakeUp) {
+      if (!waitNotice || !shownNotice) waitNotice = showNotice(text, false);
+      quitButton.hidden = false;
+      const go = () => {
+        clearTimeout(timer);
+        if (wake === go) wake = null;
+        wakeUp();
+      };
+      const timer = setTimeout(go, millis);
+      wake = go;
+    },
+    ragyEndWaitOutside(afterwards) {
+      quitButton.hidden = true;
+      if (document.activeElement === quitButton) view.focus({preventScroll: true});
+      if (shownNotice === waitNotice) Module.ragyHideNotice(waitNotice);
+      waitNotice = 0;
+      if (afterwards) showNotice(afterwards, false);
+    },
     ragyNotice: showNotice,
     ragyShownNotice: () => shownNotice,
     ragyHideNotice(number) {
@@ -290,6 +312,7 @@
       // F12 may come at any question: nothing is asked any more.
       answers.hidden = true;
       nameEntry.hidden = true;
+      quitButton.hidden = true;
       Module.ragySaveNow().then(() => {
         ended.hidden = false;
         document.getElementById('ragy-restart').focus();
@@ -389,6 +412,10 @@
     view.addEventListener(type, (event) => event.preventDefault(), {passive: false});
   }
   view.addEventListener('contextmenu', (event) => event.preventDefault());
+  quitButton.addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    press({kind: 'key', code: 'F12', key: 'F12'});
+  });
   for (const [id, kind] of [['ragy-yes', 'yes'], ['ragy-no', 'no']]) {
     document.getElementById(id).addEventListener('click', (event) => {
       // The button gives the focus back, so that Enter or Space later is not another press.
