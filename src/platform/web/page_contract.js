@@ -33,7 +33,9 @@
 //
 // What the program gives the page (EXPORTED_FUNCTIONS and EXPORTED_RUNTIME_METHODS in
 // CMakeLists.txt): _main; _ragy_check_table(bytes, size, error, errorSize) -> 1 or 0, whether
-// the game reads a score file; _ragy_table_path() -> the table's path in the stored files;
+// the game reads a score file (error: the game's text, then why in English and in Hungarian, one
+// a line); _ragy_table_path() -> the table's path in the stored files; _ragy_first_table(to,
+// size) -> the count of the first table's bytes, as many of them copied as fit;
 // _malloc, _free, HEAPU8, UTF8ToString for those calls. The page's files (page_files.js), whose
 // drive web_drive.js stores, are Module.ragyFiles: kind(path), exists(path), readFile(path),
 // writeFile(path, bytes), mkdirTree(path), for absolute paths, throwing an Error when a call

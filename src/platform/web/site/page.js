@@ -504,6 +504,71 @@
     Module._free(path);
     return {table, folder: table.slice(0, table.lastIndexOf('/'))};
   };
+  // null when the game reads `bytes` as its table, else [its error text, why, the same in Hungarian].
+  const tableFault = (bytes) => {
+    const data = Module._malloc(bytes.length + 1);
+    const error = Module._malloc(512);
+    Module.HEAPU8.set(bytes, data);
+    const ok = Module._ragy_check_table(data, bytes.length, error, 512);
+    const text = Module.UTF8ToString(error);
+    Module._free(data);
+    Module._free(error);
+    return ok ? null : text.split('\n');
+  };
+  const firstTable = () => {
+    const size = Module._ragy_first_table(0, 0) + 1;
+    const to = Module._malloc(size);
+    Module._ragy_first_table(to, size);
+    const bytes = Module.HEAPU8.slice(to, to + size - 1);
+    Module._free(to);
+    return bytes;
+  };
+  const storedTable = () => {
+    const {table} = tablePath();
+    return Module.ragyFiles.kind(table) === 1 ? Module.ragyFiles.readFile(table) : null;
+  };
+  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  const download = (bytes, name) => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  };
+  // Buttons after the words of notice `number`, while it is shown: [words, act] each.
+  const offer = (number, choices) => {
+    if (shownNotice !== number) return;
+    for (const [words, act] of choices) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = words;
+      button.addEventListener('click', act);
+      notice.append(' ', button);
+    }
+  };
+  // Puts `bytes` in place of the table in one step, under the drive's lock, so that no other
+  // tab's rewrite comes between; `still(current)`, given the table as it stands then, says
+  // whether to go on. Resolves a notice's words, or null when `still` said no.
+  const putTable = async (name, bytes, still) => {
+    let failed = null;
+    let stopped = false;
+    const {table, folder} = tablePath();
+    const saved = await Module.ragyChangeDrive(() => {
+      try {
+        if (still && !still(storedTable())) {
+          stopped = true;
+          return;
+        }
+        Module.ragyFiles.mkdirTree(folder);
+        Module.ragyFiles.writeFile(table, bytes);
+      } catch (e) {
+        failed = e;
+      }
+    });
+    if (stopped) return null;
+    if (failed) return `${name} could not be put on the drive (${failed}).`;
+    return saved ? `${name} is the table now.` : `${name} is the table now, but it could not be saved in this browser.`;
+  };
   const loadFile = document.getElementById('ragy-load-file');
   document.getElementById('ragy-load').addEventListener('click', (event) => {
     event.currentTarget.blur();
@@ -514,56 +579,95 @@
     loadFile.value = '';
     if (!file) return;
     if (file.size > kLargestTable) {
-      showNotice(`${file.name} was refused: it is too large for a table.`);
+      showNotice(`${file.name} was refused: it is too large for a table.`, false,
+                 `${file.name} nem került be: túl nagy egy táblához.`);
       return;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
     await driveArrived();
-    const data = Module._malloc(bytes.length + 1);
-    const error = Module._malloc(256);
-    Module.HEAPU8.set(bytes, data);
-    const ok = Module._ragy_check_table(data, bytes.length, error, 256);
-    const text = Module.UTF8ToString(error);
-    Module._free(data);
-    Module._free(error);
-    if (!ok) {
-      showNotice(`${file.name} was refused: ${text}`);
+    const fault = tableFault(bytes);
+    if (fault) {
+      showNotice(`${file.name} was refused: ${fault[1]} (${fault[0]}).`, false,
+                 `${file.name} nem került be: ${fault[2]} (${fault[0]}).`);
       return;
     }
-    // Put in place in one step, so the table is whole or untouched; under the drive's lock, so
-    // that no other tab's rewrite comes between.
-    let failed = null;
-    const {table, folder} = tablePath();
-    const saved = await Module.ragyChangeDrive(() => {
-      try {
-        Module.ragyFiles.mkdirTree(folder);
-        Module.ragyFiles.writeFile(table, bytes);
-      } catch (e) {
-        failed = e;
+    // A table of the player's own (not the first one) is asked about first, and can be had back.
+    const old = storedTable();
+    const replace = async () => {
+      const words = await putTable(file.name, bytes, (current) => !old || (current && same(current, old)));
+      if (!words) {
+        showNotice('The table changed meanwhile: the file was not loaded.', false,
+                   'A tábla közben megváltozott: a fájl nem került be.');
+        return;
       }
-    });
-    if (failed) {
-      showNotice(`${file.name} could not be put on the drive (${failed}).`);
+      const number = showNotice(words);
+      if (!old || same(old, firstTable())) return;
+      offer(number, [
+        ['Put the old table back (vissza)', async () => {
+          const back = await putTable('The old table', old, (current) => current && same(current, bytes));
+          showNotice(back || 'The table has changed since (a game ended): the old one was not put back.');
+        }],
+        ['Save the old table as a file', () => download(old, 'ragy-old')],
+      ]);
+    };
+    if (!old || same(old, firstTable()) || same(old, bytes)) {
+      await replace();
       return;
     }
-    showNotice(saved ? `${file.name} is the table now.`
-                     : `${file.name} is the table now, but it could not be saved in this browser.`);
+    const asked = showNotice(`Put ${file.name} in place of this browser's table of best results?`, false,
+                             `Kerüljön a(z) ${file.name} a böngésző eredménytáblájának helyére?`);
+    offer(asked, [['Replace the table (csere)', replace],
+                  ['Keep it (marad)', () => Module.ragyHideNotice(asked)]]);
   });
   document.getElementById('ragy-save').addEventListener('click', async (event) => {
     event.currentTarget.blur();
     await driveArrived();
-    let bytes;
-    try {
-      bytes = Module.ragyFiles.readFile(tablePath().table);
-    } catch (e) {
+    const bytes = storedTable();
+    if (!bytes) {
       showNotice('There is no table to save yet.');
       return;
     }
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-    link.download = 'ragy';
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    download(bytes, 'ragy');
+  });
+
+  // A stored table that the game cannot read would cost the next game's result: the player is
+  // told at the start, and may set it aside (kept beside it under another name) and start again
+  // from the first table.
+  const setAside = document.getElementById('ragy-set-aside');
+  driveArrived().then(() => {
+    const bytes = storedTable();
+    const fault = bytes && tableFault(bytes);
+    if (!fault) return;
+    const {table} = tablePath();
+    showNotice(`The table of best results stored in this browser (${table}) cannot be read: ${fault[1]} ` +
+                   `(${fault[0]}). A game's result cannot be kept in it until it is set aside.`,
+               false,
+               `A böngészőben tárolt eredménytábla (${table}) nem olvasható: ${fault[2]} (${fault[0]}). ` +
+                   'Amíg félre nem teszed, a játék eredménye nem kerülhet bele.');
+    setAside.hidden = false;
+  });
+  setAside.addEventListener('click', async () => {
+    setAside.hidden = true;
+    const {table} = tablePath();
+    let aside = null;
+    let damaged = null;
+    const saved = await Module.ragyChangeDrive(() => {
+      damaged = storedTable();
+      if (!damaged || !tableFault(damaged)) return;
+      const stamp = new Date(Date.now()).toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-');
+      for (let n = 1; !aside || Module.ragyFiles.exists(aside); n++) aside = `${table}.damaged-${stamp}${n > 1 ? '-' + n : ''}`;
+      Module.ragyFiles.writeFile(aside, damaged);
+      Module.ragyFiles.writeFile(table, firstTable());
+    });
+    if (!aside) {
+      showNotice('The table can be read now: nothing was set aside.', false,
+                 'A tábla most már olvasható: semmi nem került félre.');
+      return;
+    }
+    const number = showNotice(`The damaged table is kept as ${aside}, and the table starts again from the first one` +
+                                  (saved ? '.' : ', but it could not be saved in this browser.'),
+                              false, `A sérült tábla megmaradt ${aside} néven, és a tábla újra az elsőtől indul.`);
+    offer(number, [['Save the damaged table as a file', () => download(damaged, 'ragy-damaged')]]);
   });
 
   // The service worker keeps the site for starts without the network. A new release that it has
