@@ -872,6 +872,31 @@ def damaged_table(site, profile):
         page.close()
 
 
+def pasted_name(site, profile):
+    """A name pasted into the name field whole keeps as many characters as typing would: the
+    name entry's 255."""
+    lines = golden_lines('whole_game', 'name-entry')
+    name = ('Kis Pál Nagy Éva ' * 20)[:300]
+    work = tempfile.mkdtemp(prefix='ragy-web-pasted-')
+    try:
+        Path(work, 'keys.script').write_text('\n'.join(lines + ['type ' + name, 'key enter']) + '\n', encoding='utf-8')
+        subprocess.run([NATIVE, '--headless', '--script', work + '/keys.script', '--drive', work + '/d'],
+                       capture_output=True, timeout=120)
+        typed = Path(work, 'd', 'basic', 'ragy').read_bytes()
+    finally:
+        shutil.rmtree(work)
+    page = Page(site, profile, midnight=True)
+    try:
+        page.replay(lines)
+        page.acted(lambda: page.driver.execute_cdp_cmd('Input.insertText', {'text': name}))
+        page.keys(Keys.ENTER)
+        got = bytes(page.driver.execute_script(READ_TABLE))
+        check(got == typed and len(got) > 255,
+              'a pasted name of %d characters enters the table as typed one would: %r, typed %r' % (len(name), got[:300], typed[:300]))
+    finally:
+        page.close()
+
+
 def no_storage(site, profile):
     """Without the browser's storage the game still plays, and every failed save is told."""
     native = native_snapshots(['snapshot instructions'])
@@ -1100,7 +1125,7 @@ def main():
               (program_build, ('WebAssembly.validate = () => false;', FALLBACK_PROGRAM))]
     fallback = [(on_fallback(test), ()) for test in (first_picture, first_board, whole_game, load_files, offline)]
     return run_cases([(test, ()) for test in (first_picture, broken_page_script, first_board, whole_game, click_board, click_game_end, answer_no,
-                                              load_files, refused_words, load_asks, damaged_table, no_storage,
+                                              load_files, refused_words, load_asks, damaged_table, pasted_name, no_storage,
                                               late_storage, refused_saves, offline)] +
                          builds + fallback)
 

@@ -23,6 +23,7 @@
   // {kind: 'pad', buttons, x, y, time}: the gamepads as they stand (see readPads).
   const presses = [];
   const kMostPresses = 64;    // typed ahead beyond this, presses are dropped
+  const kLongestName = 255;   // the name entry's longest line, which a paste may bring at once
   let wake = null;            // the sleeping program's wake-up, while it waits for a press
   let running = true;
 
@@ -61,9 +62,9 @@
     return number;
   }
 
-  function press(what) {
+  function press(what, most = kMostPresses) {
     if (!running) return;
-    if (presses.length < kMostPresses) presses.push(what);
+    if (presses.length < most) presses.push(what);
     if (wake) {
       const wakeUp = wake;
       wake = null;
@@ -354,7 +355,8 @@
     const text = nameField.value.normalize('NFC');
     nameField.value = '';
     for (const ch of text) {
-      press(ch === ' ' ? {kind: 'key', code: 'Space', key: ' '} : {kind: 'key', code: '', key: ch});
+      press(ch === ' ' ? {kind: 'key', code: 'Space', key: ' '} : {kind: 'key', code: '', key: ch},
+            kMostPresses + kLongestName);
     }
   }
   nameField.addEventListener('input', (event) => {
