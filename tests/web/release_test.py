@@ -259,8 +259,39 @@ def opened_as_file(site, profile):
         page.close()
 
 
+def mixed_release(site, profile):
+    """A server whose program's script and wasm are of two builds, as while a release is put up:
+    the page says the site is being updated, not that the browser cannot run the game."""
+    work = tempfile.mkdtemp(prefix='ragy-web-mixed-')
+    folder = os.path.join(work, 'site')
+    shutil.copytree(web.SITE, folder)
+    server = None
+    page = None
+    try:
+        for name in ('ragyinta', 'ragyinta-asyncify'):
+            os.rename(os.path.join(folder, name + '.wasm'), os.path.join(folder, name + '.other'))
+        os.rename(os.path.join(folder, 'ragyinta.other'), os.path.join(folder, 'ragyinta-asyncify.wasm'))
+        os.rename(os.path.join(folder, 'ragyinta-asyncify.other'), os.path.join(folder, 'ragyinta.wasm'))
+        server = Server(folder)
+        for how, script in (('JSPI', None), ('the fallback', web.NO_JSPI)):
+            page = web.Page(server, profile, started=False, script=script)
+            WebDriverWait(page.driver, 30).until(lambda d: d.find_element('id', 'ragy-notice').text != '')
+            told = page.text('ragy-notice')
+            check('being updated' in told and 'frissítés' in told and 'browser' not in told,
+                  'the program and a wasm of another build (%s): the page says the site is being updated: %s'
+                  % (how, told))
+            page.close()
+            page = None
+    finally:
+        if page:
+            page.close()
+        if server:
+            server.close()
+        shutil.rmtree(work)
+
+
 def main():
-    return web.run_cases([(test, ()) for test in (updates, installable, opened_as_file)])
+    return web.run_cases([(test, ()) for test in (updates, installable, opened_as_file, mixed_release)])
 
 
 if __name__ == '__main__':

@@ -233,12 +233,29 @@
                         'sh scripts/web.sh serves it at http://127.0.0.1:8000/.', false,
                     'Ezt az oldalt webkiszolgálónak kell kiszolgálnia: fájlként megnyitva nem fut. Például az ' +
                         'sh scripts/web.sh a http://127.0.0.1:8000/ címen szolgálja ki.'];
+  const kUpdating = ['The site is being updated: its files are from two releases. Reload the page in a ' +
+                        'minute.', false,
+                     'A webhely frissítés alatt áll: a fájljai két kiadásból valók. Egy perc múlva töltsd ' +
+                        'újra az oldalt.'];
   window.Module = {
     onRuntimeInitialized: () => started(),
     instantiateWasm(imports, receive) {
-      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-          .catch((e) => (location.protocol === 'file:' ? showNotice(...kServeIt)
-                                                       : showNotice(`The game could not be started in this browser (${e}).`)));
+      let linked = false;
+      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+        linked = true;
+        receive(instance, module);
+      })).catch((e) => {
+        if (location.protocol === 'file:') {
+          showNotice(...kServeIt);
+        } else if (e instanceof WebAssembly.LinkError || linked) {
+          // The program's script and its wasm do not belong together (the wasm asks for other
+          // imports, or lacks the exports the script takes): the server has files of two
+          // releases, as while a new one is put up.
+          showNotice(...kUpdating);
+        } else {
+          showNotice(`The game could not be started in this browser (${e}).`);
+        }
+      });
       return {};
     },
     ragyShowPicture(indices, width, height, palette, area) {
