@@ -290,8 +290,49 @@ def mixed_release(site, profile):
         shutil.rmtree(work)
 
 
+def refilled_cache(site, profile):
+    """The worker's cache emptied while the worker stays (the browser's storage cleared or
+    evicted): the next visit with the server there fills it again, and the one after that starts
+    without the server."""
+    work = tempfile.mkdtemp(prefix='ragy-web-refill-')
+    folder = os.path.join(work, 'site')
+    shutil.copytree(web.SITE, folder)
+    server = Server(folder)
+    page = None
+    try:
+        page = web.Page(server, profile)
+        page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          navigator.serviceWorker.ready.then(() => done(true));""")
+        page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          caches.keys().then((names) => Promise.all(names.map((name) => caches.delete(name)))).then(() => done(true));""")
+        check(page.driver.execute_async_script(CACHES) == {}, 'the cache is emptied')
+        page.open()
+        release = digests(folder)
+        held = {}
+        for _ in range(100):
+            held = page.driver.execute_async_script(CACHES)
+            if len(held) == 1 and holds(list(held.values())[0], release):
+                break
+            time.sleep(0.2)
+        check(len(held) == 1 and holds(list(held.values())[0], release),
+              'the next visit online fills the cache again: %s' % {k: sorted(v) for k, v in held.items()})
+        server.close()
+        server = None
+        page.open()
+        check(page.driver.execute_script('return window.ragyFrames >= 1'), 'and the page then starts offline')
+    finally:
+        if page:
+            page.close()
+        if server:
+            server.close()
+        shutil.rmtree(work)
+
+
 def main():
-    return web.run_cases([(test, ()) for test in (updates, installable, opened_as_file, mixed_release)])
+    return web.run_cases([(test, ()) for test in (updates, installable, opened_as_file, mixed_release,
+                                                  refilled_cache)])
 
 
 if __name__ == '__main__':
