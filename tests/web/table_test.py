@@ -249,6 +249,30 @@ def stale_lease(site, profile, ahead):
         player.close()
 
 
+def broken_lease_store(site, profile):
+    """Without Web Locks, a lease database that another page of the origin made without its
+    store: the rewrite cannot take the lock, and says that the table could not be saved, rather
+    than waiting for good."""
+    before = web.golden_lines('whole_game', 'name-entry')
+    player = Tab(site, profile, no_locks=True)
+    try:
+        player.replay(before)
+        player.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          const gone = indexedDB.deleteDatabase('ragyinta-lock');
+          gone.onsuccess = gone.onerror = gone.onblocked = () => {
+            const request = indexedDB.open('ragyinta-lock', 1);
+            request.onsuccess = () => { request.result.close(); done(true); };
+          };""")
+        player.driver.execute_script(TYPE_NAME, 'Beta', 'could not be saved')
+        WebDriverWait(player.driver, 30).until(lambda d: d.execute_script('return window.ragyWaiting === true'))
+        check('could not be saved' in notice_of(player),
+              'a lease database without its store: the game goes on, and says the table was not saved: %s'
+              % notice_of(player))
+    finally:
+        player.close()
+
+
 def held_at_set_up(site, profile):
     """A new drive while another page of the origin holds the lock: the instructions are shown,
     the page says that it waits, and the drive is made once the lock is let go."""
@@ -443,7 +467,7 @@ def main():
                           (web.on_fallback(two_tabs), (True, False)), (web.on_fallback(while_held), (False,)),
                           (held_for_good, (False, 'F12')), (held_for_good, (True, 'Kilép')),
                           (web.on_fallback(held_for_good), (False, 'Kilép')), (stale_lease, (9000,)),
-                          (stale_lease, (3600 * 1000,)), (held_at_set_up, ())])
+                          (stale_lease, (3600 * 1000,)), (held_at_set_up, ()), (broken_lease_store, ())])
 
 
 if __name__ == '__main__':

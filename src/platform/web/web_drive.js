@@ -173,7 +173,16 @@ Module['preInit'].push(function() {
     }), true, tryOnly ? () => {
       Module['ragyProgramTurn'] = 'busy';
       wake(-1);
-    } : undefined);
+    } : undefined).catch((err) => {
+      // The lock itself failed (its storage broken, the browser refusing it): the program goes
+      // on with its own copy rather than wait for good, and the player learns that the table is
+      // not saved.
+      if (Module['ragyProgramTurn'] === 'held') return;
+      Module['ragyProgramTurn'] = null;
+      lastSaved = false;
+      tell(kNotSaved, err);
+      wake(0);
+    });
   };
   Module['ragyEndDriveTurn'] = function() {
     const end = endProgramTurn;
@@ -189,7 +198,13 @@ Module['preInit'].push(function() {
   const kBusy = {};
   Module['ragyChangeDrive'] = async (change) => {
     for (let told = false;; told = true) {
-      const saved = await turn(change, true, () => kBusy);
+      let saved;
+      try {
+        saved = await turn(change, true, () => kBusy);
+      } catch (err) {  // the lock itself failed: the change is not made
+        tell(kNotSaved, err);
+        return false;
+      }
       if (saved !== kBusy) return saved;
       if (!told) tell(kWaiting);
       await new Promise((resolve) => setTimeout(resolve, 200));

@@ -571,8 +571,10 @@
   const putTable = async (name, bytes, still) => {
     let failed = null;
     let stopped = false;
+    let ran = false;
     const {table, folder} = tablePath();
     const saved = await Module.ragyChangeDrive(() => {
+      ran = true;
       try {
         if (still && !still(storedTable())) {
           stopped = true;
@@ -585,7 +587,7 @@
       }
     });
     if (stopped) return null;
-    if (failed) return `${name} could not be put on the drive (${failed}).`;
+    if (failed || !ran) return `${name} could not be put on the drive (${failed || 'its lock failed'}).`;
     return saved ? `${name} is the table now.` : `${name} is the table now, but it could not be saved in this browser.`;
   };
   const loadFile = document.getElementById('ragy-load-file');
