@@ -16,6 +16,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -223,6 +224,32 @@ def held_for_good(site, profile, no_locks, quit_by):
         holder.use().driver.execute_script('window.ragyLetGo()')
         other = Tab(site, profile, first=holder, no_locks=no_locks)
         check(other.table() == first, '%s: the stored table is as it was' % how)
+    finally:
+        holder.driver.quit()
+
+
+def typed_while_waiting(site, profile):
+    """A key typed while the rewrite waits for the lock is the game's once the table is written:
+    N, typed ahead for the new-game question, ends the program after the result is kept."""
+    before = web.golden_lines('whole_game', 'name-entry')
+    stored, _ = native_two_games(before, ['Beta'])
+    holder = Tab(site, profile)
+    try:
+        player = Tab(site, profile, first=holder)
+        player.replay(before)
+        holder.use().driver.execute_async_script(HOLD)
+        player.use().driver.execute_script(TYPE_NAME, 'Beta', WAITING)
+        told_in_time(player, 'a key typed while waiting')
+        player.driver.execute_script(
+            "document.dispatchEvent(new KeyboardEvent('keydown', {code: 'KeyN', key: 'n', bubbles: true}))")
+        time.sleep(0.5)
+        check(player.driver.execute_script('return window.ragyEnded === undefined'),
+              'a key typed while waiting: nothing acts on it while the wait lasts')
+        holder.use().driver.execute_script('window.ragyLetGo()')
+        player.use()
+        WebDriverWait(player.driver, 30).until(lambda d: d.execute_script('return window.ragyEnded !== undefined'))
+        check(player.driver.execute_script('return window.ragyEnded') == 0 and player.table() == stored,
+              'a key typed while waiting: the result is kept, then N ends the program')
     finally:
         holder.driver.quit()
 
@@ -467,7 +494,8 @@ def main():
                           (web.on_fallback(two_tabs), (True, False)), (web.on_fallback(while_held), (False,)),
                           (held_for_good, (False, 'F12')), (held_for_good, (True, 'Kilép')),
                           (web.on_fallback(held_for_good), (False, 'Kilép')), (stale_lease, (9000,)),
-                          (stale_lease, (3600 * 1000,)), (held_at_set_up, ()), (broken_lease_store, ())])
+                          (stale_lease, (3600 * 1000,)), (held_at_set_up, ()), (broken_lease_store, ()),
+                          (typed_while_waiting, ())])
 
 
 if __name__ == '__main__':
