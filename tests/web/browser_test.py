@@ -6,7 +6,10 @@ usage: browser_test.py SITE_DIR NATIVE_RAGYINTA
 The page's 1:1 canvas (ragy-screen) is compared pixel for pixel with the native snapshots:
 the instructions, the board with moves and switchings, F10 (the instructions again) and F12
 (the ended page); a whole game to the table with a Hungarian name, and the table after a
-reload; a score file loaded from disk in the next table, and a damaged one refused; failed
+reload; a score file loaded from disk in the next table, and a damaged one refused, saying why
+in plain words; a load over the player's own table asked first, and undone; a damaged stored
+table told at the start and set aside, a game then keeping its result; a pasted name of 255
+characters; failed
 saves told where the browser has no storage, and a change not stored over the table when the
 stored drive could not be read again; and the page started again offline. Played by
 clicks and taps: a board switched by presses on its lamps, F10 and F12 by presses on their

@@ -9,7 +9,9 @@ B, while a game begun in another tab under A goes on; once A's pages have closed
 kept. Every cache holds exactly its release's
 files, B's too though the browser's HTTP cache still holds A's; a first visit fetches the page
 once. Chromium finds the page installable; it describes itself, also to a browser without
-scripts; opened as a file it says that it must be served.
+scripts; opened as a file it says that it must be served. A program and a wasm of two builds
+say that the site is being updated; a cache emptied under its worker is filled again by the next
+visit online, and the one after it starts offline.
 """
 import functools
 import hashlib

@@ -7,9 +7,14 @@ Tabs of one browser profile share the stored table: two tabs that finish their g
 the other, or with their name entries overlapping, both keep their results, with the browser's
 Web Locks and without them; a tab that stays open, and a third one opened after, read both, and
 a tab left open from before that closes writes nothing back. A result entered while another tab
-holds the lock and rewrites the table waits for it and enters the table that it wrote. A table file over the page's size
-limit is refused, one at the limit taken. A drive that the page of an earlier release stored is
-read, played on and stored again as it was.
+holds the lock and rewrites the table waits for it and enters the table that it wrote, saying
+so within a second in both languages; keys typed meanwhile are the game's afterwards. With the
+lock held for good, F12 or the page's Kilép button asks, then quits, the table untouched; a
+lease left by a crashed tab is waited out, one set by a clock that has since stepped back is
+lapsed, and a lease database without its store lets the game go on, saying the table was not
+saved. A new drive's set-up waits for the lock with the same notice. A table file over the
+page's size limit is refused, one at the limit taken. A drive that the page of an earlier
+release stored is read, played on and stored again as it was.
 """
 import os
 import shutil
