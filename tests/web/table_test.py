@@ -233,6 +233,40 @@ def held_for_good(site, profile, no_locks, quit_by):
         holder.driver.quit()
 
 
+def told_while_held(site, profile):
+    """A tab told that the drive was stored while the teller still holds the lock (an earlier
+    release told it so) reads the stored table once the lock is let go."""
+    other = os.path.join(web.HERE, 'fixtures', 'old-disk.ragy')
+    with open(other, 'rb') as f:
+        table = f.read()
+    holder = Tab(site, profile)
+    try:
+        idle = Tab(site, profile, first=holder)
+        # Showing the tab again reads the stored drive too: the idle tab notes whether it read the
+        # table while it was still in the background.
+        idle.driver.execute_script("""
+          const [path, bytes] = arguments;
+          const timer = setInterval(() => {
+            const now = Module.ragyFiles.readFile(path);
+            if (now.length !== bytes.length || !now.every((b, i) => b === bytes[i])) return;
+            window.ragyReadIn = document.visibilityState;
+            clearInterval(timer);
+          }, 50);
+""", TABLE, list(table))
+        holder.use().driver.execute_async_script(HOLD)
+        holder.driver.execute_async_script(STORE, TABLE, list(table))
+        holder.driver.execute_script("new BroadcastChannel('ragyinta-drive').postMessage('stored')")
+        time.sleep(0.2)
+        holder.driver.execute_script('window.ragyLetGo()')
+        time.sleep(3)
+        idle.use()
+        check(idle.driver.execute_script('return window.ragyReadIn') == 'hidden',
+              'told while the lock was still held, an open tab in the background reads the stored table: %s'
+              % idle.driver.execute_script('return window.ragyReadIn'))
+    finally:
+        holder.driver.quit()
+
+
 def typed_while_waiting(site, profile):
     """A key typed while the rewrite waits for the lock is the game's once the table is written:
     N, typed ahead for the new-game question, ends the program after the result is kept."""
@@ -500,7 +534,7 @@ def main():
                           (held_for_good, (False, 'F12')), (held_for_good, (True, 'Kilép')),
                           (web.on_fallback(held_for_good), (False, 'Kilép')), (stale_lease, (9000,)),
                           (stale_lease, (3600 * 1000,)), (held_at_set_up, ()), (broken_lease_store, ()),
-                          (typed_while_waiting, ())])
+                          (typed_while_waiting, ()), (told_while_held, ())])
 
 
 if __name__ == '__main__':

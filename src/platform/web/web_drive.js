@@ -119,6 +119,7 @@ Module['preInit'].push(function() {
   // again; with `save`, stores the drive after it. Resolves whether the drive was saved. With
   // `busy`, the lock is only tried: held by another tab, busy() runs instead.
   const turn = (change, save, busy) => {
+    let stored = false;
     const next = queue.then(() => Module['ragyLockDrive'](async () => {
       // A copy that could not be read again is never stored: it could put an empty drive, or
       // one that another tab has changed since, over the stored table.
@@ -138,20 +139,26 @@ Module['preInit'].push(function() {
         try {
           if (!current) throw new Error('the stored drive was not read again before the change');
           await store();
-          if (channel) channel.postMessage('stored');
+          stored = true;
           lastSaved = true;
         } catch (err) {
           tell(kNotSaved, err);
         }
       }
       return lastSaved;
-    }, busy));
+    }, busy)).then((result) => {
+      // Told once the lock is let go, so that the other tabs' refreshes find it free.
+      if (stored && channel) channel.postMessage('stored');
+      return result;
+    });
     queue = next.catch(() => {});
     return next;
   };
-  // A refresh while another tab holds the lock is left out: that tab tells when it has stored.
-  const refresh = () => {
-    if (database) turn(() => {}, false, () => {});
+  // A refresh only tries the lock, so that no turn of this tab waits behind it: held by another
+  // tab, it is tried again a few times, a moment later each (at random, so that two tabs told at
+  // once do not meet again), and that tab tells when it has stored.
+  const refresh = (tries = 8) => {
+    if (database) turn(() => {}, false, () => tries > 1 && setTimeout(() => refresh(tries - 1), 200 + 400 * Math.random()));
   };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'visible') refresh();
@@ -244,7 +251,7 @@ Module['preInit'].push(function() {
     database.onversionchange = () => database.close();
     if (typeof BroadcastChannel === 'function') {
       channel = new BroadcastChannel('ragyinta-drive');
-      channel.onmessage = refresh;
+      channel.onmessage = () => refresh();
     }
     populate().catch((err) => tell(kNotRead, err)).then(arrive);
   };
