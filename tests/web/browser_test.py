@@ -8,7 +8,8 @@ the instructions, the board with moves and switchings, F10 (the instructions aga
 (the ended page); a whole game to the table with a Hungarian name, and the table after a
 reload; a score file loaded from disk in the next table, and a damaged one refused, saying why
 in plain words; a load over the player's own table asked first, and undone; a damaged stored
-table told at the start and set aside, a game then keeping its result; a pasted name of 255
+table told at the start and set aside, a game then keeping its result, and the same for a
+stored record that holds no bytes (kept as it was, never removed); a pasted name of 255
 characters; failed
 saves told where the browser has no storage, and a change not stored over the table when the
 stored drive could not be read again; and the page started again offline. Played by
@@ -900,6 +901,80 @@ def pasted_name(site, profile):
         page.close()
 
 
+# A record of the stored drive as a broken store might leave it: a file's record whose contents
+# are no bytes.
+BREAK_RECORD = """
+const path = arguments[0], done = arguments[arguments.length - 1];
+Module.ragySaveNow().then(() => {
+  const request = indexedDB.open('/store');
+  request.onsuccess = () => {
+    const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+    transaction.objectStore('FILE_DATA').put({timestamp: new Date(Date.now()), mode: 0o100666,
+                                              contents: 'no bytes'}, path);
+    transaction.oncomplete = () => { request.result.close(); done(true); };
+  };
+});
+"""
+
+# The raw record of the stored drive at a path, its contents as stored (null when none is).
+RAW_RECORD = """
+const path = arguments[0], done = arguments[arguments.length - 1];
+Module.ragySaveNow().then(() => {
+  const request = indexedDB.open('/store');
+  request.onsuccess = () => {
+    const get = request.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(path);
+    get.onsuccess = () => {
+      request.result.close();
+      const contents = get.result ? get.result.contents : null;
+      done(contents instanceof Uint8Array ? Array.from(contents) : contents === undefined ? null : contents);
+    };
+  };
+});
+"""
+
+
+def damaged_record(site, profile):
+    """A stored table whose record holds no bytes: told at the start, set aside on request (the
+    record kept as it was under another name, never removed), and a game then keeps its result."""
+    lines = golden_lines('whole_game', 'name-entry') + ['type Kis Pál', 'key enter']
+    work = tempfile.mkdtemp(prefix='ragy-web-record-')
+    try:
+        Path(work, 'keys.script').write_text('\n'.join(lines) + '\n', encoding='utf-8')
+        subprocess.run([NATIVE, '--headless', '--script', work + '/keys.script', '--drive', work + '/d'],
+                       capture_output=True, timeout=120)
+        result = Path(work, 'd', 'basic', 'ragy').read_bytes()
+    finally:
+        shutil.rmtree(work)
+    page = Page(site, profile, midnight=True)
+    try:
+        first = bytes(page.driver.execute_script(READ_TABLE))
+        page.driver.execute_async_script(BREAK_RECORD, TABLE)
+        page.open()
+        text = page.text('ragy-notice')
+        check('cannot be read' in text and TABLE in text and 'no bytes' in text,
+              'a stored table\'s record without bytes is told at the start: ' + text)
+        # A save of the drive meanwhile leaves the damaged record where it is.
+        page.driver.execute_async_script('Module.ragyChangeDrive(() => {}).then(arguments[0])')
+        check(page.driver.execute_async_script(RAW_RECORD, TABLE) == 'no bytes',
+              'a save of the drive leaves the damaged record as it was')
+        page.driver.find_element(By.ID, 'ragy-set-aside').click()
+        WebDriverWait(page.driver, 30).until(lambda d: 'is kept as' in d.find_element(By.ID, 'ragy-notice').text)
+        aside = page.text('ragy-notice').split('is kept as ')[1].split(',')[0]
+        check(page.driver.execute_async_script(RAW_RECORD, aside) == 'no bytes',
+              'the damaged record is kept as it was, as %s' % aside)
+        check(bytes(page.driver.execute_script(READ_TABLE)) == first and
+              bytes(page.driver.execute_async_script(RAW_RECORD, TABLE)) == first,
+              'the table starts again from the first one, and is stored')
+        page.replay(lines)
+        check(bytes(page.driver.execute_async_script(RAW_RECORD, TABLE)) == result, 'a game played then keeps its result')
+        page.open()
+        check(page.driver.execute_async_script(RAW_RECORD, aside) == 'no bytes' and
+              'cannot be read' not in page.text('ragy-notice'),
+              'the next start: no warning, and the damaged record is still kept')
+    finally:
+        page.close()
+
+
 def no_storage(site, profile):
     """Without the browser's storage the game still plays, and every failed save is told."""
     native = native_snapshots(['snapshot instructions'])
@@ -1128,7 +1203,8 @@ def main():
               (program_build, ('WebAssembly.validate = () => false;', FALLBACK_PROGRAM))]
     fallback = [(on_fallback(test), ()) for test in (first_picture, first_board, whole_game, load_files, offline)]
     return run_cases([(test, ()) for test in (first_picture, broken_page_script, first_board, whole_game, click_board, click_game_end, answer_no,
-                                              load_files, refused_words, load_asks, damaged_table, pasted_name, no_storage,
+                                              load_files, refused_words, load_asks, damaged_table, damaged_record, pasted_name,
+                                              no_storage,
                                               late_storage, refused_saves, offline)] +
                          builds + fallback)
 

@@ -30,6 +30,9 @@
 //     ragyDriveTurn(tryOnly, wake), ragyEndDriveTurn()  the program's turn with the drive, under
 //                                                       its lock across the page's tabs
 //     ragyLockDrive, ragyChangeDrive, ragySaveNow       the page's own turns with the drive
+//     ragyDamagedRecord(path), ragySetAsideRecord(path, aside)
+//                                                       a stored record that is no folder or file;
+//                                                       stored under another name too
 //
 // What the program gives the page (EXPORTED_FUNCTIONS and EXPORTED_RUNTIME_METHODS in
 // CMakeLists.txt): _main; _ragy_check_table(bytes, size, error, errorSize) -> 1 or 0, whether

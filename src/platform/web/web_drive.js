@@ -41,38 +41,50 @@ Module['preInit'].push(function() {
   // Only the drive is shared: nothing else below /store is read or stored.
   const shared = (path) => path === kDrive || path.startsWith(kDrive + '/');
   const isFolder = (mode) => (mode & 0o170000) === 0o040000;
-  // The stored records of the drive, by path, read in one transaction.
+  // The stored records of the drive, by path, read in one transaction: those that are a folder
+  // or a file with its bytes, and apart from them the damaged ones, by path too.
   const readStored = () => new Promise((resolve, reject) => {
     const transaction = database.transaction(kFiles, 'readonly');
     const records = new Map();
+    const broken = new Map();
     transaction.objectStore(kFiles).openCursor().onsuccess = (event) => {
       const cursor = event.target.result;
       if (!cursor) return;
       const record = cursor.value;
-      // A Date of this realm or another (instanceof would miss the one, and a page's own Date).
-      const dated = record && Object.prototype.toString.call(record.timestamp) === '[object Date]';
-      if (typeof cursor.key === 'string' && shared(cursor.key) && dated) {
-        records.set(cursor.key, record);
+      if (typeof cursor.key === 'string' && shared(cursor.key)) {
+        // A Date of this realm or another (instanceof would miss the one, and a page's own Date).
+        const dated = record && Object.prototype.toString.call(record.timestamp) === '[object Date]';
+        const whole = dated && (isFolder(record.mode) || ArrayBuffer.isView(record.contents));
+        (whole ? records : broken).set(cursor.key, record);
       }
       cursor.continue();
     };
-    transaction.oncomplete = () => resolve(records);
+    transaction.oncomplete = () => resolve({records, broken});
     transaction.onabort = () => reject(transaction.error);
   });
+  // The stored records that cannot be read as a folder or a file, as last read, by path. They
+  // are never in this tab's copy, and never removed from the store; set aside, one is stored
+  // under another name as it was.
+  let damaged = new Map();
+  let asides = [];  // [path, aside] of damaged records to store under another name
   // Reads the stored drive into this tab's copy: what is stored replaces what this tab has, and
   // what only this tab has stays.
   const populate = async () => {
-    const records = await readStored();
+    const {records, broken} = await readStored();
     // A folder before what it holds.
     for (const path of Array.from(records.keys()).sort()) {
       const record = records.get(path);
-      const folder = isFolder(record.mode);
-      if (!folder && !ArrayBuffer.isView(record.contents)) {
-        throw new Error('a stored file without its bytes: ' + path);
+      try {
+        files.place(path, record.mode, record.timestamp.getTime(), isFolder(record.mode) ? null : record.contents);
+      } catch (e) {  // in a folder that is not there, or not a folder
+        broken.set(path, record);
       }
-      files.place(path, record.mode, record.timestamp.getTime(), folder ? null : record.contents);
     }
+    damaged = broken;
   };
+  Module['ragyDamagedRecord'] = (path) => damaged.has(path);
+  // Within a change of the drive: the damaged record `path` is stored as `aside` too.
+  Module['ragySetAsideRecord'] = (path, aside) => asides.push([path, aside]);
   // Stores this tab's copy of the drive in one transaction: every folder and file of it, and
   // the removal of every stored one that it no longer has. Resolves once it is stored. A copy
   // without the drive's folder is never stored: that would remove the stored table.
@@ -81,10 +93,15 @@ Module['preInit'].push(function() {
     if (!local.has(kDrive)) throw new Error('this tab has no drive to store');
     const transaction = database.transaction(kFiles, 'readwrite');
     const records = transaction.objectStore(kFiles);
+    const aside = asides;
+    asides = [];
     records.getAllKeys().onsuccess = (event) => {
       for (const path of event.target.result) {
-        if (typeof path === 'string' && shared(path) && !local.has(path)) records.delete(path);
+        if (typeof path === 'string' && shared(path) && !local.has(path) && !damaged.has(path)) records.delete(path);
       }
+      aside.forEach(([path, to]) => {
+        if (damaged.has(path)) records.put(damaged.get(path), to);
+      });
       local.forEach((node, path) => {
         const record = {timestamp: new Date(node.mtime), mode: node.mode};
         if (!node.entries) record.contents = node.data.slice();

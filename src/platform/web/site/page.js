@@ -655,9 +655,13 @@
   // told at the start, and may set it aside (kept beside it under another name) and start again
   // from the first table.
   const setAside = document.getElementById('ragy-set-aside');
+  // A record of the browser's storage that holds no file at all, as the game would find it.
+  const kNoBytes = ['File not found', 'its record in this browser\'s storage holds no bytes that can be read',
+                    'a böngésző tárhelyén lévő bejegyzése nem tartalmaz olvasható bájtokat'];
+  const damagedRecord = () => Module.ragyDamagedRecord(tablePath().table);
   driveArrived().then(() => {
     const bytes = storedTable();
-    const fault = bytes && tableFault(bytes);
+    const fault = bytes ? tableFault(bytes) : damagedRecord() && kNoBytes;
     if (!fault) return;
     const {table} = tablePath();
     showNotice(`The table of best results stored in this browser (${table}) cannot be read: ${fault[1]} ` +
@@ -674,10 +678,16 @@
     let damaged = null;
     const saved = await Module.ragyChangeDrive(() => {
       damaged = storedTable();
-      if (!damaged || !tableFault(damaged)) return;
+      const record = !damaged && damagedRecord();
+      if (!record && (!damaged || !tableFault(damaged))) return;
       const stamp = new Date(Date.now()).toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-');
-      for (let n = 1; !aside || Module.ragyFiles.exists(aside); n++) aside = `${table}.damaged-${stamp}${n > 1 ? '-' + n : ''}`;
-      Module.ragyFiles.writeFile(aside, damaged);
+      const taken = (path) => Module.ragyFiles.exists(path) || Module.ragyDamagedRecord(path);
+      for (let n = 1; !aside || taken(aside); n++) aside = `${table}.damaged-${stamp}${n > 1 ? '-' + n : ''}`;
+      if (record) {
+        Module.ragySetAsideRecord(table, aside);
+      } else {
+        Module.ragyFiles.writeFile(aside, damaged);
+      }
       Module.ragyFiles.writeFile(table, firstTable());
     });
     if (!aside) {
@@ -688,7 +698,7 @@
     const number = showNotice(`The damaged table is kept as ${aside}, and the table starts again from the first one` +
                                   (saved ? '.' : ', but it could not be saved in this browser.'),
                               false, `A sérült tábla megmaradt ${aside} néven, és a tábla újra az elsőtől indul.`);
-    offer(number, [['Save the damaged table as a file', () => download(damaged, 'ragy-damaged')]]);
+    if (damaged) offer(number, [['Save the damaged table as a file', () => download(damaged, 'ragy-damaged')]]);
   });
 
   // The service worker keeps the site for starts without the network. A new release that it has
