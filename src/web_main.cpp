@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "scores/first_table.h"
 #include "scores/score_file.h"
 #include "scores/score_format.h"
+#include "scores/table_fault.h"
 #include "shell/start_program.h"
 
 namespace {
@@ -39,15 +41,25 @@ void CopyError(std::string_view text, char* error, int errorSize) {
 
 extern "C" {
 
-// Whether the game can read a score file given by the player: 1, or 0 with the game's own error
-// text in `error`. The page puts a file that passes on the drive itself, written beside the
-// table and renamed over it: this call is made while the program sleeps in its wait for a key,
-// so nothing reached from here may ever wait.
+// Whether the game can read a score file (one given by the player, or the stored table): 1, or 0
+// with three lines in `error`: the game's own error text, then why in plain words in English and
+// in Hungarian. The page puts a file that passes on the drive itself: this call is made while
+// the program sleeps in its wait for a key, so nothing reached from here may ever wait.
 EMSCRIPTEN_KEEPALIVE int ragy_check_table(const char* bytes, int size, char* error, int errorSize) {
   const std::string_view data(bytes, static_cast<std::size_t>(std::max(size, 0)));
-  if (ragy::ParseScoreFile(data)) return 1;
-  CopyError(ragy::kInputPastEnd, error, errorSize);
+  const ragy::TableFault fault = ragy::FaultOfTable(data);
+  if (fault.kind == ragy::TableFault::Kind::kNone) return 1;
+  CopyError(std::string(ragy::kInputPastEnd) + "\n" + ragy::TableFaultWords(fault) + "\n" +
+                ragy::TableFaultWordsInHungarian(fault),
+            error, errorSize);
   return 0;
+}
+
+// The first table's bytes, as a new drive has them, cut to `size`: their count.
+EMSCRIPTEN_KEEPALIVE int ragy_first_table(char* to, int size) {
+  const std::string bytes = ragy::ScoreDriveSeed().bytes;
+  CopyError(bytes, to, size);
+  return static_cast<int>(bytes.size());
 }
 
 // The score file's path in the stored files, for the page's loading and saving of table files.
@@ -65,7 +77,9 @@ int main() {
   int status = 1;
   try {
     // The instructions need no drive: they are shown while the page's storage is still read.
-    ragy::WebFrontEnd frontEnd([&drive] { drive.CreateIfMissing(ragy::ScoreDriveSeed()); });
+    ragy::WebFrontEnd frontEnd([&drive](const std::function<bool()>& whileLocked) {
+      drive.CreateIfMissing(ragy::ScoreDriveSeed(), whileLocked);
+    });
     ragy::Platform platform(frontEnd, drive);
     status = ragy::RunProgram(platform);
   } catch (const ragy::PlatformError& e) {

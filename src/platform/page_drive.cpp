@@ -58,14 +58,22 @@ void PageDrive::NeedFolders(const std::vector<std::string>& folders) {
   }
 }
 
-void PageDrive::CreateIfMissing(const DriveSeed& seed) {
+void PageDrive::TakeLock(const std::function<bool()>& whileLocked) {
+  bool tryOnly = static_cast<bool>(whileLocked);
+  while (!store_.Lock(tryOnly)) {
+    if (!whileLocked()) tryOnly = false;
+  }
+}
+
+void PageDrive::CreateIfMissing(const DriveSeed& seed, const std::function<bool()>& whileLocked) {
   const auto setUp = [&] {
     const PageStore::Kind root = store_.KindOf(root_);
     // A file in the drive's place is the game's to report when it gets there.
-    return root == PageStore::Kind::kNothing || (root == PageStore::Kind::kFolder && store_.Names(root_).empty());
+    return root == PageStore::Kind::kNothing ||
+           (root == PageStore::Kind::kFolder && store_.Names(root_).empty());
   };
   if (!setUp()) return;
-  store_.Lock(false);
+  TakeLock(whileLocked);
   const Held held(store_);
   // Another tab may have made it meanwhile.
   if (!setUp()) return;
@@ -101,10 +109,7 @@ void PageDrive::ReadFile(std::string_view name, const std::function<void(ByteSou
 void PageDrive::RewriteFile(std::string_view name, const RewriteContent& content,
                             const std::function<bool()>& whileLocked) {
   if (!PlainName(name)) throw PlatformError{kAccessError};
-  bool tryOnly = static_cast<bool>(whileLocked);
-  while (!store_.Lock(tryOnly)) {
-    if (!whileLocked()) tryOnly = false;
-  }
+  TakeLock(whileLocked);
   const Held held(store_);
   // The stored drive as it stands now, which another tab may have changed.
   NeedFolders(current_);

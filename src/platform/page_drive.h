@@ -47,7 +47,8 @@ class PageDrive : public DriveFiles {
   PageDrive(PageStore& store, std::string root, std::vector<std::string> start);
 
   // A drive whose folder is missing or empty is set up with the seed's file, in one step.
-  void CreateIfMissing(const DriveSeed& seed);
+  // `whileLocked` as RewriteFile has it, while another tab holds the lock.
+  void CreateIfMissing(const DriveSeed& seed, const std::function<bool()>& whileLocked = nullptr);
 
   void ChangeDirectory(std::string_view path) override;
   using DriveFiles::ReadFile;
@@ -60,6 +61,8 @@ class PageDrive : public DriveFiles {
   std::string PathOf(const std::vector<std::string>& folders) const;
   // Throws "Path not found" unless every one of `folders` is a folder.
   void NeedFolders(const std::vector<std::string>& folders);
+  // Takes the store's lock, only trying it while `whileLocked` (when given) asks for that.
+  void TakeLock(const std::function<bool()>& whileLocked);
 
   PageStore& store_;
   std::string root_;

@@ -202,6 +202,14 @@ std::optional<ScoreRows> ParseScoreFile(ByteSource& source) {
   return rows;
 }
 
+int ScoreFieldsFound(std::string_view bytes) {
+  ViewSource source(bytes);
+  FieldReader reader(source);
+  int found = 0;
+  while (found < 18 && reader.Next()) ++found;
+  return found;
+}
+
 std::string FormatScoreFile(const ScoreRows& rows) {
   std::string bytes;
   for (int row = 1; row <= 9; ++row) {

@@ -21,6 +21,8 @@ std::optional<ScoreRows> ParseScoreFile(std::string_view bytes);
 // bytes (a longer name is cut there; a count's numeral is never that long).
 std::optional<ScoreRows> ParseScoreFile(ByteSource& source);
 inline constexpr std::size_t kFieldLimit = 64 * 1024;
+// How many of the 18 fields of the nine records the same reader finds in the bytes (18 at most).
+int ScoreFieldsFound(std::string_view bytes);
 // Rows 1..9 as the file's bytes. Every table that ParseScoreFile gives, and every name the
 // name entry accepts, reads back unchanged.
 std::string FormatScoreFile(const ScoreRows& rows);

@@ -6,7 +6,11 @@ usage: browser_test.py SITE_DIR NATIVE_RAGYINTA
 The page's 1:1 canvas (ragy-screen) is compared pixel for pixel with the native snapshots:
 the instructions, the board with moves and switchings, F10 (the instructions again) and F12
 (the ended page); a whole game to the table with a Hungarian name, and the table after a
-reload; a score file loaded from disk in the next table, and a damaged one refused; failed
+reload; a score file loaded from disk in the next table, and a damaged one refused, saying why
+in plain words; a load over the player's own table asked first, and undone; a damaged stored
+table told at the start and set aside, a game then keeping its result, and the same for a
+stored record that holds no bytes (kept as it was, never removed); a pasted name of 255
+characters; failed
 saves told where the browser has no storage, and a change not stored over the table when the
 stored drive could not be read again; and the page started again offline. Played by
 clicks and taps: a board switched by presses on its lamps, F10 and F12 by presses on their
@@ -733,6 +737,244 @@ def load_files(site, profile):
         page.close()
 
 
+TABLE = '/store/drive/basic/ragy'
+READ_TABLE = "return Array.from(Module.ragyFiles.readFile('/store/drive/basic/ragy'))"
+
+
+def load_file(page, path, expect):
+    """Chooses `path` in the page's file field; waits until the notice says `expect`."""
+    upload = page.driver.find_element(By.ID, 'ragy-load-file')
+    page.driver.execute_script('arguments[0].hidden = false', upload)
+    page.driver.execute_script("document.getElementById('ragy-notice').textContent = ''")
+    upload.send_keys(path)
+    WebDriverWait(page.driver, 30).until(lambda d: expect in d.find_element(By.ID, 'ragy-notice').text)
+
+
+def notice_button(page, words):
+    """Presses the button of the notice whose words start with `words`."""
+    for button in page.driver.find_elements(By.CSS_SELECTOR, '#ragy-notice button'):
+        if button.text.startswith(words):
+            button.click()
+            return
+    raise RuntimeError('no button "%s" in the notice: %s' % (words, page.text('ragy-notice')))
+
+
+def refused_words(site, profile):
+    """A table file that the game cannot read is refused with why in plain words, in English and
+    Hungarian, beside the game's own error text."""
+    usual = Path(HERE, 'fixtures', 'old-disk.ragy').read_bytes()
+    rows = usual.split(b'\r\n')
+    cases = [('empty', b'', 'it is empty'), ('blank', b'\r\n \r\n', 'it is empty'),
+             ('three rows', b'\r\n'.join(rows[:3]) + b'\r\n', 'it holds only 3 of the 9 rows'),
+             ('cut short', b'\r\n'.join(rows[:4]) + b'\r\n"Kis Pal",', 'it is cut short in row 5 of 9'),
+             ('a picture', Path(HERE, '..', 'golden', 'expected', 'whole_game', 'table.png').read_bytes()[:4096],
+              'it is not a text file')]
+    work = tempfile.mkdtemp(prefix='ragy-web-refused-')
+    page = Page(site, profile)
+    try:
+        before = page.driver.execute_script(READ_TABLE)
+        for name, data, words in cases:
+            path = os.path.join(work, name.replace(' ', '-'))
+            Path(path).write_bytes(data)
+            load_file(page, path, 'refused')
+            text = page.text('ragy-notice')
+            check(words in text and 'Input past end of file' in text and
+                  page.driver.execute_script("return document.querySelector('#ragy-notice [lang=hu]') !== null"),
+                  'a table file refused (%s) says why: %s' % (name, text))
+        check(page.driver.execute_script(READ_TABLE) == before, 'the refused files leave the table as it was')
+    finally:
+        page.close()
+        shutil.rmtree(work)
+
+
+def load_asks(site, profile):
+    """Loading a table file over a table of the player's own asks first, and gives a way back:
+    the old table put back, or saved as a file."""
+    fixtures = os.path.join(HERE, 'fixtures')
+    own = Path(fixtures, 'old-disk.ragy').read_bytes()
+    work = tempfile.mkdtemp(prefix='ragy-web-asks-')
+    other = os.path.join(work, 'other.ragy')
+    Path(other).write_bytes(own.replace(b'"', b'', 2))  # the same table, its first name unquoted
+    page = Page(site, profile)
+    try:
+        # Over the first table nothing is asked: nothing of the player's is lost.
+        load_file(page, os.path.join(fixtures, 'old-disk.ragy'), 'is the table now')
+        load_file(page, other, 'in place of')
+        check(bytes(page.driver.execute_script(READ_TABLE)) == own, 'a load over a table of one\'s own asks first')
+        notice_button(page, 'Keep it')
+        check(bytes(page.driver.execute_script(READ_TABLE)) == own and page.text('ragy-notice') == '',
+              'kept, the table stays as it was')
+        load_file(page, other, 'in place of')
+        notice_button(page, 'Replace')
+        WebDriverWait(page.driver, 30).until(lambda d: 'is the table now' in d.find_element(By.ID, 'ragy-notice').text)
+        check(bytes(page.driver.execute_script(READ_TABLE)) == Path(other).read_bytes(), 'replaced, the file is the table')
+        downloads = tempfile.mkdtemp(prefix='ragy-web-old-')
+        try:
+            page.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
+            notice_button(page, 'Save the old table')
+            saved = os.path.join(downloads, 'ragy-old')
+            WebDriverWait(page.driver, 30).until(lambda d: os.path.isfile(saved) and os.path.getsize(saved) > 0)
+            check(Path(saved).read_bytes() == own, 'the table replaced can be saved as a file')
+        finally:
+            shutil.rmtree(downloads)
+        notice_button(page, 'Put the old table back')
+        WebDriverWait(page.driver, 30).until(lambda d: 'The old table is the table now' in
+                                             d.find_element(By.ID, 'ragy-notice').text)
+        check(bytes(page.driver.execute_script(READ_TABLE)) == own, 'and it can be put back')
+        page.open()
+        check(bytes(page.driver.execute_script(READ_TABLE)) == own, 'the table put back is stored')
+    finally:
+        page.close()
+        shutil.rmtree(work)
+
+
+def damaged_table(site, profile):
+    """A stored table that the game cannot read: the page says so at the start, naming it, and
+    sets it aside on request (kept beside it, its bytes as they were); the table starts again
+    from the first one, and the result of a game played then is kept."""
+    damaged = Path(HERE, 'fixtures', 'damaged.ragy').read_bytes()
+    lines = golden_lines('whole_game', 'name-entry') + ['type Kis Pál', 'key enter']
+    work = tempfile.mkdtemp(prefix='ragy-web-damaged-')
+    try:
+        Path(work, 'keys.script').write_text('\n'.join(lines + ['snapshot table']) + '\n', encoding='utf-8')
+        subprocess.run([NATIVE, '--headless', '--script', work + '/keys.script', '--drive', work + '/d', '--snapshots',
+                        work + '/shots'], capture_output=True, timeout=120)
+        table_picture = png_rgb(work + '/shots/table.png')
+        result = Path(work, 'd', 'basic', 'ragy').read_bytes()
+    finally:
+        shutil.rmtree(work)
+    page = Page(site, profile, midnight=True)
+    try:
+        first = bytes(page.driver.execute_script(READ_TABLE))
+        page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          Module.ragyChangeDrive(() => Module.ragyFiles.writeFile(arguments[0], new Uint8Array(arguments[1]))).then(done);""",
+                                         TABLE, list(damaged))
+        page.open()
+        text = page.text('ragy-notice')
+        check('cannot be read' in text and TABLE in text and 'Input past end of file' in text,
+              'a damaged stored table is told at the start, by its path: ' + text)
+        button = page.driver.find_element(By.ID, 'ragy-set-aside')
+        check(button.is_displayed(), 'and the page offers to set it aside')
+        button.click()
+        WebDriverWait(page.driver, 30).until(lambda d: 'is kept as' in d.find_element(By.ID, 'ragy-notice').text)
+        names = page.driver.execute_script("return Module.ragyFiles.names('/store/drive/basic')")
+        aside = [n for n in names if n.startswith('ragy.damaged-')]
+        check(len(aside) == 1 and bytes(page.driver.execute_script(
+            'return Array.from(Module.ragyFiles.readFile(arguments[0]))', '/store/drive/basic/' + aside[0])) == damaged,
+              'the damaged table is kept beside it, as it was: %r' % names)
+        check(bytes(page.driver.execute_script(READ_TABLE)) == first, 'the table starts again from the first one')
+        check(not button.is_displayed(), 'the offer is gone')
+        page.replay(lines)
+        page.same_as(table_picture, 'a game played then enters the table')
+        check(bytes(page.driver.execute_script(READ_TABLE)) == result, 'and its result is kept')
+        page.open()
+        check('cannot be read' not in page.text('ragy-notice') and bytes(page.driver.execute_script(
+            'return Array.from(Module.ragyFiles.readFile(arguments[0]))', '/store/drive/basic/' + aside[0])) == damaged,
+              'the next start: no warning, and the damaged table is still kept')
+    finally:
+        page.close()
+
+
+def pasted_name(site, profile):
+    """A name pasted into the name field whole keeps as many characters as typing would: the
+    name entry's 255."""
+    lines = golden_lines('whole_game', 'name-entry')
+    name = ('Kis Pál Nagy Éva ' * 20)[:300]
+    work = tempfile.mkdtemp(prefix='ragy-web-pasted-')
+    try:
+        Path(work, 'keys.script').write_text('\n'.join(lines + ['type ' + name, 'key enter']) + '\n', encoding='utf-8')
+        subprocess.run([NATIVE, '--headless', '--script', work + '/keys.script', '--drive', work + '/d'],
+                       capture_output=True, timeout=120)
+        typed = Path(work, 'd', 'basic', 'ragy').read_bytes()
+    finally:
+        shutil.rmtree(work)
+    page = Page(site, profile, midnight=True)
+    try:
+        page.replay(lines)
+        page.acted(lambda: page.driver.execute_cdp_cmd('Input.insertText', {'text': name}))
+        page.keys(Keys.ENTER)
+        got = bytes(page.driver.execute_script(READ_TABLE))
+        check(got == typed and len(got) > 255,
+              'a pasted name of %d characters enters the table as typed one would: %r, typed %r' % (len(name), got[:300], typed[:300]))
+    finally:
+        page.close()
+
+
+# A record of the stored drive as a broken store might leave it: a file's record whose contents
+# are no bytes.
+BREAK_RECORD = """
+const path = arguments[0], done = arguments[arguments.length - 1];
+Module.ragySaveNow().then(() => {
+  const request = indexedDB.open('/store');
+  request.onsuccess = () => {
+    const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+    transaction.objectStore('FILE_DATA').put({timestamp: new Date(Date.now()), mode: 0o100666,
+                                              contents: 'no bytes'}, path);
+    transaction.oncomplete = () => { request.result.close(); done(true); };
+  };
+});
+"""
+
+# The raw record of the stored drive at a path, its contents as stored (null when none is).
+RAW_RECORD = """
+const path = arguments[0], done = arguments[arguments.length - 1];
+Module.ragySaveNow().then(() => {
+  const request = indexedDB.open('/store');
+  request.onsuccess = () => {
+    const get = request.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(path);
+    get.onsuccess = () => {
+      request.result.close();
+      const contents = get.result ? get.result.contents : null;
+      done(contents instanceof Uint8Array ? Array.from(contents) : contents === undefined ? null : contents);
+    };
+  };
+});
+"""
+
+
+def damaged_record(site, profile):
+    """A stored table whose record holds no bytes: told at the start, set aside on request (the
+    record kept as it was under another name, never removed), and a game then keeps its result."""
+    lines = golden_lines('whole_game', 'name-entry') + ['type Kis Pál', 'key enter']
+    work = tempfile.mkdtemp(prefix='ragy-web-record-')
+    try:
+        Path(work, 'keys.script').write_text('\n'.join(lines) + '\n', encoding='utf-8')
+        subprocess.run([NATIVE, '--headless', '--script', work + '/keys.script', '--drive', work + '/d'],
+                       capture_output=True, timeout=120)
+        result = Path(work, 'd', 'basic', 'ragy').read_bytes()
+    finally:
+        shutil.rmtree(work)
+    page = Page(site, profile, midnight=True)
+    try:
+        first = bytes(page.driver.execute_script(READ_TABLE))
+        page.driver.execute_async_script(BREAK_RECORD, TABLE)
+        page.open()
+        text = page.text('ragy-notice')
+        check('cannot be read' in text and TABLE in text and 'no bytes' in text,
+              'a stored table\'s record without bytes is told at the start: ' + text)
+        # A save of the drive meanwhile leaves the damaged record where it is.
+        page.driver.execute_async_script('Module.ragyChangeDrive(() => {}).then(arguments[0])')
+        check(page.driver.execute_async_script(RAW_RECORD, TABLE) == 'no bytes',
+              'a save of the drive leaves the damaged record as it was')
+        page.driver.find_element(By.ID, 'ragy-set-aside').click()
+        WebDriverWait(page.driver, 30).until(lambda d: 'is kept as' in d.find_element(By.ID, 'ragy-notice').text)
+        aside = page.text('ragy-notice').split('is kept as ')[1].split(',')[0]
+        check(page.driver.execute_async_script(RAW_RECORD, aside) == 'no bytes',
+              'the damaged record is kept as it was, as %s' % aside)
+        check(bytes(page.driver.execute_script(READ_TABLE)) == first and
+              bytes(page.driver.execute_async_script(RAW_RECORD, TABLE)) == first,
+              'the table starts again from the first one, and is stored')
+        page.replay(lines)
+        check(bytes(page.driver.execute_async_script(RAW_RECORD, TABLE)) == result, 'a game played then keeps its result')
+        page.open()
+        check(page.driver.execute_async_script(RAW_RECORD, aside) == 'no bytes' and
+              'cannot be read' not in page.text('ragy-notice'),
+              'the next start: no warning, and the damaged record is still kept')
+    finally:
+        page.close()
+
+
 def no_storage(site, profile):
     """Without the browser's storage the game still plays, and every failed save is told."""
     native = native_snapshots(['snapshot instructions'])
@@ -961,7 +1203,9 @@ def main():
               (program_build, ('WebAssembly.validate = () => false;', FALLBACK_PROGRAM))]
     fallback = [(on_fallback(test), ()) for test in (first_picture, first_board, whole_game, load_files, offline)]
     return run_cases([(test, ()) for test in (first_picture, broken_page_script, first_board, whole_game, click_board, click_game_end, answer_no,
-                                              load_files, no_storage, late_storage, refused_saves, offline)] +
+                                              load_files, refused_words, load_asks, damaged_table, damaged_record, pasted_name,
+                                              no_storage,
+                                              late_storage, refused_saves, offline)] +
                          builds + fallback)
 
 

@@ -9,7 +9,9 @@ B, while a game begun in another tab under A goes on; once A's pages have closed
 kept. Every cache holds exactly its release's
 files, B's too though the browser's HTTP cache still holds A's; a first visit fetches the page
 once. Chromium finds the page installable; it describes itself, also to a browser without
-scripts; opened as a file it says that it must be served.
+scripts; opened as a file it says that it must be served. A program and a wasm of two builds
+say that the site is being updated; a cache emptied under its worker is filled again by the next
+visit online, and the one after it starts offline.
 """
 import functools
 import hashlib
@@ -259,8 +261,80 @@ def opened_as_file(site, profile):
         page.close()
 
 
+def mixed_release(site, profile):
+    """A server whose program's script and wasm are of two builds, as while a release is put up:
+    the page says the site is being updated, not that the browser cannot run the game."""
+    work = tempfile.mkdtemp(prefix='ragy-web-mixed-')
+    folder = os.path.join(work, 'site')
+    shutil.copytree(web.SITE, folder)
+    server = None
+    page = None
+    try:
+        for name in ('ragyinta', 'ragyinta-asyncify'):
+            os.rename(os.path.join(folder, name + '.wasm'), os.path.join(folder, name + '.other'))
+        os.rename(os.path.join(folder, 'ragyinta.other'), os.path.join(folder, 'ragyinta-asyncify.wasm'))
+        os.rename(os.path.join(folder, 'ragyinta-asyncify.other'), os.path.join(folder, 'ragyinta.wasm'))
+        server = Server(folder)
+        for how, script in (('JSPI', None), ('the fallback', web.NO_JSPI)):
+            page = web.Page(server, profile, started=False, script=script)
+            WebDriverWait(page.driver, 30).until(lambda d: d.find_element('id', 'ragy-notice').text != '')
+            told = page.text('ragy-notice')
+            check('being updated' in told and 'frissítés' in told and 'browser' not in told,
+                  'the program and a wasm of another build (%s): the page says the site is being updated: %s'
+                  % (how, told))
+            page.close()
+            page = None
+    finally:
+        if page:
+            page.close()
+        if server:
+            server.close()
+        shutil.rmtree(work)
+
+
+def refilled_cache(site, profile):
+    """The worker's cache emptied while the worker stays (the browser's storage cleared or
+    evicted): the next visit with the server there fills it again, and the one after that starts
+    without the server."""
+    work = tempfile.mkdtemp(prefix='ragy-web-refill-')
+    folder = os.path.join(work, 'site')
+    shutil.copytree(web.SITE, folder)
+    server = Server(folder)
+    page = None
+    try:
+        page = web.Page(server, profile)
+        page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          navigator.serviceWorker.ready.then(() => done(true));""")
+        page.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          caches.keys().then((names) => Promise.all(names.map((name) => caches.delete(name)))).then(() => done(true));""")
+        check(page.driver.execute_async_script(CACHES) == {}, 'the cache is emptied')
+        page.open()
+        release = digests(folder)
+        held = {}
+        for _ in range(100):
+            held = page.driver.execute_async_script(CACHES)
+            if len(held) == 1 and holds(list(held.values())[0], release):
+                break
+            time.sleep(0.2)
+        check(len(held) == 1 and holds(list(held.values())[0], release),
+              'the next visit online fills the cache again: %s' % {k: sorted(v) for k, v in held.items()})
+        server.close()
+        server = None
+        page.open()
+        check(page.driver.execute_script('return window.ragyFrames >= 1'), 'and the page then starts offline')
+    finally:
+        if page:
+            page.close()
+        if server:
+            server.close()
+        shutil.rmtree(work)
+
+
 def main():
-    return web.run_cases([(test, ()) for test in (updates, installable, opened_as_file)])
+    return web.run_cases([(test, ()) for test in (updates, installable, opened_as_file, mixed_release,
+                                                  refilled_cache)])
 
 
 if __name__ == '__main__':

@@ -50,6 +50,12 @@ void ragy_hide_notice(int number);
 void ragy_wait_for_press();
 // Sleeps until the stored files have arrived (at once when they are there).
 void ragy_wait_for_drive();
+// While the drive's lock is held elsewhere: shows `notice` (a line in English, then the same in
+// Hungarian) for as long as the wait lasts, when no other notice stands, with the page's Kilép
+// button, and sleeps until a press comes or `millis` have passed.
+void ragy_wait_outside(const char* notice, int millis);
+// The wait has ended: its notice and the button go, and `afterwards` (empty: nothing) stays shown.
+void ragy_end_wait_outside(const char* afterwards);
 // The drive's folder in the stored files, cut to `size` bytes with its terminating zero.
 void ragy_drive_root(char* to, int size);
 // The drive's lock across the page's tabs, taken on the stored drive read again: 0, or -1 when

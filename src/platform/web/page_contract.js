@@ -15,6 +15,10 @@
 //     ragyShownNotice() -> n                            the notice shown (0: none)
 //     ragyHideNotice(n)                                 take notice n away, if it is shown
 //     ragyWaitForPress(wake)                            call wake() once a press waits
+//     ragyWaitOutside(notice, millis, wake)             while the drive's lock is held elsewhere:
+//                                                       the notice and the Kilép button; wake() at
+//                                                       the next press or after millis
+//     ragyEndWaitOutside(afterwards)                    the wait is over; show afterwards ('': none)
 //     ragyProgramEnded(status)                          the program has ended
 //   a11y.js (site/, joined after page.js), the page's words for a screen reader; optional:
 //     ragyShowScreen(lines, graphics, board)            the screen's text, rows joined by '\n'
@@ -26,10 +30,15 @@
 //     ragyDriveTurn(tryOnly, wake), ragyEndDriveTurn()  the program's turn with the drive, under
 //                                                       its lock across the page's tabs
 //     ragyLockDrive, ragyChangeDrive, ragySaveNow       the page's own turns with the drive
+//     ragyDamagedRecord(path), ragySetAsideRecord(path, aside)
+//                                                       a stored record that is no folder or file;
+//                                                       stored under another name too
 //
 // What the program gives the page (EXPORTED_FUNCTIONS and EXPORTED_RUNTIME_METHODS in
 // CMakeLists.txt): _main; _ragy_check_table(bytes, size, error, errorSize) -> 1 or 0, whether
-// the game reads a score file; _ragy_table_path() -> the table's path in the stored files;
+// the game reads a score file (error: the game's text, then why in English and in Hungarian, one
+// a line); _ragy_table_path() -> the table's path in the stored files; _ragy_first_table(to,
+// size) -> the count of the first table's bytes, as many of them copied as fit;
 // _malloc, _free, HEAPU8, UTF8ToString for those calls. The page's files (page_files.js), whose
 // drive web_drive.js stores, are Module.ragyFiles: kind(path), exists(path), readFile(path),
 // writeFile(path, bytes), mkdirTree(path), for absolute paths, throwing an Error when a call
@@ -105,6 +114,12 @@ mergeInto(LibraryManager.library, {
     Asyncify.handleSleep(function(wake) { Module['ragyWhenDriveArrived'](wake); });
   },
 
+  ragy_wait_outside__deps: ['$Asyncify'],
+  ragy_wait_outside: function(notice, millis) {
+    const text = UTF8ToString(notice);
+    Asyncify.handleSleep(function(wake) { Module['ragyWaitOutside'](text, millis, wake); });
+  },
+
   ragy_drive_lock__deps: ['$Asyncify'],
   ragy_drive_lock: function(tryOnly) {
     return Asyncify.handleSleep(function(wake) { Module['ragyDriveTurn'](!!tryOnly, wake); });
@@ -120,6 +135,12 @@ mergeInto(LibraryManager.library, {
   },
   ragy_wait_for_drive__postset: '_ragy_wait_for_drive = new WebAssembly.Suspending(_ragy_wait_for_drive);',
 
+  ragy_wait_outside: function(notice, millis) {
+    const text = UTF8ToString(notice);
+    return new Promise(function(wake) { Module['ragyWaitOutside'](text, millis, wake); });
+  },
+  ragy_wait_outside__postset: '_ragy_wait_outside = new WebAssembly.Suspending(_ragy_wait_outside);',
+
   ragy_drive_lock: function(tryOnly) {
     return new Promise(function(wake) { Module['ragyDriveTurn'](!!tryOnly, wake); });
   },
@@ -129,6 +150,8 @@ mergeInto(LibraryManager.library, {
   ragy_drive_root: function(to, size) { stringToUTF8(Module['ragyDriveRoot'], to, size); },
 
   ragy_drive_unlock: function() { Module['ragyEndDriveTurn'](); },
+
+  ragy_end_wait_outside: function(afterwards) { Module['ragyEndWaitOutside'](UTF8ToString(afterwards)); },
 
   // The page's files, for the program's drive: a path is given as UTF-8.
   ragy_drive_kind: function(path) { return Module['ragyFiles'].kind(UTF8ToString(path)); },

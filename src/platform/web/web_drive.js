@@ -41,38 +41,50 @@ Module['preInit'].push(function() {
   // Only the drive is shared: nothing else below /store is read or stored.
   const shared = (path) => path === kDrive || path.startsWith(kDrive + '/');
   const isFolder = (mode) => (mode & 0o170000) === 0o040000;
-  // The stored records of the drive, by path, read in one transaction.
+  // The stored records of the drive, by path, read in one transaction: those that are a folder
+  // or a file with its bytes, and apart from them the damaged ones, by path too.
   const readStored = () => new Promise((resolve, reject) => {
     const transaction = database.transaction(kFiles, 'readonly');
     const records = new Map();
+    const broken = new Map();
     transaction.objectStore(kFiles).openCursor().onsuccess = (event) => {
       const cursor = event.target.result;
       if (!cursor) return;
       const record = cursor.value;
-      // A Date of this realm or another (instanceof would miss the one, and a page's own Date).
-      const dated = record && Object.prototype.toString.call(record.timestamp) === '[object Date]';
-      if (typeof cursor.key === 'string' && shared(cursor.key) && dated) {
-        records.set(cursor.key, record);
+      if (typeof cursor.key === 'string' && shared(cursor.key)) {
+        // A Date of this realm or another (instanceof would miss the one, and a page's own Date).
+        const dated = record && Object.prototype.toString.call(record.timestamp) === '[object Date]';
+        const whole = dated && (isFolder(record.mode) || ArrayBuffer.isView(record.contents));
+        (whole ? records : broken).set(cursor.key, record);
       }
       cursor.continue();
     };
-    transaction.oncomplete = () => resolve(records);
+    transaction.oncomplete = () => resolve({records, broken});
     transaction.onabort = () => reject(transaction.error);
   });
+  // The stored records that cannot be read as a folder or a file, as last read, by path. They
+  // are never in this tab's copy, and never removed from the store; set aside, one is stored
+  // under another name as it was.
+  let damaged = new Map();
+  let asides = [];  // [path, aside] of damaged records to store under another name
   // Reads the stored drive into this tab's copy: what is stored replaces what this tab has, and
   // what only this tab has stays.
   const populate = async () => {
-    const records = await readStored();
+    const {records, broken} = await readStored();
     // A folder before what it holds.
     for (const path of Array.from(records.keys()).sort()) {
       const record = records.get(path);
-      const folder = isFolder(record.mode);
-      if (!folder && !ArrayBuffer.isView(record.contents)) {
-        throw new Error('a stored file without its bytes: ' + path);
+      try {
+        files.place(path, record.mode, record.timestamp.getTime(), isFolder(record.mode) ? null : record.contents);
+      } catch (e) {  // in a folder that is not there, or not a folder
+        broken.set(path, record);
       }
-      files.place(path, record.mode, record.timestamp.getTime(), folder ? null : record.contents);
     }
+    damaged = broken;
   };
+  Module['ragyDamagedRecord'] = (path) => damaged.has(path);
+  // Within a change of the drive: the damaged record `path` is stored as `aside` too.
+  Module['ragySetAsideRecord'] = (path, aside) => asides.push([path, aside]);
   // Stores this tab's copy of the drive in one transaction: every folder and file of it, and
   // the removal of every stored one that it no longer has. Resolves once it is stored. A copy
   // without the drive's folder is never stored: that would remove the stored table.
@@ -81,10 +93,15 @@ Module['preInit'].push(function() {
     if (!local.has(kDrive)) throw new Error('this tab has no drive to store');
     const transaction = database.transaction(kFiles, 'readwrite');
     const records = transaction.objectStore(kFiles);
+    const aside = asides;
+    asides = [];
     records.getAllKeys().onsuccess = (event) => {
       for (const path of event.target.result) {
-        if (typeof path === 'string' && shared(path) && !local.has(path)) records.delete(path);
+        if (typeof path === 'string' && shared(path) && !local.has(path) && !damaged.has(path)) records.delete(path);
       }
+      aside.forEach(([path, to]) => {
+        if (damaged.has(path)) records.put(damaged.get(path), to);
+      });
       local.forEach((node, path) => {
         const record = {timestamp: new Date(node.mtime), mode: node.mode};
         if (!node.entries) record.contents = node.data.slice();
@@ -119,6 +136,7 @@ Module['preInit'].push(function() {
   // again; with `save`, stores the drive after it. Resolves whether the drive was saved. With
   // `busy`, the lock is only tried: held by another tab, busy() runs instead.
   const turn = (change, save, busy) => {
+    let stored = false;
     const next = queue.then(() => Module['ragyLockDrive'](async () => {
       // A copy that could not be read again is never stored: it could put an empty drive, or
       // one that another tab has changed since, over the stored table.
@@ -138,19 +156,26 @@ Module['preInit'].push(function() {
         try {
           if (!current) throw new Error('the stored drive was not read again before the change');
           await store();
-          if (channel) channel.postMessage('stored');
+          stored = true;
           lastSaved = true;
         } catch (err) {
           tell(kNotSaved, err);
         }
       }
       return lastSaved;
-    }, busy));
+    }, busy)).then((result) => {
+      // Told once the lock is let go, so that the other tabs' refreshes find it free.
+      if (stored && channel) channel.postMessage('stored');
+      return result;
+    });
     queue = next.catch(() => {});
     return next;
   };
-  const refresh = () => {
-    if (database) turn(() => {}, false);
+  // A refresh only tries the lock, so that no turn of this tab waits behind it: held by another
+  // tab, it is tried again a few times, a moment later each (at random, so that two tabs told at
+  // once do not meet again), and that tab tells when it has stored.
+  const refresh = (tries = 8) => {
+    if (database) turn(() => {}, false, () => tries > 1 && setTimeout(() => refresh(tries - 1), 200 + 400 * Math.random()));
   };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'visible') refresh();
@@ -158,7 +183,8 @@ Module['preInit'].push(function() {
 
   // The program's own turn, from its drive's lock (with `tryOnly`, only tried: wake(-1) when
   // another tab holds it) until it lets it go (ragyEndDriveTurn), when the drive is stored.
-  // `ragyProgramTurn` says how it stands: 'asked' for the lock, 'held', or null.
+  // `ragyProgramTurn` says how it stands: 'asked' for the lock, 'held', 'busy' (tried while
+  // another tab held it), or null.
   let endProgramTurn = null;
   Module['ragyProgramTurn'] = null;
   Module['ragyDriveTurn'] = function(tryOnly, wake) {
@@ -169,9 +195,18 @@ Module['preInit'].push(function() {
       endProgramTurn = end;
       wake(0);
     }), true, tryOnly ? () => {
-      Module['ragyProgramTurn'] = null;
+      Module['ragyProgramTurn'] = 'busy';
       wake(-1);
-    } : undefined);
+    } : undefined).catch((err) => {
+      // The lock itself failed (its storage broken, the browser refusing it): the program goes
+      // on with its own copy rather than wait for good, and the player learns that the table is
+      // not saved.
+      if (Module['ragyProgramTurn'] === 'held') return;
+      Module['ragyProgramTurn'] = null;
+      lastSaved = false;
+      tell(kNotSaved, err);
+      wake(0);
+    });
   };
   Module['ragyEndDriveTurn'] = function() {
     const end = endProgramTurn;
@@ -180,7 +215,25 @@ Module['preInit'].push(function() {
     if (end) end();
   };
   // The page's own changes of the drive (a table file loaded): resolves whether they were saved.
-  Module['ragyChangeDrive'] = (change) => turn(change, true);
+  // While another tab holds the lock the change is tried again and again, with the notice that
+  // the program shows when it waits, so that no turn of this tab ever waits for good behind it.
+  const kWaiting = ['Waiting for another game to finish writing the table of best results',
+                    'Várok, amíg egy másik játék befejezi az eredménytábla írását'];
+  const kBusy = {};
+  Module['ragyChangeDrive'] = async (change) => {
+    for (let told = false;; told = true) {
+      let saved;
+      try {
+        saved = await turn(change, true, () => kBusy);
+      } catch (err) {  // the lock itself failed: the change is not made
+        tell(kNotSaved, err);
+        return false;
+      }
+      if (saved !== kBusy) return saved;
+      if (!told) tell(kWaiting);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+  };
   // Resolves true once everything written so far is saved, false when the last save failed.
   Module['ragySaveNow'] = () => queue.then(() => lastSaved);
 
@@ -215,7 +268,7 @@ Module['preInit'].push(function() {
     database.onversionchange = () => database.close();
     if (typeof BroadcastChannel === 'function') {
       channel = new BroadcastChannel('ragyinta-drive');
-      channel.onmessage = refresh;
+      channel.onmessage = () => refresh();
     }
     populate().catch((err) => tell(kNotRead, err)).then(arrive);
   };

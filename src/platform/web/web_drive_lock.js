@@ -34,7 +34,10 @@ Module['ragyLockDrive'] = (function() {
     const leases = transaction.objectStore('lease');
     leases.get(kName).onsuccess = (event) => {
       const lease = event.target.result;
-      if (!lease || lease.owner === me || lease.until <= Date.now()) {
+      // A lease further ahead than a lease lasts was set by a clock that has since stepped back:
+      // it counts as lapsed, or a tab would wait for hours.
+      const left = lease ? lease.until - Date.now() : 0;
+      if (!lease || lease.owner === me || !(left > 0 && left <= kLease)) {
         if (until) {
           leases.put({owner: me, until}, kName);
         } else {

@@ -5,33 +5,49 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/control.h"
 #include "platform/headless/snapshot.h"
 #include "platform/keyboard.h"
+#include "platform/platform.h"
 #include "platform/screen_text.h"
 #include "platform/web/changed_area.h"
 #include "platform/web/page_contract.h"
 
 namespace ragy {
 
-void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
-  if (!shownAny_ || video.version != shownVersion_) {
-    // A key moves a cursor or switches a few lamps: the page paints again only the rectangle
-    // around what changed (all of the first picture, which the empty one before differs from).
-    // The graphics screen is compared where it stands; the text screen is drawn first.
-    PictureView now;
-    if (video.mode == Video::Mode::kGraphics) {
-      palette_ = GraphicsPalette(video.graphics);
-      now = {GraphicsScreen::kWidth, GraphicsScreen::kHeight, video.graphics.Pixels(), palette_};
-    } else {
-      DrawPicture(video, drawn_);
-      now = {drawn_.width, drawn_.height, drawn_.indices.data(), drawn_.palette};
-    }
-    const PictureArea area = Follow(shown_, now);
-    ragy_show_picture(shown_.indices.data(), shown_.width, shown_.height, shown_.palette.data(),
-                      static_cast<int>(shown_.palette.size()), area.x, area.y, area.width, area.height);
-    shownVersion_ = video.version;
-    shownAny_ = true;
+namespace {
+
+// How long the program sleeps between two tries of the drive's lock, at most: a press wakes it
+// sooner.
+constexpr int kWaitOutsideMs = 200;
+
+}  // namespace
+
+void WebFrontEnd::ShowPicture(const Video& video) {
+  if (shownAny_ && video.version == shownVersion_) return;
+  // A key moves a cursor or switches a few lamps: the page paints again only the rectangle
+  // around what changed (all of the first picture, which the empty one before differs from).
+  // The graphics screen is compared where it stands; the text screen is drawn first.
+  PictureView now;
+  if (video.mode == Video::Mode::kGraphics) {
+    palette_ = GraphicsPalette(video.graphics);
+    now = {GraphicsScreen::kWidth, GraphicsScreen::kHeight, video.graphics.Pixels(), palette_};
+  } else {
+    DrawPicture(video, drawn_);
+    now = {drawn_.width, drawn_.height, drawn_.indices.data(), drawn_.palette};
   }
+  const PictureArea area = Follow(shown_, now);
+  ragy_show_picture(shown_.indices.data(), shown_.width, shown_.height, shown_.palette.data(),
+                    static_cast<int>(shown_.palette.size()), area.x, area.y, area.width, area.height);
+  shownVersion_ = video.version;
+  shownAny_ = true;
+}
+
+void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+  keyboard_ = &keyboard;
+  video_ = &video;
+  EndWait("");
+  ShowPicture(video);
   // The words for a screen reader follow the picture, which is never late for them.
   ShowWords(status_);
   // With the picture shown, the drive is made while the player reads it.
@@ -44,8 +60,59 @@ void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
 void WebFrontEnd::PrepareDrive() {
   if (driveReady_) return;
   ragy_wait_for_drive();
-  makeDrive_();
+  // Before the first poll there is no keyboard to keep keys in: the set-up then simply waits.
+  std::function<bool()> whileLocked;
+  if (keyboard_ && video_) {
+    whileLocked = [this] {
+      settingUp_ = true;
+      const bool again = WaitOutside(*keyboard_, *video_, Platform::kWaitingNotice);
+      settingUp_ = false;
+      return again;
+    };
+  }
+  makeDrive_(whileLocked);
   driveReady_ = true;
+  EndWait("");
+}
+
+bool WebFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
+  if (!waitingOutside_) {
+    waitingOutside_ = true;
+    quitNotice_ = 0;
+  }
+  ShowPicture(video);
+  // A question no longer shown is not asked: F12 much later asks again.
+  if (quitNotice_ != 0 && ragy_shown_notice() != quitNotice_) quitNotice_ = 0;
+  ragy_wait_outside(notice.c_str(), kWaitOutsideMs);
+  TakeWhileWaiting(keyboard);
+  return true;
+}
+
+void WebFrontEnd::TakeWhileWaiting(Keyboard& keyboard) {
+  // The presses become keys by the game's rules (a Kilép box asks first, as ever), into a
+  // keyboard of the wait's own that watches F12; the other keys are the game's, for later.
+  FunctionKeyWatch watch;
+  bool quit = false;
+  watch.Register(WatchedKey::kF12, [&quit] { quit = true; });
+  watch.SetWatching(WatchedKey::kF12, true);
+  Keyboard taken(watch);
+  presses_.Take(page_, status_, taken);
+  watch.CheckPoint();
+  while (!taken.Empty()) keyboard.Type(taken.Take());
+  if (!quit) return;
+  // A set-up at the start has no result to lose.
+  if (settingUp_ || quitNotice_ != 0) {
+    EndWait(settingUp_ ? "" : kQuitBeforeWritten);
+    throw EndRequest{0};
+  }
+  quitNotice_ = page_.ShowNotice(kQuitWhileWaiting);
+}
+
+void WebFrontEnd::EndWait(const char* afterwards) {
+  if (!waitingOutside_) return;
+  waitingOutside_ = false;
+  quitNotice_ = 0;
+  ragy_end_wait_outside(afterwards);
 }
 
 std::optional<PagePress> WebFrontEnd::Page::Peek() {
@@ -112,8 +179,8 @@ void WebFrontEnd::ShowWords(const GameStatus& status) {
   if (!first && board == shownBoard_) return;
   shownBoard_ = board;
   const std::string lamps = board.substr(0, board.find(' '));
-  ragy_show_board(lamps.c_str(), status.cursorColumn, status.cursorRow, status.lit, status.target, status.board,
-                  status.moves, static_cast<int>(status.awaiting));
+  ragy_show_board(lamps.c_str(), status.cursorColumn, status.cursorRow, status.lit, status.target,
+                  status.board, status.moves, static_cast<int>(status.awaiting));
 }
 
 void WebFrontEnd::ShowStatus(const GameStatus& status) {

@@ -11,6 +11,7 @@
   const answers = document.getElementById('ragy-answers');
   const nameField = document.getElementById('ragy-name');
   const nameEntry = document.getElementById('ragy-name-entry');
+  const quitButton = document.getElementById('ragy-quit');
   const screenContext = screen.getContext('2d');
   const viewContext = view.getContext('2d');
 
@@ -22,6 +23,7 @@
   // {kind: 'pad', buttons, x, y, time}: the gamepads as they stand (see readPads).
   const presses = [];
   const kMostPresses = 64;    // typed ahead beyond this, presses are dropped
+  const kLongestName = 255;   // the name entry's longest line, which a paste may bring at once
   let wake = null;            // the sleeping program's wake-up, while it waits for a press
   let running = true;
 
@@ -37,6 +39,7 @@
   const kGameNoticeTime = 6000;
   let noticeNumber = 0;  // counts the notices shown
   let shownNotice = 0;   // the number of the notice shown, 0 while none is
+  let waitNotice = 0;    // the number of the waiting notice, while the drive's lock is awaited
   // `hungarian`, when given, follows the English text in the page's Hungarian. A notice of the
   // game's brings both in one text: a line in English, then the same in Hungarian.
   function showNotice(text, fromGame, hungarian) {
@@ -59,9 +62,9 @@
     return number;
   }
 
-  function press(what) {
+  function press(what, most = kMostPresses) {
     if (!running) return;
-    if (presses.length < kMostPresses) presses.push(what);
+    if (presses.length < most) presses.push(what);
     if (wake) {
       const wakeUp = wake;
       wake = null;
@@ -230,12 +233,29 @@
                         'sh scripts/web.sh serves it at http://127.0.0.1:8000/.', false,
                     'Ezt az oldalt webkiszolgálónak kell kiszolgálnia: fájlként megnyitva nem fut. Például az ' +
                         'sh scripts/web.sh a http://127.0.0.1:8000/ címen szolgálja ki.'];
+  const kUpdating = ['The site is being updated: its files are from two releases. Reload the page in a ' +
+                        'minute.', false,
+                     'A webhely frissítés alatt áll: a fájljai két kiadásból valók. Egy perc múlva töltsd ' +
+                        'újra az oldalt.'];
   window.Module = {
     onRuntimeInitialized: () => started(),
     instantiateWasm(imports, receive) {
-      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-          .catch((e) => (location.protocol === 'file:' ? showNotice(...kServeIt)
-                                                       : showNotice(`The game could not be started in this browser (${e}).`)));
+      let linked = false;
+      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+        linked = true;
+        receive(instance, module);
+      })).catch((e) => {
+        if (location.protocol === 'file:') {
+          showNotice(...kServeIt);
+        } else if (e instanceof WebAssembly.LinkError || linked) {
+          // The program's script and its wasm do not belong together (the wasm asks for other
+          // imports, or lacks the exports the script takes): the server has files of two
+          // releases, as while a new one is put up.
+          showNotice(...kUpdating);
+        } else {
+          showNotice(`The game could not be started in this browser (${e}).`);
+        }
+      });
       return {};
     },
     ragyShowPicture(indices, width, height, palette, area) {
@@ -278,6 +298,26 @@
         document.dispatchEvent(new Event('ragy-waiting'));
       }
     },
+    // While the drive's lock is held elsewhere: the notice stands for the whole wait (the game's
+    // own notices may come over it and go), and the Kilép button gives touch screens F12.
+    ragyWaitOutside(text, millis, wakeUp) {
+      if (!waitNotice || !shownNotice) waitNotice = showNotice(text, false);
+      quitButton.hidden = false;
+      const go = () => {
+        clearTimeout(timer);
+        if (wake === go) wake = null;
+        wakeUp();
+      };
+      const timer = setTimeout(go, millis);
+      wake = go;
+    },
+    ragyEndWaitOutside(afterwards) {
+      quitButton.hidden = true;
+      if (document.activeElement === quitButton) view.focus({preventScroll: true});
+      if (shownNotice === waitNotice) Module.ragyHideNotice(waitNotice);
+      waitNotice = 0;
+      if (afterwards) showNotice(afterwards, false);
+    },
     ragyNotice: showNotice,
     ragyShownNotice: () => shownNotice,
     ragyHideNotice(number) {
@@ -290,6 +330,7 @@
       // F12 may come at any question: nothing is asked any more.
       answers.hidden = true;
       nameEntry.hidden = true;
+      quitButton.hidden = true;
       Module.ragySaveNow().then(() => {
         ended.hidden = false;
         document.getElementById('ragy-restart').focus();
@@ -331,7 +372,8 @@
     const text = nameField.value.normalize('NFC');
     nameField.value = '';
     for (const ch of text) {
-      press(ch === ' ' ? {kind: 'key', code: 'Space', key: ' '} : {kind: 'key', code: '', key: ch});
+      press(ch === ' ' ? {kind: 'key', code: 'Space', key: ' '} : {kind: 'key', code: '', key: ch},
+            kMostPresses + kLongestName);
     }
   }
   nameField.addEventListener('input', (event) => {
@@ -389,6 +431,10 @@
     view.addEventListener(type, (event) => event.preventDefault(), {passive: false});
   }
   view.addEventListener('contextmenu', (event) => event.preventDefault());
+  quitButton.addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    press({kind: 'key', code: 'F12', key: 'F12'});
+  });
   for (const [id, kind] of [['ragy-yes', 'yes'], ['ragy-no', 'no']]) {
     document.getElementById(id).addEventListener('click', (event) => {
       // The button gives the focus back, so that Enter or Space later is not another press.
@@ -477,6 +523,73 @@
     Module._free(path);
     return {table, folder: table.slice(0, table.lastIndexOf('/'))};
   };
+  // null when the game reads `bytes` as its table, else [its error text, why, the same in Hungarian].
+  const tableFault = (bytes) => {
+    const data = Module._malloc(bytes.length + 1);
+    const error = Module._malloc(512);
+    Module.HEAPU8.set(bytes, data);
+    const ok = Module._ragy_check_table(data, bytes.length, error, 512);
+    const text = Module.UTF8ToString(error);
+    Module._free(data);
+    Module._free(error);
+    return ok ? null : text.split('\n');
+  };
+  const firstTable = () => {
+    const size = Module._ragy_first_table(0, 0) + 1;
+    const to = Module._malloc(size);
+    Module._ragy_first_table(to, size);
+    const bytes = Module.HEAPU8.slice(to, to + size - 1);
+    Module._free(to);
+    return bytes;
+  };
+  const storedTable = () => {
+    const {table} = tablePath();
+    return Module.ragyFiles.kind(table) === 1 ? Module.ragyFiles.readFile(table) : null;
+  };
+  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  const download = (bytes, name) => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  };
+  // Buttons after the words of notice `number`, while it is shown: [words, act] each.
+  const offer = (number, choices) => {
+    if (shownNotice !== number) return;
+    for (const [words, act] of choices) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = words;
+      button.addEventListener('click', act);
+      notice.append(' ', button);
+    }
+  };
+  // Puts `bytes` in place of the table in one step, under the drive's lock, so that no other
+  // tab's rewrite comes between; `still(current)`, given the table as it stands then, says
+  // whether to go on. Resolves a notice's words, or null when `still` said no.
+  const putTable = async (name, bytes, still) => {
+    let failed = null;
+    let stopped = false;
+    let ran = false;
+    const {table, folder} = tablePath();
+    const saved = await Module.ragyChangeDrive(() => {
+      ran = true;
+      try {
+        if (still && !still(storedTable())) {
+          stopped = true;
+          return;
+        }
+        Module.ragyFiles.mkdirTree(folder);
+        Module.ragyFiles.writeFile(table, bytes);
+      } catch (e) {
+        failed = e;
+      }
+    });
+    if (stopped) return null;
+    if (failed || !ran) return `${name} could not be put on the drive (${failed || 'its lock failed'}).`;
+    return saved ? `${name} is the table now.` : `${name} is the table now, but it could not be saved in this browser.`;
+  };
   const loadFile = document.getElementById('ragy-load-file');
   document.getElementById('ragy-load').addEventListener('click', (event) => {
     event.currentTarget.blur();
@@ -487,56 +600,105 @@
     loadFile.value = '';
     if (!file) return;
     if (file.size > kLargestTable) {
-      showNotice(`${file.name} was refused: it is too large for a table.`);
+      showNotice(`${file.name} was refused: it is too large for a table.`, false,
+                 `${file.name} nem került be: túl nagy egy táblához.`);
       return;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
     await driveArrived();
-    const data = Module._malloc(bytes.length + 1);
-    const error = Module._malloc(256);
-    Module.HEAPU8.set(bytes, data);
-    const ok = Module._ragy_check_table(data, bytes.length, error, 256);
-    const text = Module.UTF8ToString(error);
-    Module._free(data);
-    Module._free(error);
-    if (!ok) {
-      showNotice(`${file.name} was refused: ${text}`);
+    const fault = tableFault(bytes);
+    if (fault) {
+      showNotice(`${file.name} was refused: ${fault[1]} (${fault[0]}).`, false,
+                 `${file.name} nem került be: ${fault[2]} (${fault[0]}).`);
       return;
     }
-    // Put in place in one step, so the table is whole or untouched; under the drive's lock, so
-    // that no other tab's rewrite comes between.
-    let failed = null;
-    const {table, folder} = tablePath();
-    const saved = await Module.ragyChangeDrive(() => {
-      try {
-        Module.ragyFiles.mkdirTree(folder);
-        Module.ragyFiles.writeFile(table, bytes);
-      } catch (e) {
-        failed = e;
+    // A table of the player's own (not the first one) is asked about first, and can be had back.
+    const old = storedTable();
+    const replace = async () => {
+      const words = await putTable(file.name, bytes, (current) => !old || (current && same(current, old)));
+      if (!words) {
+        showNotice('The table changed meanwhile: the file was not loaded.', false,
+                   'A tábla közben megváltozott: a fájl nem került be.');
+        return;
       }
-    });
-    if (failed) {
-      showNotice(`${file.name} could not be put on the drive (${failed}).`);
+      const number = showNotice(words);
+      if (!old || same(old, firstTable())) return;
+      offer(number, [
+        ['Put the old table back (vissza)', async () => {
+          const back = await putTable('The old table', old, (current) => current && same(current, bytes));
+          showNotice(back || 'The table has changed since (a game ended): the old one was not put back.');
+        }],
+        ['Save the old table as a file', () => download(old, 'ragy-old')],
+      ]);
+    };
+    if (!old || same(old, firstTable()) || same(old, bytes)) {
+      await replace();
       return;
     }
-    showNotice(saved ? `${file.name} is the table now.`
-                     : `${file.name} is the table now, but it could not be saved in this browser.`);
+    const asked = showNotice(`Put ${file.name} in place of this browser's table of best results?`, false,
+                             `Kerüljön a(z) ${file.name} a böngésző eredménytáblájának helyére?`);
+    offer(asked, [['Replace the table (csere)', replace],
+                  ['Keep it (marad)', () => Module.ragyHideNotice(asked)]]);
   });
   document.getElementById('ragy-save').addEventListener('click', async (event) => {
     event.currentTarget.blur();
     await driveArrived();
-    let bytes;
-    try {
-      bytes = Module.ragyFiles.readFile(tablePath().table);
-    } catch (e) {
+    const bytes = storedTable();
+    if (!bytes) {
       showNotice('There is no table to save yet.');
       return;
     }
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-    link.download = 'ragy';
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    download(bytes, 'ragy');
+  });
+
+  // A stored table that the game cannot read would cost the next game's result: the player is
+  // told at the start, and may set it aside (kept beside it under another name) and start again
+  // from the first table.
+  const setAside = document.getElementById('ragy-set-aside');
+  // A record of the browser's storage that holds no file at all, as the game would find it.
+  const kNoBytes = ['File not found', 'its record in this browser\'s storage holds no bytes that can be read',
+                    'a böngésző tárhelyén lévő bejegyzése nem tartalmaz olvasható bájtokat'];
+  const damagedRecord = () => Module.ragyDamagedRecord(tablePath().table);
+  driveArrived().then(() => {
+    const bytes = storedTable();
+    const fault = bytes ? tableFault(bytes) : damagedRecord() && kNoBytes;
+    if (!fault) return;
+    const {table} = tablePath();
+    showNotice(`The table of best results stored in this browser (${table}) cannot be read: ${fault[1]} ` +
+                   `(${fault[0]}). A game's result cannot be kept in it until it is set aside.`,
+               false,
+               `A böngészőben tárolt eredménytábla (${table}) nem olvasható: ${fault[2]} (${fault[0]}). ` +
+                   'Amíg félre nem teszed, a játék eredménye nem kerülhet bele.');
+    setAside.hidden = false;
+  });
+  setAside.addEventListener('click', async () => {
+    setAside.hidden = true;
+    const {table} = tablePath();
+    let aside = null;
+    let damaged = null;
+    const saved = await Module.ragyChangeDrive(() => {
+      damaged = storedTable();
+      const record = !damaged && damagedRecord();
+      if (!record && (!damaged || !tableFault(damaged))) return;
+      const stamp = new Date(Date.now()).toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-');
+      const taken = (path) => Module.ragyFiles.exists(path) || Module.ragyDamagedRecord(path);
+      for (let n = 1; !aside || taken(aside); n++) aside = `${table}.damaged-${stamp}${n > 1 ? '-' + n : ''}`;
+      if (record) {
+        Module.ragySetAsideRecord(table, aside);
+      } else {
+        Module.ragyFiles.writeFile(aside, damaged);
+      }
+      Module.ragyFiles.writeFile(table, firstTable());
+    });
+    if (!aside) {
+      showNotice('The table can be read now: nothing was set aside.', false,
+                 'A tábla most már olvasható: semmi nem került félre.');
+      return;
+    }
+    const number = showNotice(`The damaged table is kept as ${aside}, and the table starts again from the first one` +
+                                  (saved ? '.' : ', but it could not be saved in this browser.'),
+                              false, `A sérült tábla megmaradt ${aside} néven, és a tábla újra az elsőtől indul.`);
+    if (damaged) offer(number, [['Save the damaged table as a file', () => download(damaged, 'ragy-damaged')]]);
   });
 
   // The service worker keeps the site for starts without the network. A new release that it has
