@@ -21,9 +21,10 @@ TEST(RememberedWindow, ReadsOnlyAWholeSetting) {
   const Case cases[] = {
       {"width 800\nheight 600\nfullscreen 0\n", RememberedWindow{800, 600, false}},
       {"# a comment\n\nfullscreen 1\nheight 720\nwidth 1280\n", RememberedWindow{1280, 720, true}},
-      {"width 800\nheight 600\nfullscreen 0\ncolour blue\n", RememberedWindow{800, 600, false}},  // a later key
+      {"width 800\nheight 600\nfullscreen 0\ncolour blue\n",
+       RememberedWindow{800, 600, false}},  // a later key
       {"width 32768\nheight 1\nfullscreen 0\n", RememberedWindow{32768, 1, false}},
-      {"width 800\nheight 600\nfullscreen 0", std::nullopt},  // cut short in its last line
+      {"width 800\nheight 600\nfullscreen 0", std::nullopt},        // cut short in its last line
       {"width 800\nheight 600\nfullscreen 0\ncolo", std::nullopt},  // cut short in a later key
       {"width 800\nheight 600\n", std::nullopt},
       {"width 800\nwidth 900\nheight 600\nfullscreen 0\n", std::nullopt},
@@ -37,7 +38,10 @@ TEST(RememberedWindow, ReadsOnlyAWholeSetting) {
       {"width\nheight 600\nfullscreen 0\n", std::nullopt},
       {"width  800\nheight 600\nfullscreen 0\n", std::nullopt},
       {"", std::nullopt},
-      {std::string("width 8\0" "00\nheight 600\nfullscreen 0\n", 30), std::nullopt},
+      {std::string("width 8\0"
+                   "00\nheight 600\nfullscreen 0\n",
+                   30),
+       std::nullopt},
       {"width 800\nheight 600\nfullscreen 0\n" + std::string(5000, '#') + "\n", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseRememberedWindow(c.text), c.window) << c.text;
@@ -111,6 +115,82 @@ TEST(RememberedWindow, OnlyASmallRegularFileIsRead) {
   const auto big = dir.Path() / "big";
   std::ofstream(big) << "width 800\nheight 600\nfullscreen 0\n" << std::string(1 << 20, '\n');
   EXPECT_EQ(ReadRememberedWindow(big), std::nullopt);
+}
+
+TEST(RememberedWindow, AOneOffWindowKeepsOnlyWhatThePlayerChanged) {
+  using W = RememberedWindow;
+  using Kept = std::optional<W>;
+  struct Case {
+    const char* what;
+    Kept before;
+    W opened, now;
+    bool oneOff;
+    Kept kept;
+  };
+  const Case cases[] = {
+      {"as the last window: kept as it is",
+       W{800, 650, false},
+       {800, 650, false},
+       {800, 650, false},
+       false,
+       W{800, 650, false}},
+      {"as the last window, resized",
+       W{800, 650, false},
+       {800, 650, false},
+       {900, 700, false},
+       false,
+       W{900, 700, false}},
+      {"--fullscreen, left alone",
+       W{800, 650, false},
+       {800, 650, true},
+       {800, 650, true},
+       true,
+       std::nullopt},
+      {"--fullscreen on a first start, left alone",
+       std::nullopt,
+       {960, 720, true},
+       {960, 720, true},
+       true,
+       std::nullopt},
+      {"--fullscreen, Alt+Enter back to the window",
+       W{800, 650, true},
+       {800, 650, true},
+       {800, 650, false},
+       true,
+       W{800, 650, false}},
+      {"--scale 3, left alone", W{800, 650, true}, {960, 720, false}, {960, 720, false}, true, std::nullopt},
+      {"--scale 3, resized",
+       W{800, 650, true},
+       {960, 720, false},
+       {1000, 740, false},
+       true,
+       W{1000, 740, true}},
+      {"--scale 3, Alt+Enter",
+       W{800, 650, false},
+       {960, 720, false},
+       {960, 720, true},
+       true,
+       W{800, 650, true}},
+      {"--scale 3 on a first start, Alt+Enter",
+       std::nullopt,
+       {960, 720, false},
+       {960, 720, true},
+       true,
+       W{960, 720, true}},
+      {"--scale 3, Alt+Enter twice",
+       W{800, 650, false},
+       {960, 720, false},
+       {960, 720, false},
+       true,
+       std::nullopt},
+      {"--fullscreen, out, resized and in again",
+       W{800, 650, true},
+       {800, 650, true},
+       {1000, 700, true},
+       true,
+       W{1000, 700, true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WindowToKeep(c.before, c.opened, c.now, c.oneOff), c.kept) << c.what;
 }
 
 }  // namespace

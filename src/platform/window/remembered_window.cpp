@@ -57,9 +57,8 @@ std::filesystem::path RememberedWindowFile(const char* (*environment)(const char
 }
 
 std::string RememberedWindowText(const RememberedWindow& window) {
-  return "# ragyinta: the window as it was last closed\nwidth " + std::to_string(window.width) +
-         "\nheight " + std::to_string(window.height) + "\nfullscreen " + (window.fullscreen ? "1" : "0") +
-         "\n";
+  return "# ragyinta: the window as it was last closed\nwidth " + std::to_string(window.width) + "\nheight " +
+         std::to_string(window.height) + "\nfullscreen " + (window.fullscreen ? "1" : "0") + "\n";
 }
 
 std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text) {
@@ -74,9 +73,10 @@ std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text) {
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos) return std::nullopt;
     const std::string_view key = line.substr(0, space), value = line.substr(space + 1);
-    std::optional<int>* slot = key == "width" ? &width : key == "height" ? &height
-                               : key == "fullscreen"                   ? &fullscreen
-                                                                       : nullptr;
+    std::optional<int>* slot = key == "width"        ? &width
+                               : key == "height"     ? &height
+                               : key == "fullscreen" ? &fullscreen
+                                                     : nullptr;
     if (!slot) continue;  // a later version's: the rest still holds
     if (slot->has_value()) return std::nullopt;
     *slot = Number(value, slot == &fullscreen ? 0 : 1, slot == &fullscreen ? 1 : kLargestSide);
@@ -84,6 +84,21 @@ std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text) {
   }
   if (!width || !height || !fullscreen) return std::nullopt;
   return RememberedWindow{*width, *height, *fullscreen == 1};
+}
+
+std::optional<RememberedWindow> WindowToKeep(const std::optional<RememberedWindow>& before,
+                                             const RememberedWindow& opened, const RememberedWindow& now,
+                                             bool oneOff) {
+  if (!oneOff) return now;
+  if (now == opened) return std::nullopt;
+  RememberedWindow kept = before.value_or(now);
+  if (now.fullscreen != opened.fullscreen) kept.fullscreen = now.fullscreen;
+  if (now.width != opened.width || now.height != opened.height) {
+    kept.width = now.width;
+    kept.height = now.height;
+  }
+  if (before && kept == *before) return std::nullopt;
+  return kept;
 }
 
 std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path& file) {

@@ -129,7 +129,9 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
   SDL_ShowWindow(window_);
   FitOnDesk(window_, settings, desk);
   // Fullscreen once shown, as Alt+Enter makes it, so that it works with or without a manager.
-  if (settings.fullscreen) ToggleFullscreen();
+  // A window that cannot be made so stays a window, and says why.
+  if (std::string error; settings.fullscreen && !ToggleFullscreen(error)) fullscreenRefused_ = error;
+  opened_ = Remembered();
 }
 
 ScreenWindow::~ScreenWindow() {
@@ -156,7 +158,10 @@ void ScreenWindow::KeepOnDesk() {
   SDL_GetWindowSize(window_, &w, &h);
   const bool fits = x - left >= desk_.x && y - top >= desk_.y && x + w + right <= desk_.x + desk_.w &&
                     y + h + bottom <= desk_.y + desk_.h;
-  if (!fits) FitOnDesk(window_, settings_, desk_);
+  if (!fits) {
+    FitOnDesk(window_, settings_, desk_);
+    opened_ = Remembered();
+  }
 }
 
 void ScreenWindow::SetTitle(const std::string& title) {
@@ -233,7 +238,7 @@ void ScreenWindow::Resized() {
   redraw_ = true;
 }
 
-void ScreenWindow::ToggleFullscreen() {
+bool ScreenWindow::ToggleFullscreen(std::string& error) {
   if (!HasWindowManager(window_)) {
     // Nothing would change on the screen: the window covers the display itself, and gives
     // back its place and size after.
@@ -241,21 +246,30 @@ void ScreenWindow::ToggleFullscreen() {
       SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
       SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     } else {
+      SDL_Rect display{0, 0, 0, 0};
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+        error = SDL_GetError();
+        return false;
+      }
       SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
       SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-      SDL_Rect display{0, 0, 0, 0};
-      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
       SDL_SetWindowPosition(window_, display.x, display.y);
       SDL_SetWindowSize(window_, display.w, display.h);
     }
     ownFullscreen_ = !ownFullscreen_;
     Resized();
-    return;
+    return true;
   }
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Rect before = windowed_;
   if (!full) SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    error = SDL_GetError();
+    windowed_ = before;
+    return false;
+  }
   Resized();
+  return true;
 }
 
 RememberedWindow ScreenWindow::Remembered() const {

@@ -26,7 +26,7 @@ struct WindowError : std::runtime_error {
 struct WindowSettings {
   bool squarePixels = false;
   bool fullscreen = false;
-  int scale = 0;  // the window is scale x 320x240 (320x200 with square pixels); 0: fit the desktop
+  int scale = 0;        // the window is scale x 320x240 (320x200 with square pixels); 0: fit the desktop
   IndexedPicture icon;  // set on the window when it has pixels
   // The windowed size it had when it was last closed, taken where `scale` is 0.
   std::optional<RememberedWindow> remembered;
@@ -46,10 +46,15 @@ class ScreenWindow {
   // The window's content was lost (exposed) or its size changed: draw it whole at the next Show.
   void Exposed() { redraw_ = true; }
   void Resized();
-  void ToggleFullscreen();
+  // Into fullscreen or out of it; false with `error` set when the window stays as it is.
+  bool ToggleFullscreen(std::string& error);
+  // Why a window asked for in fullscreen opened as a window, or "" when it did not.
+  const std::string& FullscreenRefused() const { return fullscreenRefused_; }
   // The window as it is now, to open the same way next time: while fullscreen, the size it
   // had before.
   RememberedWindow Remembered() const;
+  // The window as it was opened, before the player did anything to it.
+  const RememberedWindow& Opened() const { return opened_; }
   // Writes the picture as the window shows it and the screen's own picture beside it, as PNG
   // files in `dir`; gives their paths, or std::nullopt with `error` set when they cannot be
   // written.
@@ -104,7 +109,9 @@ class ScreenWindow {
   NoticeLines noticeLines_;
   bool ownFullscreen_ = false;  // covering the display by itself, with no window manager
   SDL_Rect windowed_{0, 0, 0, 0};
+  RememberedWindow opened_;
   std::string title_;
+  std::string fullscreenRefused_;
   bool redraw_ = true;
   std::uint64_t shownVersion_ = 0;
   PackedPicture shown_;

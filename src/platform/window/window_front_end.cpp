@@ -58,6 +58,13 @@ void OfferComposeCache() {
   if (!ec) setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 
+// A window that could not be made fullscreen, as asked by `by`, in English and Hungarian.
+std::string FullscreenNotice(const std::string& by, const std::string& error) {
+  return "No fullscreen (" + by + "): " + error + "; the game goes on in a window" +
+         "\nNincs teljes k\u00e9perny\u0151 (" + by + "): " + error +
+         "; a j\u00e1t\u00e9k ablakban folytat\u00f3dik";
+}
+
 // The pad's clock: its repeats are timed on the steady clock.
 GamepadKeys::Millis PadNow() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -317,7 +324,9 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       const SDL_Keysym& k = event.key.keysym;
       const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
       if (enter && (k.mod & KMOD_ALT)) {
-        if (!event.key.repeat) window_.ToggleFullscreen();
+        if (std::string error; !event.key.repeat && !window_.ToggleFullscreen(error)) {
+          ShowNotice(FullscreenNotice("Alt+Enter", error));
+        }
         break;
       }
       // Many desktops keep Print for themselves; F11 is the window's second screenshot key,
@@ -384,8 +393,10 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
   run->rememberedFile_ = RememberedWindowFile(
       [](const char* name) -> const char* { return std::getenv(name); }, &PasswordDatabaseHome);
   WindowSettings settings{options.squarePixels, options.fullscreen, options.scale, icon, std::nullopt};
-  if (options.scale == 0 && !run->rememberedFile_.empty()) {
-    settings.remembered = ReadRememberedWindow(run->rememberedFile_);
+  run->oneOff_ = options.scale != 0 || options.fullscreen;
+  if (!run->rememberedFile_.empty()) run->rememberedBefore_ = ReadRememberedWindow(run->rememberedFile_);
+  if (options.scale == 0) {
+    settings.remembered = run->rememberedBefore_;
     if (settings.remembered && settings.remembered->fullscreen) settings.fullscreen = true;
   }
   try {
@@ -398,6 +409,12 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     return nullptr;
   }
   run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay, run->recorder_.get());
+  if (const std::string& why = run->window_->FullscreenRefused(); !why.empty()) {
+    const std::string notice =
+        FullscreenNotice(options.fullscreen ? "--fullscreen" : "as the window was last closed", why);
+    std::cerr << "ragyinta: " << notice.substr(0, notice.find('\n')) << "\n";
+    run->frontEnd_->ShowNotice(notice);
+  }
   if (run->lost_) run->TellLost();
   return run;
 }
@@ -423,8 +440,9 @@ bool WindowRun::PutRecordingInPlace() {
 
 void WindowRun::RememberWindow() {
   if (!window_ || window_->Lost()) return;
+  const auto kept = WindowToKeep(rememberedBefore_, window_->Opened(), window_->Remembered(), oneOff_);
   std::string error;
-  if (!KeepRememberedWindow(rememberedFile_, window_->Remembered(), error)) {
+  if (kept && !KeepRememberedWindow(rememberedFile_, *kept, error)) {
     std::cerr << "ragyinta: the window's size and mode are not kept for the next start: " << error << "\n";
   }
 }

@@ -103,13 +103,16 @@ class WindowRun {
   void TellLost();
   // The recording, once its last line is written, in place of its name; false when it is lost.
   bool PutRecordingInPlace();
-  // Keeps the window's size and mode for the next start; a failure is told, the run unchanged.
+  // Keeps the window's size and mode for the next start, as far as the player changed them
+  // (WindowToKeep); a failure is told, the run unchanged.
   void RememberWindow();
 
   std::string recordPath_;
-  std::filesystem::path rememberedFile_;  // where the window's size and mode are kept
-  std::string lostReason_;                // why the recording is lost, where its file does not know
-  bool lost_ = false;                     // the loss is to be told, or was
+  std::filesystem::path rememberedFile_;              // where the window's size and mode are kept
+  std::optional<RememberedWindow> rememberedBefore_;  // as they were kept at start
+  bool oneOff_ = false;                               // opened by --scale or --fullscreen
+  std::string lostReason_;  // why the recording is lost, where its file does not know
+  bool lost_ = false;       // the loss is to be told, or was
   bool lostTold_ = false;
   bool finished_ = false;
 

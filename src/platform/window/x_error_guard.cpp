@@ -28,6 +28,11 @@ int OnXError(Display* display, XErrorEvent* error) {
     windowLost.store(true);
     return 0;
   }
+  // Another client's window may go at any moment, between the time its id is learnt and a
+  // request on it (a window manager killed leaves its id on the root window): the request
+  // fails, and the game goes on as if it had found nothing there.
+  if (error->resourceid != watched && (error->error_code == BadWindow || error->error_code == BadDrawable))
+    return 0;
   const XErrorHandler previous = previousHandler.load();
   return previous ? previous(display, error) : 0;
 }
