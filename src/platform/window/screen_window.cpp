@@ -1,5 +1,7 @@
 #include "platform/window/screen_window.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,8 @@ namespace ragy {
 namespace {
 
 SDL_Surface* Drawn(SDL_Surface* surface, SDL_Surface* staging) { return staging ? staging : surface; }
+
+void TerminateOnHangUp(int) { ::raise(SIGTERM); }
 
 // Room kept for a window manager's title bar and frame until their size is known, once the
 // window is shown.
@@ -110,6 +114,7 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
     throw WindowError("no display to show it on (only SDL's " + std::string(driver) +
                       " driver, which shows nothing)");
   }
+  HangUpAsTerminate();
   desk_ = UsableBounds();
   const SDL_Rect& desk = desk_;
   const SDL_Point size = StartSize(settings, desk, 0, kTitleBarGuess);
@@ -119,6 +124,7 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
                              desk.y + std::max(kTitleBarGuess, (desk.h - size.y) / 2), size.x, size.y, flags);
   if (!window_) {
     const WindowError error(SDL_GetError());
+    RestoreHangUp();
     SDL_Quit();
     throw error;
   }
@@ -142,8 +148,30 @@ ScreenWindow::~ScreenWindow() {
   // connection its wake-up messages to the window: they must come in while the guard still
   // drops them, up to the closing of both connections.
   if (guard_) guard_->Settle();
+  RestoreHangUp();
   SDL_Quit();
   guard_.reset();
+}
+
+void ScreenWindow::HangUpAsTerminate() {
+  // Closing the terminal that started the game asks it to end, as SIGTERM does: SDL's handler
+  // of SIGTERM turns it into a quit event. A SIGHUP that the caller ignores (nohup) stays so.
+  // SDL's handler hears only those two, so SIGHUP raises SIGTERM.
+  struct sigaction term {};
+  if (::sigaction(SIGTERM, nullptr, &term) != 0 || ::sigaction(SIGHUP, nullptr, &hangUp_) != 0) return;
+  if ((hangUp_.sa_flags & SA_SIGINFO) || hangUp_.sa_handler != SIG_DFL) return;
+  if ((term.sa_flags & SA_SIGINFO) || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
+  struct sigaction hangUp {};
+  hangUp.sa_handler = &TerminateOnHangUp;
+  sigemptyset(&hangUp.sa_mask);
+  hangUp.sa_flags = SA_RESTART;
+  hangUpSet_ = ::sigaction(SIGHUP, &hangUp, nullptr) == 0;
+}
+
+void ScreenWindow::RestoreHangUp() {
+  // SDL takes its handler of SIGTERM away at its end: SIGHUP goes back to what it was first.
+  if (hangUpSet_) ::sigaction(SIGHUP, &hangUp_, nullptr);
+  hangUpSet_ = false;
 }
 
 void ScreenWindow::KeepOnDesk() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -89,6 +90,9 @@ class ScreenWindow {
   // Once the window manager has told the size of its frame: the window is moved and made
   // smaller where, with the frame, it does not lie whole on the desktop.
   void KeepOnDesk();
+  // SIGHUP as SIGTERM, while SDL handles that one; and back.
+  void HangUpAsTerminate();
+  void RestoreHangUp();
   bool Target();
   void Draw(const Box& region);
   void DrawAnswers(SDL_Surface* target);
@@ -112,6 +116,8 @@ class ScreenWindow {
   RememberedWindow opened_;
   std::string title_;
   std::string fullscreenRefused_;
+  struct sigaction hangUp_ {};  // SIGHUP's action before
+  bool hangUpSet_ = false;
   bool redraw_ = true;
   std::uint64_t shownVersion_ = 0;
   PackedPicture shown_;

@@ -27,6 +27,11 @@ constexpr int kWaitMs = 100;
 // How long a notice stays.
 constexpr auto kNoticeTime = std::chrono::seconds(6);
 
+constexpr const char* kAbandonQuestion =
+    "Another game still holds the table. Close again, F12 or Esc to quit now: this result will not be kept.\n"
+    "Egy m\u00e1sik j\u00e1t\u00e9k m\u00e9g fogja a t\u00e1bl\u00e1t. \u00dajabb bez\u00e1r\u00e1s, F12 "
+    "vagy Esc: kil\u00e9p\u00e9s most, \u00e9s ez az eredm\u00e9ny elv\u00e9sz.";
+
 constexpr const char* kCloseQuestion =
     "Close the window again to quit without keeping this result; Enter keeps it.\n"
     "Z\u00e1rd be \u00fajra az ablakot a kil\u00e9p\u00e9shez, az eredm\u00e9ny n\u00e9lk\u00fcl; az Enter "
@@ -123,10 +128,26 @@ void WindowFrontEnd::UpdateTitle() {
   window_.ShowNotice(notice_);
 }
 
+void WindowFrontEnd::EndDuringWait(const char* how) {
+  // The first ends the run once the result is written. The lock may be held for good: the
+  // second says that ending now loses the result, and asks; the third, while that is shown,
+  // ends the run.
+  if (!closeHeld_) {
+    closeHeld_ = true;
+    return;
+  }
+  if (noticeAsks_ != Asks::kAbandon) {
+    Notify(kAbandonQuestion, Asks::kAbandon);
+    return;
+  }
+  if (recorder_) recorder_->Note(std::string(how) + " while the table was locked: the result is not kept");
+  throw EndRequest{0};
+}
+
 void WindowFrontEnd::Close() {
   // During a wait for the drive the result is being written: the close ends the run once it is.
   if (waiting_) {
-    closeHeld_ = true;
+    EndDuringWait("the window was closed");
     return;
   }
   // At the name entry the result is in hand and not yet written: a close there drops it, so the
@@ -146,9 +167,12 @@ void WindowFrontEnd::EndIfLost() {
 }
 
 bool WindowFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
-  if (!waited_ || notice_ != notice) ShowNotice(notice);
+  // The question of a second close stands for its time; then the wait's notice comes back.
+  if (noticeAsks_ != Asks::kAbandon) {
+    if (!waited_ || notice_ != notice) ShowNotice(notice);
+    noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
+  }
   waited_ = true;
-  noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
   window_.Show(video);
   // The window is answered as at a poll, except that a close (or a window destroyed from
   // outside) waits until the work waited for is done.
@@ -263,9 +287,9 @@ bool WindowFrontEnd::Press(Keyboard& keyboard) {
 
 bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
   switch (event.type) {
-    case SDL_QUIT:     // SIGINT or SIGTERM (the close button comes as the window's own event)
+    case SDL_QUIT:     // SIGINT, SIGTERM or SIGHUP (the close button comes as the window's own event)
       if (waiting_) {  // once the work waited for is done
-        closeHeld_ = true;
+        EndDuringWait("the run was ended by a signal");
         break;
       }
       if (recorder_) recorder_->Note("the window was closed");
@@ -333,6 +357,11 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       // and the game never hears it.
       if (k.scancode == SDL_SCANCODE_PRINTSCREEN || k.scancode == SDL_SCANCODE_F11) {
         if (!event.key.repeat) Screenshot(video);
+        break;
+      }
+      // While the result waits for the table, F12 and Esc end the run as the close button does.
+      if (waiting_ && (k.scancode == SDL_SCANCODE_F12 || k.scancode == SDL_SCANCODE_ESCAPE)) {
+        if (!event.key.repeat) EndDuringWait(k.scancode == SDL_SCANCODE_F12 ? "F12" : "Esc");
         break;
       }
       if (Replaying()) break;  // live keys wait until the replay is over

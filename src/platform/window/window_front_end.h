@@ -48,13 +48,16 @@ class WindowFrontEnd : public FrontEnd {
   // What a notice is: a question goes when it is no longer asked.
   enum class Asks {
     kNothing,
-    kPress,  // to confirm a press on Felad or Kilép (PointerKeys)
-    kClose,  // to confirm the close button at the name entry
+    kPress,    // to confirm a press on Felad or Kilép (PointerKeys)
+    kClose,    // to confirm the close button at the name entry
+    kAbandon,  // to confirm an end that drops the result while it waits for the table
   };
   // Shows `notice` for a while, under the picture and in the title.
   void Notify(const std::string& notice, Asks asks);
   // The close button: the end, as by F12, but at the name entry only once it is confirmed.
   void Close();
+  // A close, F12, Esc or signal (`how`) while the result waits for the table's lock.
+  void EndDuringWait(const char* how);
   // Title and notice as they stand now: a notice that has had its time goes.
   void UpdateTitle();
   // A window destroyed from outside ends the run as the close button does.
@@ -75,7 +78,7 @@ class WindowFrontEnd : public FrontEnd {
   std::optional<SDL_Point> down_;  // where the left button went down, until it is let go or swipes
   bool waiting_ = false;           // within WaitOutside
   bool waited_ = false;            // since the last poll: its notice goes at the next one
-  bool closeHeld_ = false;         // a close during a wait, done at the next poll
+  bool closeHeld_ = false;         // an end asked for during a wait, done at the next poll
 };
 
 // A run in a window, built from the command line: the recording of --record, the window, and
