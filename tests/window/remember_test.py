@@ -89,6 +89,13 @@ def main():
             check(wait_until(lambda: display.size(window) == (820, 660)), f"and opens so: {display.size(window)}")
             close(game, window, "as left")
 
+            # What a run killed while it kept the window left goes at the next start.
+            leftover = setting.parent / ".window.tmp-k1LLed"
+            leftover.write_text("width 1")
+            game, window = start()
+            check(wait_until(lambda: not leftover.exists(), 10), "a killed run's leftover is cleared at start")
+            close(game, window, "leftover")
+
             for damaged in ["width 800\nheight 6", "width 99999999\nheight 600\nfullscreen 0\n", "\0" * 64]:
                 setting.write_text(damaged)
                 game, window = start()

@@ -1,12 +1,16 @@
 // The window's size and mode, kept from one run to the next.
 #include "platform/window/remembered_window.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <map>
+#include <set>
+#include <string>
 
 #include "support/scripted.h"
 
@@ -191,6 +195,31 @@ TEST(RememberedWindow, AOneOffWindowKeepsOnlyWhatThePlayerChanged) {
        W{1000, 700, true}},
   };
   for (const Case& c : cases) EXPECT_EQ(WindowToKeep(c.before, c.opened, c.now, c.oneOff), c.kept) << c.what;
+}
+
+TEST(RememberedWindow, LeftoversOfKilledRunsGoThoseOfLiveRunsStay) {
+  test::TempDir dir;
+  const auto folder = dir.Path() / "ragyinta";
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "window";
+  for (const char* name : {"window", ".window.tmp-dead01", ".window.tmp-live01", ".window.tmp-",
+                           ".other.tmp-x1", "window.tmp-abcdef"}) {
+    std::ofstream(folder / name) << "x";
+  }
+  std::filesystem::create_directory(folder / ".window.tmp-folder");
+  const int live = ::open((folder / ".window.tmp-live01").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  RemoveRememberedLeftovers(file);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"window", ".window.tmp-live01", ".window.tmp-", ".other.tmp-x1",
+                                         "window.tmp-abcdef", ".window.tmp-folder"}));
+  ::close(live);
+  RemoveRememberedLeftovers(file);
+  EXPECT_FALSE(std::filesystem::exists(folder / ".window.tmp-live01"));
+  RemoveRememberedLeftovers("");  // no home folder: nothing to do
+  RemoveRememberedLeftovers(dir.Path() / "missing" / "window");
 }
 
 }  // namespace

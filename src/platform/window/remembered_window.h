@@ -39,6 +39,9 @@ std::optional<RememberedWindow> WindowToKeep(const std::optional<RememberedWindo
 // The setting in `file`; std::nullopt when there is none or it cannot be read whole (anything
 // but a small regular file).
 std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path& file);
+// Removes the temporary files beside `file` that runs killed while they kept the window left
+// (".window.tmp-..."), those that no live run holds.
+void RemoveRememberedLeftovers(const std::filesystem::path& file);
 // Writes it in one rename, so that a crash leaves the old setting or the new one; false with
 // `error` set when it cannot be kept.
 bool KeepRememberedWindow(const std::filesystem::path& file, const RememberedWindow& window,

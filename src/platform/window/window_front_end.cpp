@@ -423,6 +423,7 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
       [](const char* name) -> const char* { return std::getenv(name); }, &PasswordDatabaseHome);
   WindowSettings settings{options.squarePixels, options.fullscreen, options.scale, icon, std::nullopt};
   run->oneOff_ = options.scale != 0 || options.fullscreen;
+  RemoveRememberedLeftovers(run->rememberedFile_);
   if (!run->rememberedFile_.empty()) run->rememberedBefore_ = ReadRememberedWindow(run->rememberedFile_);
   if (options.scale == 0) {
     settings.remembered = run->rememberedBefore_;
