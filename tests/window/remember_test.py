@@ -45,7 +45,8 @@ def main():
         try:
             game, window = start()
             first = display.size(window)
-            check(first == (960, 720), f"a first start fits the desktop at a whole scale: {first}")
+            check(first == (960, xharness.whole_scale_height(720)),
+                  f"a first start fits the desktop at a whole scale, with the notice's room: {first}")
             subprocess.run(["xdotool", "windowsize", str(window.id), "800", "650"], env=display.env, check=True)
             check(wait_until(lambda: display.size(window) == (800, 650)), f"resized: {display.size(window)}")
             close(game, window, "resized")
@@ -68,7 +69,7 @@ def main():
             # An option is for its run only: the next start opens as the player left the window.
             left = kept()
             game, window = start("--scale", "2")
-            check(wait_until(lambda: display.size(window) == (640, 480)), f"--scale 2 wins: {display.size(window)}")
+            check(wait_until(lambda: display.size(window) == (640, xharness.whole_scale_height(480))), f"--scale 2 wins: {display.size(window)}")
             close(game, window, "--scale")
             check(kept() == left, f"--scale 2 is not remembered: {kept()!r}")
             game, window = start("--fullscreen")

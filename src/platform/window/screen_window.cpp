@@ -30,7 +30,8 @@ constexpr int kTitleBarGuess = 48;
 // than 640 pixels across: the 80-column text screen needs one screen pixel per font pixel.
 SDL_Point StartSize(const WindowSettings& s, const SDL_Rect& desk, int frameW, int frameH) {
   const int unitH = s.squarePixels ? 200 : 240;
-  const int fitting = std::min((desk.w - frameW) / 320, (desk.h - frameH) / unitH);
+  int fitting = std::min((desk.w - frameW) / 320, (desk.h - frameH) / unitH);
+  while (fitting > 2 && HeightWithNoticeRoom(unitH * fitting) > desk.h - frameH) --fitting;
   if (s.scale == 0 && s.remembered) {
     // As it was left, as far as it fits now, and never below the window's least size.
     const int minH = s.squarePixels ? 400 : 480;
@@ -40,7 +41,8 @@ SDL_Point StartSize(const WindowSettings& s, const SDL_Rect& desk, int frameW, i
   int scale = s.scale;
   if (scale == 0) scale = std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / unitH);
   scale = std::max(2, std::min(scale, fitting));
-  return {320 * scale, unitH * scale};
+  // The picture at its whole scale, with the notice's room under it.
+  return {320 * scale, HeightWithNoticeRoom(unitH * scale)};
 }
 
 SDL_Rect UsableBounds() {
@@ -251,7 +253,9 @@ void ScreenWindow::DrawAnswers(SDL_Surface* target) {
 void ScreenWindow::DrawNotice(SDL_Surface* target) {
   // The light red of the page's notices, from the game's palette.
   const Uint32 ink = SDL_MapRGB(target->format, 0xFF, 0x55, 0x55);
-  const Box& box = layout_.notice;
+  const Box box = NoticeBox();
+  const SDL_Rect back{box.x, box.y, box.w, box.h};
+  SDL_FillRect(target, &back, SDL_MapRGB(target->format, 0, 0, 0));
   const int scale = noticeLines_.scale;
   for (std::size_t i = 0; i < noticeLines_.lines.size(); ++i) {
     const std::string& line = noticeLines_.lines[i];
@@ -259,6 +263,17 @@ void ScreenWindow::DrawNotice(SDL_Surface* target) {
     DrawText(target, line, box.x + std::max(0, (box.w - width) / 2),
              box.y + noticeLines_.LineTop(static_cast<int>(i)), scale, ink);
   }
+}
+
+Box ScreenWindow::NoticeBox() const {
+  // A notice too long for its room, even at the smallest glyphs, reaches up over the picture.
+  Box box = layout_.notice;
+  const int height = noticeLines_.Height();
+  if (height > box.h) {
+    box.y = std::max(0, box.y + box.h - height);
+    box.h = height;
+  }
+  return box;
 }
 
 void ScreenWindow::Resized() {
@@ -322,8 +337,8 @@ bool ScreenWindow::Target() {
     surface_ = nullptr;
     return false;
   }
-  noticeLines_ = FitNotice(notice_, surface_->w, surface_->h);
-  layout_ = LayOut(surface_->w, surface_->h, squarePixels_, answers_, noticeLines_.Height());
+  layout_ = LayOut(surface_->w, surface_->h, squarePixels_, answers_, NoticeRoom(surface_->h));
+  noticeLines_ = FitNotice(notice_, surface_->w, surface_->h, layout_.notice.h);
   xs_.clear();
   redraw_ = true;
   return true;
@@ -384,7 +399,7 @@ void ScreenWindow::Show(const Video& video) {
                                 {box_.x + box_.w, box_.y, target->w - box_.x - box_.w, box_.h}};
     SDL_FillRects(target, borders, 4, black);
     if (answers_) DrawAnswers(target);
-    if (layout_.notice.h > 0) DrawNotice(target);
+    if (!noticeLines_.lines.empty()) DrawNotice(target);
     Draw({0, 0, box_.w, box_.h});
     if (staging_) SDL_BlitSurface(staging_, nullptr, surface_, nullptr);
   }
@@ -396,6 +411,15 @@ void ScreenWindow::Show(const Video& video) {
     if (region.w <= 0 || region.h <= 0) continue;
     Draw(region);
     rects.push_back({box_.x + region.x, box_.y + region.y, region.w, region.h});
+  }
+  if (const Box notice = NoticeBox();
+      !rects.empty() && notice.y < box_.y + box_.h && !noticeLines_.lines.empty()) {
+    DrawNotice(target);
+    if (staging_) {
+      SDL_Rect r{notice.x, notice.y, notice.w, notice.h};
+      SDL_BlitSurface(staging_, &r, surface_, &r);
+    }
+    rects.push_back({notice.x, notice.y, notice.w, notice.h});
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   if (whole) {

@@ -97,6 +97,8 @@ class ScreenWindow {
   void Draw(const Box& region);
   void DrawAnswers(SDL_Surface* target);
   void DrawNotice(SDL_Surface* target);
+  // Where the notice's lines are drawn: its room under the picture, or more when they need it.
+  Box NoticeBox() const;
 
   bool squarePixels_;
   WindowSettings settings_;

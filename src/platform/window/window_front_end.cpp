@@ -8,6 +8,7 @@
 
 #include "platform/control.h"
 #include "platform/home_folder.h"
+#include "platform/keyboard.h"
 #include "platform/local_clock.h"
 #include "platform/platform.h"
 #include "platform/window/key_translation.h"
@@ -258,6 +259,7 @@ void WindowFrontEnd::PadKeys(Keyboard& keyboard) {
 bool WindowFrontEnd::Press(Keyboard& keyboard) {
   const ScreenWindow::Hit hit = window_.HitAt(down_->x, down_->y);
   down_.reset();
+  const bool asked = pointer_.Asking() || pad_.Asking();
   PointerKeys::Result result;
   switch (hit.on) {
     case ScreenWindow::Hit::On::kPicture:
@@ -276,6 +278,11 @@ bool WindowFrontEnd::Press(Keyboard& keyboard) {
   }
   // A click takes back a question of the pad's, as another press of the pad does.
   pad_.ForgetQuestion();
+  // The click that takes a question back does only that: it was aimed while the question was
+  // shown, and switches no lamp. The second press on Felad or Kilép is the one that types.
+  const bool confirms =
+      result.keys.size() == 1 && (result.keys[0] == keys::kF10 || result.keys[0] == keys::kF12);
+  if (asked && !result.question && !confirms) result.keys.clear();
   if (result.question) {
     Notify(result.question, Asks::kPress);
   } else {
