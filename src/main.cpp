@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/command_line.h"
 #include "platform/control.h"
@@ -55,6 +58,46 @@ int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed, bool defaultDr
   }
   return 0;
 }
+
+#ifdef RAGY_HAVE_WINDOW
+// What is wrong with the content of the seed's file, when it is there and cannot be read as
+// it stands; std::nullopt when it can, or when what stands in the way is not its content.
+std::optional<std::string> UnreadableTable(const ragy::Drive& drive, const ragy::DriveSeed& seed) {
+  if (!seed.readable) return std::nullopt;
+  ragy::Drive table(drive.RootPath(), {seed.folder});
+  std::optional<std::string> why;
+  try {
+    table.ReadFile(seed.file, [&](ragy::ByteSource& file) { why = seed.readable(file); });
+  } catch (const ragy::PlatformError&) {
+    return std::nullopt;
+  }
+  return why;
+}
+
+// Stands in for the drive's own setting aside of its table until that is here: renames the
+// file to a free name beside it and lays down the seed's file.
+bool SetAsideStandIn(const ragy::Drive& drive, const ragy::DriveSeed& seed, std::filesystem::path& aside,
+                     std::string& error) {
+  const auto table = drive.RootPath() / seed.folder / seed.file;
+  if (!UnreadableTable(drive, seed)) return error = "it can be read now", false;
+  for (int n = 1; n < 1000; ++n) {
+    aside = table;
+    aside += ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    if (std::filesystem::exists(aside, ec) || ec) continue;
+    std::filesystem::rename(table, aside, ec);
+    if (ec) return error = ec.message(), false;
+    ragy::Drive folder(drive.RootPath(), {seed.folder});
+    try {
+      folder.ReplaceFile(seed.file, seed.bytes);
+    } catch (const ragy::PlatformError& e) {
+      return error = e.text, false;
+    }
+    return true;
+  }
+  return error = "no free name beside it", false;
+}
+#endif
 
 // The program on a front end that was built for this run; the exit status.
 int RunOn(ragy::FrontEnd& frontEnd, ragy::Drive& drive) {
@@ -110,14 +153,33 @@ int Run(int argc, char** argv, bool stdoutClosed) {
 #ifdef RAGY_HAVE_WINDOW
   // A player in a window is told at once when the game's result will have nowhere to go; the
   // game itself still reports it, as always, when it gets there.
+  // A table that cannot be read is named by its path on this system, with a way out.
   std::string problem;
   const bool kept = drive.ResultCanBeKept(seed, problem);
-  if (!kept) std::cerr << "ragyinta: " << ragy::ResultNotice(problem) << "\n";
+  std::optional<ragy::TableOffer> offer;
+  if (!kept) {
+    if (const auto why = UnreadableTable(drive, seed)) {
+      std::error_code ec;
+      const auto table = drive.RootPath() / seed.folder / seed.file;
+      const auto absolute = std::filesystem::absolute(table, ec);
+      offer = ragy::TableOffer{ec ? table : absolute, *why,
+                               [&drive, &seed](std::filesystem::path& aside, std::string& error) {
+                                 return SetAsideStandIn(drive, seed, aside, error);
+                               }};
+      std::cerr << "ragyinta: " << offer->ErrorLine() << "\n";
+    } else {
+      std::cerr << "ragyinta: " << ragy::ResultNotice(problem) << "\n";
+    }
+  }
   int status = 0;
   const auto window =
       ragy::WindowRun::Open(*options, options->script ? &script : nullptr, ragy::LampIcon(64), status);
   if (!window) return status;
-  if (!kept) window->frontEnd().ShowNotice(ragy::ResultNoticeInBoth(problem));
+  if (offer) {
+    window->frontEnd().Offer(std::move(*offer));
+  } else if (!kept) {
+    window->frontEnd().ShowNotice(ragy::ResultNoticeInBoth(problem));
+  }
   return window->Finish(RunOn(window->frontEnd(), drive));
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";

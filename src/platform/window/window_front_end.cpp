@@ -111,8 +111,33 @@ void WindowFrontEnd::Notify(const std::string& notice, Asks asks) {
   }
   notice_ = notice;
   noticeAsks_ = asks;
-  noticeEnds_ = Clock::now() + kNoticeTime;
+  noticeEnds_ = asks == Asks::kOffer ? Clock::time_point::max() : Clock::now() + kNoticeTime;
   UpdateTitle();
+}
+
+void WindowFrontEnd::Offer(TableOffer offer) {
+  offer_ = std::move(offer);
+  Notify(offer_->Notice(), Asks::kOffer);
+}
+
+void WindowFrontEnd::AnswerOffer() {
+  if (noticeAsks_ != Asks::kSetAside) {
+    Notify(offer_->Question(), Asks::kSetAside);
+    return;
+  }
+  std::filesystem::path aside;
+  std::string error;
+  const bool done = offer_->setAside(aside, error);
+  offer_.reset();
+  const std::string said =
+      done ? "the damaged table was set aside as " + aside.string() : "the table was not set aside: " + error;
+  std::cerr << "ragyinta: " << said << "\n";
+  if (recorder_) recorder_->Note(said);
+  Notify(done ? TableOffer::Done(aside) : TableOffer::Failed(error), Asks::kNothing);
+}
+
+void WindowFrontEnd::KeepOffer() {
+  if (noticeAsks_ == Asks::kSetAside) Notify(offer_->Notice(), Asks::kOffer);
 }
 
 void WindowFrontEnd::UpdateTitle() {
@@ -124,6 +149,12 @@ void WindowFrontEnd::UpdateTitle() {
     // A question no longer shown is not asked: a press on Kilép much later asks again.
     pointer_.ForgetQuestion();
     pad_.ForgetQuestion();
+    // The offer of a damaged table stands until it is taken: its notice comes back.
+    if (offer_) {
+      notice_ = offer_->Notice();
+      noticeAsks_ = Asks::kOffer;
+      noticeEnds_ = Clock::time_point::max();
+    }
   }
   window_.SetTitle(WindowTitle(status_, notice_));
   window_.ShowNotice(notice_);
@@ -260,6 +291,7 @@ bool WindowFrontEnd::Press(Keyboard& keyboard) {
   const ScreenWindow::Hit hit = window_.HitAt(down_->x, down_->y);
   down_.reset();
   const bool asked = pointer_.Asking() || pad_.Asking();
+  if (offer_) KeepOffer();
   PointerKeys::Result result;
   switch (hit.on) {
     case ScreenWindow::Hit::On::kPicture:
@@ -371,6 +403,13 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
         if (!event.key.repeat) EndDuringWait(k.scancode == SDL_SCANCODE_F12 ? "F12" : "Esc");
         break;
       }
+      // The offer of a damaged table is answered by the window, never by the game; not while
+      // a result waits for the table, which the answer would change under it.
+      if (offer_ && !waiting_ && k.scancode == SDL_SCANCODE_F9) {
+        if (!event.key.repeat) AnswerOffer();
+        break;
+      }
+      if (offer_ && KeyOfScancode(k.scancode, k.mod)) KeepOffer();
       if (Replaying()) break;  // live keys wait until the replay is over
       if (const auto key = KeyOfScancode(k.scancode, k.mod)) Give(keyboard, *key);
       break;

@@ -16,6 +16,7 @@
 #include "platform/window/recording_file.h"
 #include "platform/window/replay.h"
 #include "platform/window/screen_window.h"
+#include "platform/window/table_offer.h"
 
 namespace ragy {
 
@@ -31,6 +32,8 @@ class WindowFrontEnd : public FrontEnd {
   void ShowStatus(const GameStatus& status) override;
   void ShowNotice(const std::string& notice) override;
   bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
+  // Offers to set aside a table that cannot be read; its notice stands until F9 is answered.
+  void Offer(TableOffer offer);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -48,14 +51,20 @@ class WindowFrontEnd : public FrontEnd {
   // What a notice is: a question goes when it is no longer asked.
   enum class Asks {
     kNothing,
-    kPress,    // to confirm a press on Felad or Kilép (PointerKeys)
-    kClose,    // to confirm the close button at the name entry
-    kAbandon,  // to confirm an end that drops the result while it waits for the table
+    kPress,     // to confirm a press on Felad or Kilép (PointerKeys)
+    kClose,     // to confirm the close button at the name entry
+    kAbandon,   // to confirm an end that drops the result while it waits for the table
+    kOffer,     // the offer of a damaged table, which stands until it is taken
+    kSetAside,  // to confirm that the damaged table is set aside
   };
   // Shows `notice` for a while, under the picture and in the title.
   void Notify(const std::string& notice, Asks asks);
   // The close button: the end, as by F12, but at the name entry only once it is confirmed.
   void Close();
+  // F9 while the offer stands: the first asks, the second in a row sets the table aside.
+  void AnswerOffer();
+  // A key or press of anything else: a question of the offer is taken back.
+  void KeepOffer();
   // A close, F12, Esc or signal (`how`) while the result waits for the table's lock.
   void EndDuringWait(const char* how);
   // Title and notice as they stand now: a notice that has had its time goes.
@@ -74,6 +83,7 @@ class WindowFrontEnd : public FrontEnd {
   std::string notice_;
   Asks noticeAsks_ = Asks::kNothing;  // kPress: the question of PointerKeys or GamepadKeys
   Clock::time_point noticeEnds_{};
+  std::optional<TableOffer> offer_;
   std::optional<SDL_Event> held_;  // an event that waits for the next poll
   std::optional<SDL_Point> down_;  // where the left button went down, until it is let go or swipes
   bool waiting_ = false;           // within WaitOutside
@@ -96,7 +106,7 @@ class WindowRun {
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;
 
-  FrontEnd& frontEnd() { return *frontEnd_; }
+  WindowFrontEnd& frontEnd() { return *frontEnd_; }
   // The run's exit status: the program's, or 1 when the recording asked for was lost.
   int Finish(int programStatus);
 
