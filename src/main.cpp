@@ -46,10 +46,24 @@ int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed, bool defaultDr
     std::cerr << "ragyinta: " << root << ": " << problem << "\n";
     return defaultDrive ? 1 : 2;
   }
+  // A set-up waits for the drive's lock while another run holds it: said once, then waited for.
+  bool told = false;
+  const auto waiting = [&] {
+    if (!told) std::cerr << "ragyinta: waiting for another game to finish writing on " << root << "\n";
+    told = true;
+    return false;
+  };
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(drive.RootPath(), ec);
   try {
-    drive.CreateIfMissing(seed);
+    drive.CreateIfMissing(seed, waiting);
   } catch (const ragy::PlatformError& e) {
-    std::cerr << "ragyinta: " << root << ": " << e.text << "\n";
+    // A folder that could not be made is named as such, with the system's reason.
+    const bool made = std::filesystem::exists(drive.RootPath(), ec);
+    std::cerr << "ragyinta: " << root << ": "
+              << (!existed && !made && e.cause != 0 ? "cannot be made: " + std::string(std::strerror(e.cause))
+                                                    : e.text)
+              << "\n";
     return 1;
   }
   if (!drive.StartDirUsable(seed, problem)) {

@@ -15,6 +15,8 @@ struct EndRequest {
 // A failure of the platform: the start-up loop shows the error report and ends with status 1.
 struct PlatformError {
   std::string text;
+  // The host's errno behind it, where there is one, for a message outside the game's own.
+  int cause = 0;
 };
 
 }  // namespace ragy

@@ -24,6 +24,25 @@ bool Refused(std::string& error, std::string why) {
   return false;
 }
 
+// Whether a file of `folder` may be renamed over, as a rewrite does: in a sticky folder (such
+// as one shared by all users) only the owner of the file or of the folder may, or a root run.
+bool MayReplace(const Fd& folder, const Fd& file) {
+  struct stat dir {
+  }, st{};
+  if (::fstat(folder.Get(), &dir) != 0 || ::fstat(file.Get(), &st) != 0) return false;
+  if (!(dir.st_mode & S_ISVTX) || ::geteuid() == 0) return true;
+  return st.st_uid == ::geteuid() || dir.st_uid == ::geteuid();
+}
+
+// Renames `from` of `folder` to `to` unless `to` exists; false with errno EEXIST when it does.
+bool RenameNoReplace(int folder, const char* from, const char* to) {
+  if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a second name, then the old one dropped.
+  if (::linkat(folder, from, folder, to, 0) != 0) return false;
+  return ::unlinkat(folder, from, 0) == 0;
+}
+
 }  // namespace
 
 Drive::Drive(std::filesystem::path root, std::vector<std::string> start)
@@ -80,7 +99,7 @@ bool Drive::ResultCanBeKept(const DriveSeed& seed, std::string& error) const {
   // The rewrite needs the file and its folder writable, and a lock beside the file that is a
   // plain file it may open, or none yet.
   if (::faccessat(in.Get(), leaf.c_str(), W_OK, AT_EACCESS) != 0 ||
-      ::faccessat(in.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+      ::faccessat(in.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0 || !MayReplace(in, plain)) {
     return Refused(error, file + ": " + kAccessError);
   }
   const std::string lock = LockName(leaf);
@@ -104,6 +123,57 @@ bool Drive::ResultCanBeKept(const DriveSeed& seed, std::string& error) const {
   return true;
 }
 
+bool Drive::SetAsideTable(const DriveSeed& seed, std::filesystem::path& aside, std::string& error,
+                          const std::function<bool()>& whileLocked) {
+  aside.clear();
+  const std::vector<std::string> folders{seed.folder};
+  const std::string file = DrivePath(folders) + "\\" + seed.file;
+  const Fd lock = LockDrive(whileLocked);
+  Fd in;
+  std::string leaf;
+  const WalkError walk = Walker(root_).File(folders, seed.file, in, leaf);
+  if (walk != WalkError::kMissing) {
+    if (const char* why = WalkErrorText(walk, WalkTarget::kFile)) return Refused(error, file + ": " + why);
+    const Fd plain = OpenPlainFile(in, leaf);
+    if (!plain.Valid()) return Refused(error, file + ": " + kAccessError);
+    std::optional<std::string> why;
+    if (seed.readable) {
+      try {
+        FdSource source(plain.Get());
+        why = seed.readable(source);
+      } catch (const PlatformError& e) {
+        why = e.text;
+      }
+    }
+    if (!why) return true;  // readable by now: another run mended it
+    std::string name;
+    for (int n = 1; name.empty(); ++n) {
+      const std::string candidate = leaf + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+      if (RenameNoReplace(in.Get(), leaf.c_str(), candidate.c_str())) {
+        name = candidate;
+      } else if (errno != EEXIST || n >= 1000) {
+        return Refused(error, file + ": cannot be set aside (" + std::string(std::strerror(errno)) + ")");
+      }
+    }
+    aside = root_;
+    for (const std::string& f : folders) aside /= f;
+    aside /= name;
+  }
+  try {
+    RewriteOptions options = rewrite_;
+    RewriteInFolder(
+        in, leaf,
+        [&](ByteSource* current) -> std::optional<std::string> {
+          if (current) return std::nullopt;
+          return seed.bytes;
+        },
+        options);
+  } catch (const PlatformError& e) {
+    return Refused(error, file + ": " + e.text);
+  }
+  return true;
+}
+
 void Drive::ChangeDirectory(std::string_view path) {
   const auto target = FoldersAfter(current_, path);
   if (!target) throw PlatformError{kPathNotFound};
@@ -122,8 +192,8 @@ void Drive::ReadFile(std::string_view name, const std::function<void(ByteSource&
   if (!PlainName(name)) throw PlatformError{kFileNotFound};
   Fd folder;
   std::string leaf;
-  if (const char* why = WalkErrorText(Walker(root_).File(current_, std::string(name), folder, leaf),
-                                      WalkTarget::kFile))
+  if (const char* why =
+          WalkErrorText(Walker(root_).File(current_, std::string(name), folder, leaf), WalkTarget::kFile))
     throw PlatformError{why};
   const Fd in = OpenPlainFile(folder, leaf);
   if (!in.Valid()) throw PlatformError{errno == ENOENT ? kFileNotFound : kAccessError};
@@ -134,6 +204,9 @@ void Drive::ReadFile(std::string_view name, const std::function<void(ByteSource&
 void Drive::RewriteFile(std::string_view name, const RewriteContent& content,
                         const std::function<bool()>& whileLocked) {
   if (!PlainName(name)) throw PlatformError{kAccessError};
+  // The drive's lock first, and the way to the file after it: a set-up that held the lock
+  // meanwhile may have put a new folder in the old one's place.
+  const Fd lock = LockDrive(whileLocked);
   Fd folder;
   std::string leaf;
   const WalkError walk = Walker(root_).File(current_, std::string(name), folder, leaf);

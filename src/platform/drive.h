@@ -9,6 +9,7 @@
 
 #include "platform/byte_source.h"
 #include "platform/drive_files.h"
+#include "platform/fd.h"
 #include "platform/file_rewrite.h"
 
 namespace ragy {
@@ -33,8 +34,11 @@ class Drive : public DriveFiles {
   bool RootUsable(std::string& error) const;
   // A drive directory that does not exist yet, is empty, or holds only what a set-up that failed
   // or was killed leaves, is set up with the seed's file. The seed's folder is built aside and
-  // renamed into place whole, so a drive is never left half made.
-  void CreateIfMissing(const DriveSeed& seed);
+  // renamed into place whole, so a drive is never left half made. The set-up is judged and made
+  // under the drive's lock, taken only when a set-up looks needed; while another run holds it,
+  // `whileLocked` is called as RewriteFile calls it. Folders that killed set-ups left aside are
+  // removed.
+  void CreateIfMissing(const DriveSeed& seed, const std::function<bool()>& whileLocked = nullptr);
   // Whether the start directory can be the current directory; false with `error` set to why
   // not. The seed's own folder is not checked: its faults are the game's to report when it
   // gets there.
@@ -45,11 +49,21 @@ class Drive : public DriveFiles {
   // ("\basic\ragy: File not found").
   bool ResultCanBeKept(const DriveSeed& seed, std::string& error) const;
 
+  // Sets a table that cannot be read aside and lays the seed's first table in its place, under
+  // the drive's lock: the seed's file, when the seed's `readable` still finds it unreadable, is
+  // renamed beside itself to a free name (".damaged", then ".damaged-2", ...), never removed;
+  // a missing file is only laid down. `aside` is the host path it now has, empty when nothing
+  // was set aside (the file was missing, or readable by then: then nothing is changed). False
+  // with `error` set to why, for a file that is no plain file or a folder that may not be
+  // written.
+  bool SetAsideTable(const DriveSeed& seed, std::filesystem::path& aside, std::string& error,
+                     const std::function<bool()>& whileLocked = nullptr);
+
   void ChangeDirectory(std::string_view path) override;
   using DriveFiles::ReadFile;
   void ReadFile(std::string_view name, const std::function<void(ByteSource&)>& read) override;
-  // As RewriteInFolder does it: under a lock file beside the file, through a temporary file
-  // renamed over it. `whileLocked` as RewriteOptions has it.
+  // As RewriteInFolder does it, under the drive's lock: through a temporary file renamed over
+  // it. `whileLocked` as RewriteOptions has it.
   void RewriteFile(std::string_view name, const RewriteContent& content,
                    const std::function<bool()>& whileLocked = nullptr) override;
   // Called at each step of every rewrite, the set-up's own included; for tests that hold a
@@ -57,9 +71,10 @@ class Drive : public DriveFiles {
   void SetRewriteHook(RewriteHook hook) { rewrite_.hook = std::move(hook); }
   // Flushes to disk in every rewrite and set-up in place of fsync; for tests that watch them.
   void SetSync(std::function<int(int)> sync) { rewrite_.sync = std::move(sync); }
-  // The steps of a set-up beyond those of the rewrite that writes its file: what a set-up that
-  // failed left in the root removed, the folder made aside, and the folder renamed into place.
-  enum class SetUpStep { kCleared, kFolderMade, kPlaced };
+  // The steps of a set-up beyond those of the rewrite that writes its file: the root judged to
+  // need one at a first look, judged again under the drive's lock, what a set-up that failed
+  // left in the root removed, the folder made aside, and the folder renamed into place.
+  enum class SetUpStep { kLooked, kJudged, kCleared, kFolderMade, kPlaced };
   // Called at each of them; for tests that stop a set-up there.
   void SetSetUpHook(std::function<void(SetUpStep)> hook) { setUpHook_ = std::move(hook); }
 
@@ -76,11 +91,19 @@ class Drive : public DriveFiles {
   // took the root's place meanwhile.
   bool BuildAside(const DriveSeed& seed);
   // Sets up a root that holds nothing but what a failed set-up leaves.
-  void SetUpInPlace(const DriveSeed& seed);
+  void SetUpInPlace(const DriveSeed& seed, const std::function<bool()>& whileLocked);
+  // Removes the folders that killed set-ups left in the root and beside it.
+  void RemoveDeadAsidesOfRoot(const DriveSeed& seed) const;
+  // The drive's one lock, held while the descriptor is open: an exclusive flock on the drive
+  // folder itself, which every change of the drive (a rewrite, a set-up, a table set aside)
+  // holds while it judges and makes it. Invalid when the folder cannot be opened (missing, or
+  // one this user may not list: no set-up of this user's can judge it either).
+  Fd LockDrive(const std::function<bool()>& whileLocked) const;
   // Makes the folder `name` of `parent` with the seed's file in it, under a temporary name
   // beside it, and renames it into place; false when something else stands at `name` by then.
   // `inner` is the seed's folder to make inside it first, or "".
-  bool PlaceFolder(const Fd& parent, const std::string& name, const std::string& inner, const DriveSeed& seed);
+  bool PlaceFolder(const Fd& parent, const std::string& name, const std::string& inner,
+                   const DriveSeed& seed);
   void Step(SetUpStep step) const {
     if (setUpHook_) setUpHook_(step);
   }

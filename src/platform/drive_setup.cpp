@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,68 +24,156 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.size() > prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
-// Calls `each` with the name and the kind (from lstat) of every entry of the folder `name` of
-// `parent`, never through a link, and the folder's descriptor; false when the folder cannot be
-// listed or `each` says no. The entries are listed first, so `each` may remove them.
-template <typename Each>
-bool EveryEntry(int parent, const std::string& name, Each each) {
-  Fd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+// A fresh file system's own folder, which its mount point always holds.
+constexpr std::string_view kLostAndFound = "lost+found";
+
+struct Entry {
+  std::string name;
+  struct stat st;
+};
+
+// Every entry of the folder `name` of `parent` with its kind (from lstat), never through a
+// link, and the folder's descriptor; false when the folder cannot be listed.
+bool ListFolder(int parent, const std::string& name, Fd& folder, std::vector<Entry>& entries) {
+  folder = Fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder.Valid()) return false;
   Fd listing(::dup(folder.Get()));
   DIR* dir = listing.Valid() ? ::fdopendir(listing.Get()) : nullptr;
   if (!dir) return false;
   listing.Release();
-  std::vector<std::pair<std::string, mode_t>> entries;
   bool listed = true;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view n = entry->d_name;
     if (n == "." || n == "..") continue;
-    struct stat st {};
-    if (::fstatat(folder.Get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    Entry e{std::string(n), {}};
+    if (::fstatat(folder.Get(), entry->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0) {
       listed = false;
       break;
     }
-    entries.emplace_back(n, st.st_mode);
+    entries.push_back(std::move(e));
   }
   ::closedir(dir);
-  if (!listed) return false;
-  for (const auto& [n, mode] : entries) {
-    if (!each(std::string_view(n), mode, folder.Get())) return false;
-  }
-  return true;
+  return listed;
+}
+
+// What a set-up judged to be leftovers, to be removed as it was judged: a folder's entries
+// first, and nothing that has been put in a judged name's place since.
+struct Judged {
+  std::string name;
+  dev_t dev;
+  ino_t ino;
+  bool folder;
+  std::vector<Judged> inside;
+};
+
+bool Same(const struct stat& st, const Judged& j) { return st.st_dev == j.dev && st.st_ino == j.ino; }
+
+Judged JudgedEntry(const Entry& e) {
+  return Judged{e.name, e.st.st_dev, e.st.st_ino, S_ISDIR(e.st.st_mode), {}};
 }
 
 // Whether the folder `name` of `parent` holds nothing but the files that writing the seed's
 // file leaves on its way: its lock, its temporary files and, with `fileToo`, the file itself.
-bool OnlyWritingLeftovers(int parent, const std::string& name, const DriveSeed& seed, bool fileToo) {
-  return EveryEntry(parent, name, [&](std::string_view n, mode_t mode, int) {
-    return S_ISREG(mode) && (n == LockName(seed.file) || StartsWith(n, TemporaryPrefix(seed.file)) ||
-                             (fileToo && n == seed.file));
-  });
+// Into `judged` when it does.
+bool OnlyWritingLeftovers(int parent, const std::string& name, const DriveSeed& seed, bool fileToo,
+                          Judged& judged) {
+  Fd folder;
+  std::vector<Entry> entries;
+  if (!ListFolder(parent, name, folder, entries)) return false;
+  struct stat st {};
+  if (::fstat(folder.Get(), &st) != 0) return false;
+  judged = Judged{name, st.st_dev, st.st_ino, true, {}};
+  for (const Entry& e : entries) {
+    const bool leftover = S_ISREG(e.st.st_mode) &&
+                          (e.name == LockName(seed.file) || StartsWith(e.name, TemporaryPrefix(seed.file)) ||
+                           (fileToo && e.name == seed.file));
+    if (!leftover) return false;
+    judged.inside.push_back(JudgedEntry(e));
+  }
+  return true;
 }
 
 // Whether the root holds nothing but what a set-up that failed or was killed leaves: the seed's
 // folder without its file, and folders built aside that were never renamed into place. An
-// empty root holds nothing at all.
-bool OnlySetUpLeftovers(int root, const DriveSeed& seed) {
-  return EveryEntry(root, ".", [&](std::string_view n, mode_t mode, int folder) {
-    if (!S_ISDIR(mode)) return false;
-    if (n == seed.folder) return OnlyWritingLeftovers(folder, seed.folder, seed, false);
-    return StartsWith(n, AsidePrefix(seed.folder)) && OnlyWritingLeftovers(folder, std::string(n), seed, true);
-  });
+// empty root holds nothing at all, nor does one that holds only a file system's lost+found,
+// which stays. What is to be removed goes into `judged`.
+bool OnlySetUpLeftovers(int root, const DriveSeed& seed, std::vector<Judged>& judged) {
+  Fd folder;
+  std::vector<Entry> entries;
+  if (!ListFolder(root, ".", folder, entries)) return false;
+  for (const Entry& e : entries) {
+    if (!S_ISDIR(e.st.st_mode)) return false;
+    if (e.name == kLostAndFound) continue;
+    Judged j;
+    if (e.name == seed.folder) {
+      if (!OnlyWritingLeftovers(folder.Get(), seed.folder, seed, false, j)) return false;
+    } else if (!StartsWith(e.name, AsidePrefix(seed.folder)) ||
+               !OnlyWritingLeftovers(folder.Get(), e.name, seed, true, j)) {
+      return false;
+    }
+    judged.push_back(std::move(j));
+  }
+  return true;
+}
+
+// Removes what was judged, entry by entry, and only while each name still stands for what was
+// judged: a file put in a judged folder since keeps that folder, and its own name, in place.
+void RemoveJudged(int parent, const Judged& judged) {
+  struct stat st {};
+  if (::fstatat(parent, judged.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !Same(st, judged)) return;
+  if (!judged.folder) {
+    ::unlinkat(parent, judged.name.c_str(), 0);
+    return;
+  }
+  Fd folder(::openat(parent, judged.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.Valid() || ::fstat(folder.Get(), &st) != 0 || !Same(st, judged)) return;
+  for (const Judged& inner : judged.inside) RemoveJudged(folder.Get(), inner);
+  ::unlinkat(parent, judged.name.c_str(), AT_REMOVEDIR);  // fails, as it should, when not empty
 }
 
 // Removes the folder `name` of `parent` and what it holds; links are removed, never followed.
+// Only for a folder that this run made itself.
 void RemoveTree(int parent, const std::string& name) {
-  EveryEntry(parent, name, [&](std::string_view n, mode_t mode, int folder) {
-    if (S_ISDIR(mode)) {
-      RemoveTree(folder, std::string(n));
+  Fd folder;
+  std::vector<Entry> entries;
+  ListFolder(parent, name, folder, entries);
+  for (const Entry& e : entries) {
+    if (S_ISDIR(e.st.st_mode)) {
+      RemoveTree(folder.Get(), e.name);
     } else {
-      ::unlinkat(folder, std::string(n).c_str(), 0);
+      ::unlinkat(folder.Get(), e.name.c_str(), 0);
     }
-    return true;
-  });
+  }
   ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+// Removes the folders of `parent` named `prefix`... that killed set-ups left: a set-up holds an
+// flock on the folder it builds until it is placed, so one that no run holds is a dead run's.
+// `depth` 1 is a folder built for the seed's folder, 2 one built for a whole drive, which
+// holds the seed's folder.
+void RemoveDeadAsides(int parent, const std::string& prefix, const DriveSeed& seed, int depth) {
+  Fd folder;
+  std::vector<Entry> entries;
+  if (!ListFolder(parent, ".", folder, entries)) return;
+  for (const Entry& e : entries) {
+    if (!S_ISDIR(e.st.st_mode) || !StartsWith(e.name, prefix)) continue;
+    Fd aside(::openat(folder.Get(), e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!aside.Valid() || ::flock(aside.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    Judged judged;
+    if (depth == 1) {
+      if (OnlyWritingLeftovers(folder.Get(), e.name, seed, true, judged)) RemoveJudged(folder.Get(), judged);
+      continue;
+    }
+    std::vector<Entry> inner;
+    Fd innerFolder;
+    if (!ListFolder(folder.Get(), e.name, innerFolder, inner) || inner.size() > 1) continue;
+    if (inner.size() == 1) {
+      if (inner[0].name != seed.folder || !OnlyWritingLeftovers(aside.Get(), seed.folder, seed, true, judged))
+        continue;
+      RemoveJudged(aside.Get(), judged);
+    }
+    ::unlinkat(folder.Get(), e.name.c_str(), AT_REMOVEDIR);
+  }
 }
 
 // Creates `leaf` in `folder` with `bytes` unless a file of that name is already there.
@@ -106,19 +195,38 @@ void Flush(int folder, const RewriteOptions& options) {
 
 }  // namespace
 
-void Drive::CreateIfMissing(const DriveSeed& seed) {
+Fd Drive::LockDrive(const std::function<bool()>& whileLocked) const {
+  Fd root(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.Valid()) LockExclusively(root.Get(), whileLocked);
+  return root;
+}
+
+void Drive::CreateIfMissing(const DriveSeed& seed, const std::function<bool()>& whileLocked) {
   // Each turn either finds the root as it stands or builds it; a root that another run puts in
   // place meanwhile is looked at again.
   for (int attempt = 0; attempt < 10; ++attempt) {
     struct stat st {};
     if (::lstat(root_.c_str(), &st) == 0) {
-      if (::stat(root_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) SetUpInPlace(seed);
+      if (::stat(root_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) SetUpInPlace(seed, whileLocked);
+      RemoveDeadAsidesOfRoot(seed);
       return;
     }
     if (errno != ENOENT) return;  // the checks at start and the game report what is wrong
-    if (BuildAside(seed)) return;
+    if (BuildAside(seed)) {
+      RemoveDeadAsidesOfRoot(seed);
+      return;
+    }
   }
   throw PlatformError{kAccessError};  // the root keeps changing under us: never taken as made
+}
+
+void Drive::RemoveDeadAsidesOfRoot(const DriveSeed& seed) const {
+  Fd root(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.Valid()) RemoveDeadAsides(root.Get(), AsidePrefix(seed.folder), seed, 1);
+  std::filesystem::path parent = root_.parent_path();
+  if (parent.empty()) parent = ".";
+  Fd above(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (above.Valid()) RemoveDeadAsides(above.Get(), AsidePrefix(root_.filename().string()), seed, 2);
 }
 
 bool Drive::BuildAside(const DriveSeed& seed) {
@@ -132,18 +240,23 @@ bool Drive::BuildAside(const DriveSeed& seed) {
   return PlaceFolder(folder, root_.filename().string(), seed.folder, seed);
 }
 
-void Drive::SetUpInPlace(const DriveSeed& seed) {
+void Drive::SetUpInPlace(const DriveSeed& seed, const std::function<bool()>& whileLocked) {
   // A root that cannot be listed counts as holding something.
   Fd root(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root.Valid()) return;
-  // Two runs that start at once on one root: the second finds the drive that the first made.
-  while (::flock(root.Get(), LOCK_EX) != 0 && errno == EINTR) {
-  }
-  if (!OnlySetUpLeftovers(root.Get(), seed)) return;
-  EveryEntry(root.Get(), ".", [&](std::string_view n, mode_t, int) {
-    RemoveTree(root.Get(), std::string(n));
-    return true;
-  });
+  // A first look without the lock: a drive in use is left alone without waiting for anyone.
+  std::vector<Judged> judged;
+  if (!OnlySetUpLeftovers(root.Get(), seed, judged)) return;
+  Step(SetUpStep::kLooked);
+  // Judged again under the drive's lock, which every rewrite holds: two runs that start at once
+  // on one root take turns, and the second finds the drive that the first made; a table
+  // written meanwhile by a game that ends is seen, and kept.
+  const Fd lock = LockDrive(whileLocked);
+  if (!lock.Valid()) return;
+  judged.clear();
+  if (!OnlySetUpLeftovers(root.Get(), seed, judged)) return;
+  Step(SetUpStep::kJudged);
+  for (const Judged& j : judged) RemoveJudged(root.Get(), j);
   Step(SetUpStep::kCleared);
   PlaceFolder(root, seed.folder, "", seed);
 }
@@ -152,10 +265,19 @@ bool Drive::PlaceFolder(const Fd& parent, const std::string& name, const std::st
                         const DriveSeed& seed) {
   const int at = parent.Get();
   std::string aside;
+  // The folder is held (flock) from the moment it is made until it is placed or removed, so
+  // that another run's clean-up of dead runs' folders leaves it alone; one that such a clean-up
+  // took in the moment between is made again.
+  Fd held;
   for (int attempt = 0; aside.empty(); ++attempt) {
     const std::string candidate = AsidePrefix(name) + RandomSuffix();
     if (::mkdirat(at, candidate.c_str(), 0777) == 0) {
-      aside = candidate;
+      held = Fd(::openat(at, candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (held.Valid() && ::flock(held.Get(), LOCK_EX | LOCK_NB) == 0) {
+        aside = candidate;
+      } else if (attempt >= 100) {
+        FailWrite(errno);
+      }
     } else if (errno != EEXIST || attempt >= 100) {
       FailWrite(errno);
     }

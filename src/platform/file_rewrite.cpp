@@ -77,13 +77,7 @@ Fd Lock(const Fd& folder, const std::string& leaf, std::function<bool()> whileLo
   if (!lock.Valid()) FailWrite(errno);
   struct stat st {};
   if (::fstat(lock.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw PlatformError{kAccessError};
-  while (::flock(lock.Get(), whileLocked ? LOCK_EX | LOCK_NB : LOCK_EX) != 0) {
-    if (errno == EWOULDBLOCK && whileLocked) {
-      if (!whileLocked()) whileLocked = nullptr;
-    } else if (errno != EINTR) {
-      throw PlatformError{kAccessError};
-    }
-  }
+  LockExclusively(lock.Get(), std::move(whileLocked));
   return lock;
 }
 
@@ -92,6 +86,16 @@ void Step(const RewriteHook& hook, RewriteStep step) {
 }
 
 }  // namespace
+
+void LockExclusively(int fd, std::function<bool()> whileLocked) {
+  while (::flock(fd, whileLocked ? LOCK_EX | LOCK_NB : LOCK_EX) != 0) {
+    if (errno == EWOULDBLOCK && whileLocked) {
+      if (!whileLocked()) whileLocked = nullptr;
+    } else if (errno != EINTR) {
+      throw PlatformError{kAccessError};
+    }
+  }
+}
 
 std::string RandomSuffix() {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -102,7 +106,9 @@ std::string RandomSuffix() {
   return s;
 }
 
-[[noreturn]] void FailWrite(int error) { throw PlatformError{NoSpace(error) ? kDiskFull : kAccessError}; }
+[[noreturn]] void FailWrite(int error) {
+  throw PlatformError{NoSpace(error) ? kDiskFull : kAccessError, error};
+}
 
 std::string TemporaryPrefix(std::string_view name) { return "." + std::string(name) + ".tmp-"; }
 std::string LockName(std::string_view name) { return "." + std::string(name) + ".lock"; }

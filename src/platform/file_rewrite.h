@@ -49,6 +49,11 @@ struct RewriteOptions {
 void RewriteInFolder(const Fd& folder, const std::string& leaf, const RewriteContent& content,
                      const RewriteOptions& options = {});
 
+// Takes an exclusive flock on `fd`, waiting as RewriteOptions::whileLocked says: between tries
+// while another holder has it, or blocking at once when it is empty or gives false. A failure
+// other than a held lock throws PlatformError "Path/File access error".
+void LockExclusively(int fd, std::function<bool()> whileLocked);
+
 // Six random letters and digits, for the name of a temporary file or folder.
 std::string RandomSuffix();
 

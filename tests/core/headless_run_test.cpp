@@ -180,7 +180,7 @@ TEST(HeadlessRun, TheDefaultDriveIsTheHomeFoldersAndIsNamedAsTheDriveFolder) {
       dir, "--headless --script quit.txt",
       "env -u HOME -u XDG_DATA_HOME setpriv --reuid=65534 --regid=65534 --clear-groups");
   EXPECT_EQ(nobody.status, 1);
-  EXPECT_EQ(nobody.err, "ragyinta: the drive folder /nonexistent/.local/share/ragyinta: Path/File access error\n");
+  EXPECT_EQ(nobody.err, "ragyinta: the drive folder /nonexistent/.local/share/ragyinta: cannot be made: Permission denied\n");
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".local"));
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/control.h"
 #include "platform/drive.h"
 #include "scores/end_of_game.h"
+#include "scores/first_table.h"
 #include "scores/score_format.h"
 #include "support/bot.h"
 #include "support/child_process.h"
@@ -67,6 +69,7 @@ class Game {
     stopped_ = false;
     ASSERT_EQ(::write(go_, "g", 1), 1);
   }
+  pid_t Pid() const { return pid_; }
   // Runs the game to its end; what it saw (0: the second table shown is the file it wrote).
   int Finish() {
     RunTo(kQuestion);
@@ -175,6 +178,104 @@ TEST(ConcurrentGames, BothResultsAreKeptHoweverTheEndsOverlap) {
   }
 }
 
+// A set-up of the same drive by a second run, in a child process that stops at `stopAt` until
+// told to go on.
+class OtherSetUp {
+ public:
+  OtherSetUp(const fs::path& root, Drive::SetUpStep stopAt) {
+    if (::pipe(up_) != 0 || ::pipe(down_) != 0) ADD_FAILURE() << "no pipe";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      Drive drive(root, {"basic"});
+      drive.SetSetUpHook([&](Drive::SetUpStep step) {
+        char ch = 0;
+        if (step == stopAt && (::write(up_[1], "h", 1) != 1 || ::read(down_[0], &ch, 1) != 1)) ::_exit(3);
+      });
+      try {
+        drive.CreateIfMissing(ScoreDriveSeed());
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+  }
+  ~OtherSetUp() {
+    for (int fd : {up_[0], up_[1], down_[0], down_[1]}) ::close(fd);
+  }
+  // Whether it reached its stop (false: it ended without reaching it).
+  bool Stopped() {
+    char ch = 0;
+    ::close(up_[1]);
+    up_[1] = -1;
+    return ::read(up_[0], &ch, 1) == 1;
+  }
+  int Finish() {
+    if (::write(down_[1], "g", 1) != 1) {
+      // it has ended already
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+  }
+
+ private:
+  int up_[2] = {-1, -1}, down_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+bool WaitUntilWaitingForALock(pid_t pid) {
+  for (int tries = 0; tries < 20000; ++tries) {
+    if (WaitsForALock(pid)) return true;
+    ::usleep(500);
+  }
+  return false;
+}
+
+std::vector<std::string> TableNames(const fs::path& root) {
+  std::vector<std::string> names;
+  const auto rows = ParseScoreFile(ReadBytes(root / "basic" / "ragy"));
+  if (rows) {
+    for (int r = 1; r <= 9; ++r) names.push_back((*rows)[r].name);
+  }
+  return names;
+}
+
+// A game waits at its name entry; its table is removed meanwhile, so that the drive holds what
+// a cut-short set-up leaves; a second run starts and sets the drive up. Whichever comes first,
+// the game's result and the set-up share the drive's lock: the result is never removed with
+// what the set-up judged to be leftovers.
+TEST(ConcurrentGames, ASetUpOfTheDriveNeverTakesAResultAway) {
+  ::signal(SIGPIPE, SIG_IGN);
+  // Where the set-up is held while the game writes its result.
+  for (const Drive::SetUpStep heldAt : {Drive::SetUpStep::kLooked, Drive::SetUpStep::kJudged,
+                                        Drive::SetUpStep::kCleared, Drive::SetUpStep::kPlaced}) {
+    TempDir dir;
+    const fs::path root = dir.Path() / "drive";
+    WriteBytes(root / "basic" / "ragy", FormatScoreFile(UsualTable()));
+    Game game(root, 5, "Alfa");
+    game.RunTo(kName);
+    fs::remove(root / "basic" / "ragy");
+    OtherSetUp setUp(root, heldAt);
+    ASSERT_TRUE(setUp.Stopped()) << static_cast<int>(heldAt);
+    // The table the result enters: the set-up's first one when the set-up came first, else the
+    // one the game read; the result (5 switchings) beats every row.
+    const bool lockHeld = heldAt != Drive::SetUpStep::kLooked;
+    const ScoreRows into = lockHeld ? FirstTable() : UsualTable();
+    std::vector<std::string> want{"Alfa"};
+    for (int r = 1; r <= 8; ++r) want.push_back(into[r].name);
+    if (lockHeld) {
+      game.Release();
+      EXPECT_TRUE(WaitUntilWaitingForALock(game.Pid())) << "the result waits for the set-up";
+      EXPECT_EQ(setUp.Finish(), 0);
+      EXPECT_EQ(game.Finish(), 0);
+    } else {
+      EXPECT_EQ(game.Finish(), 0);
+      EXPECT_EQ(setUp.Finish(), 0);
+    }
+    EXPECT_EQ(TableNames(root), want) << "set-up held at step " << static_cast<int>(heldAt);
+  }
+}
+
 // A front end that keeps its window alive while the game waits for the table's lock. The other
 // game, here the test's own hold of the lock, lets go at the third call; a key typed meanwhile
 // is kept for the game.
@@ -203,57 +304,70 @@ std::string Rewritten(Platform& io) {
   return "written";
 }
 
+// The lock another run holds: the drive's own (on the drive folder), which every change of the
+// drive takes, or the table's, which releases before this one took no drive lock still take.
+int HeldLock(const fs::path& root, bool driveLock) {
+  return driveLock ? ::open(root.c_str(), O_RDONLY | O_DIRECTORY)
+                   : ::open((root / "basic" / ".ragy.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+}
+
 TEST(ConcurrentGames, WhileAnotherGameHoldsTheLockTheFrontEndKeepsItsWindowAlive) {
-  TempDir dir;
-  WriteBytes(dir.Path() / "drive" / "basic" / "ragy", FormatScoreFile(UsualTable()));
-  const int lock = ::open((dir.Path() / "drive" / "basic" / ".ragy.lock").c_str(), O_RDONLY | O_CREAT, 0644);
-  ASSERT_GE(lock, 0);
-  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-  Drive drive(dir.Path() / "drive", {"basic"});
-  WaitingFrontEnd frontEnd(lock);
-  Platform io{frontEnd, drive};
-  io.EnterGraphicsMode();
-  EXPECT_EQ(Rewritten(io), "written");
-  EXPECT_EQ(frontEnd.calls, 3) << "called until the lock was free, then no more";
-  EXPECT_EQ(frontEnd.notices, std::vector<std::string>(3, Platform::kWaitingNotice));
-  EXPECT_EQ(frontEnd.shownVersion, io.Screen().version) << "the screen as it stands is shown";
-  EXPECT_EQ(ReadBytes(dir.Path() / "drive" / "basic" / "ragy"), "new");
-  EXPECT_EQ(io.Inkey(), "x") << "a key typed during the wait is kept";
+  for (const bool driveLock : {false, true}) {
+    SCOPED_TRACE(driveLock ? "the drive's lock" : "the table's lock");
+    TempDir dir;
+    WriteBytes(dir.Path() / "drive" / "basic" / "ragy", FormatScoreFile(UsualTable()));
+    const int lock = HeldLock(dir.Path() / "drive", driveLock);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    Drive drive(dir.Path() / "drive", {"basic"});
+    WaitingFrontEnd frontEnd(lock);
+    Platform io{frontEnd, drive};
+    io.EnterGraphicsMode();
+    EXPECT_EQ(Rewritten(io), "written");
+    EXPECT_EQ(frontEnd.calls, 3) << "called until the lock was free, then no more";
+    EXPECT_EQ(frontEnd.notices, std::vector<std::string>(3, Platform::kWaitingNotice));
+    EXPECT_EQ(frontEnd.shownVersion, io.Screen().version) << "the screen as it stands is shown";
+    EXPECT_EQ(ReadBytes(dir.Path() / "drive" / "basic" / "ragy"), "new");
+    EXPECT_EQ(io.Inkey(), "x") << "a key typed during the wait is kept";
+  }
 }
 
 // A front end that cannot wait (the scripted ones) leaves the game blocked until the lock is
 // free, as before: the system queues the waiters.
 TEST(ConcurrentGames, AFrontEndThatCannotWaitBlocksOnTheLock) {
-  TempDir dir;
-  WriteBytes(dir.Path() / "drive" / "basic" / "ragy", FormatScoreFile(UsualTable()));
-  const int lock = ::open((dir.Path() / "drive" / "basic" / ".ragy.lock").c_str(), O_RDONLY | O_CREAT, 0644);
-  ASSERT_GE(lock, 0);
-  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(lock);
-    Drive drive(dir.Path() / "drive", {"basic"});
-    BotFrontEnd bot;
-    Platform io{bot, drive};
-    try {
-      Rewritten(io);
-    } catch (...) {
-      ::_exit(1);
+  for (const bool driveLock : {false, true}) {
+    SCOPED_TRACE(driveLock ? "the drive's lock" : "the table's lock");
+    TempDir dir;
+    WriteBytes(dir.Path() / "drive" / "basic" / "ragy", FormatScoreFile(UsualTable()));
+    const int lock = HeldLock(dir.Path() / "drive", driveLock);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(lock);
+      Drive drive(dir.Path() / "drive", {"basic"});
+      BotFrontEnd bot;
+      Platform io{bot, drive};
+      try {
+        Rewritten(io);
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
     }
-    ::_exit(0);
+    bool exited = false;
+    int status = 0;
+    while (!exited && !WaitsForALock(pid)) {
+      exited = ::waitpid(pid, &status, WNOHANG) == pid;
+      if (!exited) ::usleep(1000);
+    }
+    EXPECT_FALSE(exited) << "the rewrite went on past a lock held by another";
+    ::close(lock);
+    if (!exited) ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadBytes(dir.Path() / "drive" / "basic" / "ragy"), "new");
   }
-  bool exited = false;
-  int status = 0;
-  while (!exited && !WaitsForALock(pid)) {
-    exited = ::waitpid(pid, &status, WNOHANG) == pid;
-    if (!exited) ::usleep(1000);
-  }
-  EXPECT_FALSE(exited) << "the rewrite went on past a lock held by another";
-  ::close(lock);
-  if (!exited) ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(ReadBytes(dir.Path() / "drive" / "basic" / "ragy"), "new");
 }
 
 }  // namespace

@@ -196,11 +196,32 @@ TEST(DriveSetUp, TwoBuildsOfOneMissingDriveAtOnceKeepTheFirstPlaced) {
   int status = 0;
   ::waitpid(late, &status, 0);
   for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the later build ends as a set-up that was not needed";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the later build ends as a set-up that was not needed";
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"drive"}) << "nothing is left beside the drive";
   const auto rows = ParseScoreFile(ReadBytes(root / "basic" / "ragy"));
   ASSERT_TRUE(rows);
   EXPECT_EQ((*rows)[1].name, "Nyertes") << "the drive in place is the first one, with the result kept";
+}
+
+// What a set-up removes is what it judged to be leftovers, nothing that reaches the folder
+// after: a file put there meanwhile by a run that takes no lock (an older release, a person)
+// keeps the folder and itself, at a first look and under the lock alike.
+TEST(DriveSetUp, ASetUpRemovesOnlyWhatItJudged) {
+  for (const Drive::SetUpStep step : {Drive::SetUpStep::kLooked, Drive::SetUpStep::kJudged}) {
+    for (const std::string planted : {"basic/ragy", "basic/notes"}) {
+      TempDir dir;
+      const fs::path root = dir.Path() / "drive";
+      WriteBytes(root / "basic" / ".ragy.lock", "");
+      Drive drive(root, {"basic"});
+      drive.SetSetUpHook([&](Drive::SetUpStep at) {
+        if (at != step) return;
+        WriteBytes(root / planted, "kept");
+      });
+      drive.CreateIfMissing(ScoreDriveSeed());
+      EXPECT_EQ(ReadBytes(root / planted), "kept") << planted << " at step " << static_cast<int>(step);
+    }
+  }
 }
 
 // The table is on the disk before its folder takes its name, and the name before the set-up is
@@ -220,7 +241,8 @@ TEST(DriveSetUp, ASetUpFlushesTheTableBeforeThePlacingAndTheFolderAfterIt) {
       return ::fsync(fd);
     });
     drive.CreateIfMissing(ScoreDriveSeed());
-    EXPECT_EQ(flushes, (std::vector<std::string>{"file, aside", "folder, aside", "folder, placed"})) << folderExists;
+    EXPECT_EQ(flushes, (std::vector<std::string>{"file, aside", "folder, aside", "folder, placed"}))
+        << folderExists;
   }
 }
 
@@ -243,12 +265,13 @@ TEST(DriveSetUp, AKillAtEachStepLeavesADriveOnWhichTheNextGameKeepsItsResult) {
         drive.CreateIfMissing(ScoreDriveSeed());
         return std::string("set up");
       });
-      const std::string where = (folderExists ? "an empty folder, killed at step " : "a new drive, killed at step ") +
-                                std::to_string(killAt);
+      const std::string where =
+          (folderExists ? "an empty folder, killed at step " : "a new drive, killed at step ") +
+          std::to_string(killAt);
       EXPECT_EQ(NextGamesFirstRow(root), kKept) << where;
       EXPECT_EQ(Names(root), std::vector<std::string>{"basic"}) << where;
       if (result == "set up") {
-        EXPECT_GE(killAt, folderExists ? 7 : 6) << "a set-up without every one of its steps";
+        EXPECT_GE(killAt, folderExists ? 9 : 6) << "a set-up without every one of its steps";
         break;
       }
       ASSERT_EQ(result, "killed by signal 9") << where;
@@ -324,9 +347,11 @@ TEST(DriveSetUp, AFullDiskAtEachStepFailsAndTheNextGameKeepsItsResult) {
   // A missing drive needs four inodes (the folder aside, the seed's folder, the lock, the
   // temporary file), an empty folder three.
   std::string want;
-  for (int freeInodes = 0; freeInodes <= 8; ++freeInodes) want += freeInodes < 4 ? "Disk full, kept; " : "set up, kept; ";
+  for (int freeInodes = 0; freeInodes <= 8; ++freeInodes)
+    want += freeInodes < 4 ? "Disk full, kept; " : "set up, kept; ";
   want += "Disk full, kept; ";
-  for (int freeInodes = 0; freeInodes <= 8; ++freeInodes) want += freeInodes < 3 ? "Disk full, kept; " : "set up, kept; ";
+  for (int freeInodes = 0; freeInodes <= 8; ++freeInodes)
+    want += freeInodes < 3 ? "Disk full, kept; " : "set up, kept; ";
   want += "Disk full, kept; ";
   EXPECT_EQ(result, want);
 }

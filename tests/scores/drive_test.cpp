@@ -586,5 +586,179 @@ TEST(DriveCreation, AFolderWithOtherThingsKeepsItsFaultsForTheEndOfTheGame) {
   }
 }
 
+// What the start check says of permissions, and what the end of the game then meets: both as
+// a user other than the owner, so that the permissions apply.
+TEST(DriveCreation, PermissionsThatStopTheRewriteAreToldAtStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the files of another user can be made only by root";
+  using fs::perms;
+  struct Case {
+    const char* what;
+    perms folder, file;
+    std::optional<std::string> why;
+  };
+  const perms readable = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                         perms::others_exec;
+  const Case cases[] = {
+      {"all may write", perms::all, perms::all, std::nullopt},
+      {"a folder that may not be written", readable, perms::all, "\\basic\\ragy: Path/File access error"},
+      {"a table that may not be written", perms::all, perms::owner_all | perms::others_read,
+       "\\basic\\ragy: Path/File access error"},
+      {"a folder that may not be searched", perms::owner_all | perms::others_read | perms::others_write,
+       perms::all, "\\basic: Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path basic = dir.Path() / "drive" / "basic";
+    WriteBytes(basic / "ragy", FormatScoreFile(FirstTable()));
+    fs::permissions(dir.Path(), perms::all);
+    fs::permissions(dir.Path() / "drive", perms::all);
+    fs::permissions(basic / "ragy", c.file);
+    fs::permissions(basic, c.folder);
+    const std::string result = InChild(
+        [&] {
+          Drive drive(dir.Path() / "drive", {"basic"});
+          const std::string start = ResultProblem(drive).value_or("none");
+          const std::string end = Outcome([&] { drive.ReplaceFile("ragy", drive.ReadFile("ragy")); });
+          return start + "; " + end;
+        },
+        true);
+    const std::string want =
+        c.why ? *c.why + "; error " + c.why->substr(c.why->find(": ") + 2) : std::string("none; ok");
+    EXPECT_EQ(result, want) << c.what;
+  }
+}
+
+// A table in a sticky folder (one that all users share, as /tmp is) may be renamed over only
+// by its owner or the folder's: another user's rewrite would fail at the end, so the start
+// says so, though the file itself may be written.
+TEST(DriveCreation, ATableOfAnotherUserInASharedFolderIsToldAtStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a table of another user's can be made only by root";
+  TempDir dir;
+  const fs::path basic = dir.Path() / "drive" / "basic";
+  WriteBytes(basic / "ragy", FormatScoreFile(FirstTable()));
+  fs::permissions(dir.Path(), fs::perms::all);
+  fs::permissions(dir.Path() / "drive", fs::perms::all);
+  fs::permissions(basic, fs::perms::all | fs::perms::sticky_bit);
+  fs::permissions(basic / "ragy", fs::perms::all);
+  const std::string result = InChild(
+      [&] {
+        Drive drive(dir.Path() / "drive", {"basic"});
+        const std::string start = ResultProblem(drive).value_or("none");
+        const std::string end = Outcome([&] { drive.ReplaceFile("ragy", drive.ReadFile("ragy")); });
+        return start + "; " + end;
+      },
+      true);
+  EXPECT_EQ(result, "\\basic\\ragy: Path/File access error; error Path/File access error");
+}
+
+// A table that cannot be read is set aside, renamed beside itself and never removed, and the
+// first table laid in its place, so that the game played on keeps its result.
+TEST(DriveCreation, AnUnreadableTableIsSetAsideAndTheFirstTableLaidDown) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> table;  // std::nullopt: none
+    std::vector<std::string> already;  // names beside it
+    std::string aside;                 // the name it gets, "" when nothing is set aside
+  };
+  const std::string sound = FormatScoreFile(UsualTable());
+  const Case cases[] = {
+      {"an empty table", "", {}, "ragy.damaged"},
+      {"eight records", Fixture("eof_before_ninth.ragy"), {}, "ragy.damaged"},
+      {"one set aside before", "", {"ragy.damaged"}, "ragy.damaged-2"},
+      {"two set aside before", "", {"ragy.damaged", "ragy.damaged-2"}, "ragy.damaged-3"},
+      {"no table", std::nullopt, {}, ""},
+      {"a table mended meanwhile", sound, {}, ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path basic = dir.Path() / "drive" / "basic";
+    fs::create_directories(basic);
+    if (c.table) WriteBytes(basic / "ragy", *c.table);
+    for (const std::string& n : c.already) WriteBytes(basic / n, "earlier");
+    Drive drive(dir.Path() / "drive", {"basic"});
+    fs::path aside;
+    std::string error;
+    ASSERT_TRUE(drive.SetAsideTable(ScoreDriveSeed(), aside, error)) << c.what << ": " << error;
+    EXPECT_EQ(aside, c.aside.empty() ? fs::path() : basic / c.aside) << c.what;
+    if (!c.aside.empty()) {
+      EXPECT_EQ(ReadBytes(basic / c.aside), *c.table) << c.what;
+    }
+    for (const std::string& n : c.already) EXPECT_EQ(ReadBytes(basic / n), "earlier") << c.what;
+    EXPECT_EQ(ReadBytes(basic / "ragy"), c.table == sound ? sound : FormatScoreFile(FirstTable())) << c.what;
+    EXPECT_EQ(ResultProblem(drive), std::nullopt) << c.what;
+  }
+  // What is no table file is not set aside: the game's own error stays.
+  TempDir dir;
+  fs::create_directories(dir.Path() / "drive" / "basic" / "ragy");
+  Drive drive(dir.Path() / "drive", {"basic"});
+  fs::path aside;
+  std::string error;
+  EXPECT_FALSE(drive.SetAsideTable(ScoreDriveSeed(), aside, error));
+  EXPECT_EQ(error, "\\basic\\ragy: Path/File access error");
+  EXPECT_TRUE(fs::is_directory(dir.Path() / "drive" / "basic" / "ragy"));
+}
+
+// A fresh file system's mount point holds its lost+found: as a drive folder it is empty.
+TEST(DriveCreation, AFolderHoldingOnlyLostAndFoundIsSetUpAndKeepsIt) {
+  TempDir dir;
+  const fs::path root = dir.Path() / "drive";
+  WriteBytes(root / "lost+found" / "#1234", "found");
+  Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+  EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), FormatScoreFile(FirstTable()));
+  EXPECT_EQ(ReadBytes(root / "lost+found" / "#1234"), "found");
+}
+
+// Folders that killed set-ups left aside, in the drive folder and beside it, are removed at the
+// next start; one that a live set-up holds, or that holds anything a set-up does not make, stays.
+TEST(DriveCreation, FoldersOfKilledSetUpsAreRemovedButNotLiveOnesOrOthers) {
+  TempDir dir;
+  const fs::path root = dir.Path() / "drive";
+  WriteBytes(root / "basic" / "ragy", FormatScoreFile(UsualTable()));
+  WriteBytes(root / ".basic.new-dead01" / "ragy", "x");
+  WriteBytes(root / ".basic.new-dead01" / ".ragy.lock", "");
+  fs::create_directories(root / ".basic.new-dead02");
+  WriteBytes(root / ".basic.new-live01" / "ragy", "x");
+  WriteBytes(root / ".basic.new-kept01" / "notes", "x");
+  WriteBytes(dir.Path() / ".drive.new-dead03" / "basic" / "ragy", "x");
+  fs::create_directories(dir.Path() / ".drive.new-dead04");
+  WriteBytes(dir.Path() / ".drive.new-kept02" / "notes", "x");
+  const int live = ::open((root / ".basic.new-live01").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed());
+  ::close(live);
+  std::vector<std::string> left;
+  for (const fs::path& folder : {dir.Path(), root}) {
+    for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".basic.new-kept01", ".basic.new-live01", ".drive.new-kept02",
+                                            "basic", "drive"}));
+  EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), FormatScoreFile(UsualTable()));
+}
+
+// A set-up that finds the drive's lock held waits for it, and says so through `whileLocked`.
+TEST(DriveCreation, ASetUpWaitsForTheDrivesLockAndSaysSo) {
+  TempDir dir;
+  const fs::path root = dir.Path() / "drive";
+  fs::create_directories(root);
+  const int lock = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  int calls = 0;
+  Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed(), [&] {
+    if (++calls == 2) ::close(lock);
+    return true;
+  });
+  if (calls < 2) ::close(lock);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(ReadBytes(root / "basic" / "ragy"), FormatScoreFile(FirstTable()));
+  // A drive in use is not waited for: the lock is taken only when a set-up is needed.
+  const int again = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(again, LOCK_EX), 0);
+  calls = 0;
+  Drive(root, {"basic"}).CreateIfMissing(ScoreDriveSeed(), [&] { return ++calls < 100; });
+  EXPECT_EQ(calls, 0);
+  ::close(again);
+}
+
 }  // namespace
 }  // namespace ragy::test
