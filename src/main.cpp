@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -88,29 +89,6 @@ std::optional<std::string> UnreadableTable(const ragy::Drive& drive, const ragy:
   return why;
 }
 
-// Stands in for the drive's own setting aside of its table until that is here: renames the
-// file to a free name beside it and lays down the seed's file.
-bool SetAsideStandIn(const ragy::Drive& drive, const ragy::DriveSeed& seed, std::filesystem::path& aside,
-                     std::string& error) {
-  const auto table = drive.RootPath() / seed.folder / seed.file;
-  if (!UnreadableTable(drive, seed)) return error = "it can be read now", false;
-  for (int n = 1; n < 1000; ++n) {
-    aside = table;
-    aside += ".damaged-" + std::to_string(n);
-    std::error_code ec;
-    if (std::filesystem::exists(aside, ec) || ec) continue;
-    std::filesystem::rename(table, aside, ec);
-    if (ec) return error = ec.message(), false;
-    ragy::Drive folder(drive.RootPath(), {seed.folder});
-    try {
-      folder.ReplaceFile(seed.file, seed.bytes);
-    } catch (const ragy::PlatformError& e) {
-      return error = e.text, false;
-    }
-    return true;
-  }
-  return error = "no free name beside it", false;
-}
 #endif
 
 // The program on a front end that was built for this run; the exit status.
@@ -177,8 +155,9 @@ int Run(int argc, char** argv, bool stdoutClosed) {
       const auto table = drive.RootPath() / seed.folder / seed.file;
       const auto absolute = std::filesystem::absolute(table, ec);
       offer = ragy::TableOffer{ec ? table : absolute, *why,
-                               [&drive, &seed](std::filesystem::path& aside, std::string& error) {
-                                 return SetAsideStandIn(drive, seed, aside, error);
+                               [&drive, &seed](std::filesystem::path& aside, std::string& error,
+                                               const std::function<bool()>& whileLocked) {
+                                 return drive.SetAsideTable(seed, aside, error, whileLocked);
                                }};
       std::cerr << "ragyinta: " << offer->ErrorLine() << "\n";
     } else {

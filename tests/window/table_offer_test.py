@@ -4,10 +4,12 @@ its real path and says what is wrong with it, on standard error and in the windo
 and the notice under the picture), and offers to set it aside. F9 asks first, as a press on
 Felad or Kilép does; another key takes the question back and goes to the game; a second F9 in
 a row renames the damaged file beside it (never deletes it) and lays down the first table, and
-no F9 reaches the game. A game played on after that keeps its result.
+no F9 reaches the game. A game played on after that keeps its result. While another game
+holds the drive's lock, the window says that it waits.
 
 usage: table_offer_test.py RAGYINTA"""
 
+import fcntl
 import os
 import subprocess
 import sys
@@ -20,6 +22,7 @@ from xharness import check, verdict, wait_until  # noqa: E402
 
 GOLDEN = Path(__file__).resolve().parent.parent / "golden" / "whole_game.script"
 NOTICE = 0xFF5555  # the ink of a notice
+WAITING = "Waiting for another game to finish writing the table"
 DAMAGED = b'"Senki"," 1"\r\n"cut'
 
 
@@ -114,6 +117,31 @@ def main():
         check(game.returncode == 0, f"and ends with status 0: {game.returncode}")
         aside = beside(table)
         check(len(aside) == 1 and aside[0].read_bytes() == DAMAGED, f"the damaged file is still there: {aside}")
+
+        # While another game holds the drive's lock, the window waits for it with its notice.
+        table = damaged_drive(tmp / "locked")
+        held = os.open(tmp / "locked", os.O_RDONLY | os.O_DIRECTORY)
+        game = subprocess.Popen([program, "--drive", str(tmp / "locked")], env=env, stderr=subprocess.PIPE, text=True)
+        try:
+            window = display.wait_mapped(game.pid)
+            display.focus(window)
+            wait_until(lambda: "cannot be read" in display.title(window), 10)
+            fcntl.flock(held, fcntl.LOCK_EX)
+            display.keys("F9", "F9")
+            check(wait_until(lambda: WAITING in display.title(window), 10),
+                  f"F9 twice while the drive is locked: the window says it waits: {display.title(window)!r}")
+            check(table.read_bytes() == DAMAGED, "and the table is untouched meanwhile")
+            fcntl.flock(held, fcntl.LOCK_UN)
+            check(wait_until(lambda: "set aside as" in display.title(window), 10),
+                  f"once the lock is let go, the table is set aside: {display.title(window)!r}")
+            display.keys("F12")
+            game.communicate(timeout=20)
+        finally:
+            os.close(held)
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+        check(game.returncode == 0 and table.read_bytes() == first_table, f"status {game.returncode}, first table")
     return verdict()
 
 

@@ -20,6 +20,11 @@ std::string TableOffer::Question() const {
 }
 
 std::string TableOffer::Done(const std::filesystem::path& aside) {
+  if (aside.empty()) {
+    return "Nothing was set aside: the table can be read now, or the first table took its place.\n"
+           "Semmi sincs f\u00e9lret\u00e9ve: a t\u00e1bla most olvashat\u00f3, vagy az els\u0151 "
+           "t\u00e1bla l\u00e9pett a hely\u00e9re.";
+  }
   const std::string path = aside.string();
   return "The damaged table was set aside as " + path + "; this game's result goes in the first table.\n" +
          "A s\u00e9r\u00fclt t\u00e1bla f\u00e9lret\u00e9ve: " + path +

@@ -13,12 +13,17 @@ namespace ragy {
 struct TableOffer {
   std::filesystem::path table;  // the file, as a path of this system
   std::string problem;          // what is wrong with it, in the game's error text
-  // Sets the file aside; false with `error` set when it stays. `aside` is its new name.
-  std::function<bool(std::filesystem::path& aside, std::string& error)> setAside;
+  // Sets the file aside; false with `error` set when it stays. `aside` is its new name, empty
+  // when there was nothing to set aside by then. While another game holds the drive's lock,
+  // `whileLocked` is called between tries, as DriveFiles::RewriteFile does.
+  std::function<bool(std::filesystem::path& aside, std::string& error,
+                     const std::function<bool()>& whileLocked)>
+      setAside;
 
   // The notices, each a line in English and one in Hungarian.
   std::string Notice() const;
   std::string Question() const;
+  // `aside` empty: nothing needed setting aside by then.
   static std::string Done(const std::filesystem::path& aside);
   static std::string Failed(const std::string& error);
   // The start's line on standard error.

@@ -120,17 +120,21 @@ void WindowFrontEnd::Offer(TableOffer offer) {
   Notify(offer_->Notice(), Asks::kOffer);
 }
 
-void WindowFrontEnd::AnswerOffer() {
+void WindowFrontEnd::AnswerOffer(Keyboard& keyboard, const Video& video) {
   if (noticeAsks_ != Asks::kSetAside) {
     Notify(offer_->Question(), Asks::kSetAside);
     return;
   }
+  // Taken before the drive's lock is waited for: an F9 during the wait is not asked again.
+  const TableOffer offer = std::move(*offer_);
+  offer_.reset();
   std::filesystem::path aside;
   std::string error;
-  const bool done = offer_->setAside(aside, error);
-  offer_.reset();
-  const std::string said =
-      done ? "the damaged table was set aside as " + aside.string() : "the table was not set aside: " + error;
+  const bool done =
+      offer.setAside(aside, error, [&] { return WaitOutside(keyboard, video, Platform::kWaitingNotice); });
+  const std::string said = !done           ? "the table was not set aside: " + error
+                           : aside.empty() ? "nothing was set aside: the table needed none by then"
+                                           : "the damaged table was set aside as " + aside.string();
   std::cerr << "ragyinta: " << said << "\n";
   if (recorder_) recorder_->Note(said);
   Notify(done ? TableOffer::Done(aside) : TableOffer::Failed(error), Asks::kNothing);
@@ -406,7 +410,7 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       // The offer of a damaged table is answered by the window, never by the game; not while
       // a result waits for the table, which the answer would change under it.
       if (offer_ && !waiting_ && k.scancode == SDL_SCANCODE_F9) {
-        if (!event.key.repeat) AnswerOffer();
+        if (!event.key.repeat) AnswerOffer(keyboard, video);
         break;
       }
       if (offer_ && KeyOfScancode(k.scancode, k.mod)) KeepOffer();

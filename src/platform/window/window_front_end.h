@@ -62,7 +62,7 @@ class WindowFrontEnd : public FrontEnd {
   // The close button: the end, as by F12, but at the name entry only once it is confirmed.
   void Close();
   // F9 while the offer stands: the first asks, the second in a row sets the table aside.
-  void AnswerOffer();
+  void AnswerOffer(Keyboard& keyboard, const Video& video);
   // A key or press of anything else: a question of the offer is taken back.
   void KeepOffer();
   // A close, F12, Esc or signal (`how`) while the result waits for the table's lock.
