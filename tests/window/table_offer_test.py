@@ -64,11 +64,14 @@ def main():
             display.keys("space")
             check(wait_until(lambda: "1/6" in title(), 10), f"a key goes to the game: {title()!r}")
             check("cannot be read" in title(), "and the offer stands")
+            check(wait_until(lambda: "The table cannot be read: F9" in title(), 10),
+                  f"after its time, as a short reminder that fits under the picture: {title()!r}")
             display.keys("F9")
             check(wait_until(lambda: "Press F9 again" in title(), 10), f"F9 asks first: {title()!r}")
             check(table.read_bytes() == DAMAGED, "and changes nothing yet")
             display.keys("Right")
-            check(wait_until(lambda: "cannot be read" in title(), 10), f"another key takes the question back: {title()!r}")
+            check(wait_until(lambda: "cannot be read: F9" in title(), 10),
+                  f"another key takes the question back, to the offer's reminder: {title()!r}")
             display.keys("F9")
             check(wait_until(lambda: "Press F9 again" in title(), 10), "F9 asks again")
             display.keys("F9")

@@ -399,8 +399,9 @@ void ScreenWindow::Show(const Video& video) {
                                 {box_.x + box_.w, box_.y, target->w - box_.x - box_.w, box_.h}};
     SDL_FillRects(target, borders, 4, black);
     if (answers_) DrawAnswers(target);
-    if (!noticeLines_.lines.empty()) DrawNotice(target);
     Draw({0, 0, box_.w, box_.h});
+    // After the picture: a notice too long for its room reaches over it.
+    if (!noticeLines_.lines.empty()) DrawNotice(target);
     if (staging_) SDL_BlitSurface(staging_, nullptr, surface_, nullptr);
   }
   std::vector<SDL_Rect> rects;

@@ -12,6 +12,12 @@ std::string TableOffer::Notice() const {
          "\u00e9s az els\u0151 t\u00e1bl\u00e1val kezd.";
 }
 
+std::string TableOffer::Reminder() {
+  return "The table cannot be read: F9 sets it aside and starts from the first table.\n"
+         "A t\u00e1bla nem olvashat\u00f3: az F9 f\u00e9lreteszi, \u00e9s az els\u0151 t\u00e1bl\u00e1val "
+         "kezd.";
+}
+
 std::string TableOffer::Question() const {
   const std::string path = table.string();
   return "Press F9 again to rename " + path + " beside it and start from the first table.\n" +

@@ -20,8 +20,10 @@ struct TableOffer {
                      const std::function<bool()>& whileLocked)>
       setAside;
 
-  // The notices, each a line in English and one in Hungarian.
+  // The notices, each a line in English and one in Hungarian: the offer in full at start, then
+  // a reminder short enough for the room under the picture, which stands until it is taken.
   std::string Notice() const;
+  static std::string Reminder();
   std::string Question() const;
   // `aside` empty: nothing needed setting aside by then.
   static std::string Done(const std::filesystem::path& aside);

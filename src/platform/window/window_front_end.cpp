@@ -111,7 +111,7 @@ void WindowFrontEnd::Notify(const std::string& notice, Asks asks) {
   }
   notice_ = notice;
   noticeAsks_ = asks;
-  noticeEnds_ = asks == Asks::kOffer ? Clock::time_point::max() : Clock::now() + kNoticeTime;
+  noticeEnds_ = Clock::now() + kNoticeTime;
   UpdateTitle();
 }
 
@@ -141,7 +141,9 @@ void WindowFrontEnd::AnswerOffer(Keyboard& keyboard, const Video& video) {
 }
 
 void WindowFrontEnd::KeepOffer() {
-  if (noticeAsks_ == Asks::kSetAside) Notify(offer_->Notice(), Asks::kOffer);
+  if (noticeAsks_ != Asks::kSetAside) return;
+  Notify(TableOffer::Reminder(), Asks::kOffer);
+  noticeEnds_ = Clock::time_point::max();
 }
 
 void WindowFrontEnd::UpdateTitle() {
@@ -153,9 +155,9 @@ void WindowFrontEnd::UpdateTitle() {
     // A question no longer shown is not asked: a press on Kilép much later asks again.
     pointer_.ForgetQuestion();
     pad_.ForgetQuestion();
-    // The offer of a damaged table stands until it is taken: its notice comes back.
+    // The offer of a damaged table stands until it is taken: its reminder comes back.
     if (offer_) {
-      notice_ = offer_->Notice();
+      notice_ = TableOffer::Reminder();
       noticeAsks_ = Asks::kOffer;
       noticeEnds_ = Clock::time_point::max();
     }
@@ -409,8 +411,8 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       }
       // The offer of a damaged table is answered by the window, never by the game; not while
       // a result waits for the table, which the answer would change under it.
-      if (offer_ && !waiting_ && k.scancode == SDL_SCANCODE_F9) {
-        if (!event.key.repeat) AnswerOffer(keyboard, video);
+      if (offer_ && k.scancode == SDL_SCANCODE_F9) {
+        if (!event.key.repeat && !waiting_) AnswerOffer(keyboard, video);
         break;
       }
       if (offer_ && KeyOfScancode(k.scancode, k.mod)) KeepOffer();

@@ -32,7 +32,8 @@ class WindowFrontEnd : public FrontEnd {
   void ShowStatus(const GameStatus& status) override;
   void ShowNotice(const std::string& notice) override;
   bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
-  // Offers to set aside a table that cannot be read; its notice stands until F9 is answered.
+  // Offers to set aside a table that cannot be read: its notice, then a reminder that stands
+  // until the offer is taken.
   void Offer(TableOffer offer);
 
  private:
