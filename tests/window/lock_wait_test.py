@@ -5,7 +5,7 @@ is held, the window keeps answering: its title says that it waits for another ga
 writing the table, and a resize is drawn at the new size. A close sent during the wait does
 not cut the rewrite short: once the lock is let go, the result is written and the run ends
 with status 0; nor does SIGHUP. While the lock stays held, a second close, F12 or Esc says
-that the result will not be kept, and one more ends the run without it.
+that the result will not be kept, and one more ends the run without it; Esc alone ends nothing.
 
 usage: lock_wait_test.py RAGYINTA"""
 
@@ -98,7 +98,7 @@ def main():
 
         # A lock held for good: a second close, F12 or Esc asks, and one more ends the run
         # without the result.
-        for first, second, third in (("close", "F12", "Escape"), ("Escape", "close", "F12"),
+        for first, second, third in (("close", "F12", "Escape"), ("close", "Escape", "F12"),
                                      ("F12", "Escape", "close")):
             before = (drive / "basic" / "ragy").read_bytes()
             fcntl.flock(lock, fcntl.LOCK_EX)
@@ -127,6 +127,22 @@ def main():
             check("while the table was locked: the result is not kept" in recording.read_text(),
                   "the recording says so")
 
+        # Esc on its own is the game's key, which ends nothing.
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        game, window = waiting_game()
+        try:
+            display.focus(window)
+            display.keys("Escape")
+            wait_until(lambda: game.poll() is not None, 1)
+        finally:
+            fcntl.flock(lock, fcntl.LOCK_UN)
+        check(not wait_until(lambda: game.poll() is not None, 2), "Esc alone during the wait ends nothing")
+        display.focus(window)
+        display.keys("F12")
+        check(ended(game) == 0, "F12 then ends the run")
+        table = (drive / "basic" / "ragy").read_bytes()
+        check(table.count(b'"Kis P\xa0l"') == 2, "and the result was kept")
+
         # SIGHUP (the terminal that started the game closed) acts as SIGTERM: the result that
         # waits for the lock is written, and the recording kept.
         recording = tmp / "hung-up.txt"
@@ -140,7 +156,7 @@ def main():
         status = ended(game)
         check(status == 0, f"SIGHUP ends the run once the table is written: status {status}")
         table = (drive / "basic" / "ragy").read_bytes()
-        check(table.count(b'"Kis P\xa0l"') == 2, "the result waiting for the lock is kept")
+        check(table.count(b'"Kis P\xa0l"') == 3, "the result waiting for the lock is kept")
         check(recording.exists() and "key enter" in recording.read_text(), "and the recording is kept")
         lock.close()
     return verdict()

@@ -283,8 +283,10 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
 void WindowFrontEnd::PadKeys(Keyboard& keyboard) {
   if (Replaying()) return;
   const GamepadKeys::Result result = pad_.Update(status_, gamepads_.State(), PadNow());
-  // A press of the pad takes back a question of the pointer's, as another click does.
+  // A press of the pad takes back a question of the pointer's, as another click does, and
+  // the offer's.
   if (result.pressed) pointer_.ForgetQuestion();
+  if (result.pressed && offer_) KeepOffer();
   if (result.question) {
     Notify(result.question, Asks::kPress);
   } else {
@@ -404,8 +406,9 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
         if (!event.key.repeat) Screenshot(video);
         break;
       }
-      // While the result waits for the table, F12 and Esc end the run as the close button does.
-      if (waiting_ && (k.scancode == SDL_SCANCODE_F12 || k.scancode == SDL_SCANCODE_ESCAPE)) {
+      // While the result waits for the table, F12 ends the run as the close button does, and
+      // once an end is asked for, Esc too (on its own it is the game's key, which does nothing).
+      if (waiting_ && (k.scancode == SDL_SCANCODE_F12 || (k.scancode == SDL_SCANCODE_ESCAPE && closeHeld_))) {
         if (!event.key.repeat) EndDuringWait(k.scancode == SDL_SCANCODE_F12 ? "F12" : "Esc");
         break;
       }
