@@ -92,6 +92,33 @@ def main():
         keys = [line for line in recording.read_text().splitlines() if line.startswith("key ")]
         check(keys == ["key space", "key right", "key f12"], f"no F9 reached the game: {keys}")
 
+        # In a small window the offer's lines are many: those that do not fit under the picture
+        # are drawn over it, none hidden by it.
+        deep = tmp / ("a-folder-with-a-rather-long-name-" * 3) / "drive"
+        table = damaged_drive(deep)
+        game = subprocess.Popen([program, "--drive", str(deep), "--scale", "2"], env=env, stderr=subprocess.PIPE,
+                                text=True)
+        try:
+            window = display.wait_mapped(game.pid)
+            display.focus(window)
+
+            def rows_of_notice():
+                shot = display.shot(window)
+                return {y for y in range(shot.height) if NOTICE in shot.pixels[y * shot.width:(y + 1) * shot.width]}
+
+            w, h = display.size(window)
+            room_top = h - xharness.notice_room(h)
+            rows = wait_until(lambda: (lambda r: r if r and min(r) < room_top else None)(rows_of_notice()), 10)
+            check(rows and min(rows) < room_top - 30,
+                  f"the long notice reaches up over the picture in a {w}x{h} window: rows from "
+                  f"{min(rows) if rows else None}, its room from {room_top}")
+            display.keys("F12")
+            game.communicate(timeout=20)
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+
         # A game played on after the offer is taken keeps its result.
         lines = [line for line in GOLDEN.read_text().splitlines() if not line.startswith("snapshot")]
         upto = lines.index("key enter", lines.index("type Kis Pál"))
