@@ -2,13 +2,15 @@
 """A window manager that went away without a word (killed with SIGKILL) leaves its
 _NET_SUPPORTING_WM_CHECK on the root window, naming a window that is gone. The game must not
 die of it: --fullscreen, Alt+Enter and a start whose remembered window is fullscreen each
-cover the screen with no X error, and F12 still ends the run with status 0. A fake manager
+cover the screen with no X error, and F12 still ends the run with status 0; a manager that
+comes while the window covers the screen by itself does not keep Alt+Enter from giving it back. A fake manager
 (a client that sets the property on the root window and on its own window, then is killed)
 stands for it, while this test's own connection keeps the server's other client.
 
 usage: dead_manager_test.py RAGYINTA"""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -88,6 +90,29 @@ def main():
             kept = setting.read_text() if setting.exists() else ""
             check("fullscreen 1\n" in kept, f"Alt+Enter is remembered: {kept!r}")
             run("the remembered fullscreen window")
+
+            # A manager that comes while the window covers the screen by itself: Alt+Enter
+            # still gives the window back.
+            if shutil.which("openbox"):
+                game = subprocess.Popen([program, "--drive", str(Path(tmp) / "drive")], env=display.env,
+                                        stderr=subprocess.PIPE, text=True)
+                games.append(game)
+                window = display.wait_mapped(game.pid, timeout=90)
+                check(wait_until(lambda: display.size(window) == SCREEN, 10), "fullscreen as remembered")
+                wm = display.window_manager()
+                try:
+                    display.activate(window)
+                    display.keys("alt+Return")
+                    check(wait_until(lambda: display.size(window)[0] < SCREEN[0], 10),
+                          f"with a manager come since, Alt+Enter gives the window back: {display.size(window)}")
+                    display.activate(window)
+                    display.keys("F12")
+                    check(game.wait(timeout=20) == 0, "and F12 ends it with status 0")
+                finally:
+                    wm.terminate()
+                    wm.wait(timeout=10)
+            else:
+                print("skipped: a manager that comes later (openbox not installed)")
         finally:
             for game in games:
                 if game.poll() is None:

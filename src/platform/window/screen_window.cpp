@@ -282,7 +282,9 @@ void ScreenWindow::Resized() {
 }
 
 bool ScreenWindow::ToggleFullscreen(std::string& error) {
-  if (!HasWindowManager(window_)) {
+  // A window that covers the display by itself gives its place back by itself, even when a
+  // window manager has come since.
+  if (ownFullscreen_ || !HasWindowManager(window_)) {
     // Nothing would change on the screen: the window covers the display itself, and gives
     // back its place and size after.
     if (ownFullscreen_) {
