@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "support/scripted.h"
 
@@ -220,6 +222,26 @@ TEST(RememberedWindow, LeftoversOfKilledRunsGoThoseOfLiveRunsStay) {
   EXPECT_FALSE(std::filesystem::exists(folder / ".window.tmp-live01"));
   RemoveRememberedLeftovers("");  // no home folder: nothing to do
   RemoveRememberedLeftovers(dir.Path() / "missing" / "window");
+}
+
+TEST(RememberedWindow, AStartClearingLeftoversNeverSpoilsALiveRunsKeeping) {
+  test::TempDir dir;
+  const auto file = dir.Path() / "ragyinta" / "window";
+  std::atomic<bool> done{false};
+  std::thread starts([&] {
+    while (!done.load()) RemoveRememberedLeftovers(file);
+  });
+  int kept = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string error;
+    const RememberedWindow window{640 + i, 480 + i, i % 2 == 1};
+    if (KeepRememberedWindow(file, window, error)) ++kept;
+    EXPECT_EQ(ReadRememberedWindow(file), window) << i << ": " << error;
+  }
+  done.store(true);
+  starts.join();
+  EXPECT_EQ(kept, 300);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
 }
 
 }  // namespace
