@@ -74,6 +74,10 @@ def main():
                   f"another key takes the question back, to the offer's reminder: {title()!r}")
             display.keys("F9")
             check(wait_until(lambda: "Press F9 again" in title(), 10), "F9 asks again")
+            display.keys("a")
+            check(wait_until(lambda: "cannot be read: F9" in title(), 10), f"and a letter takes it back: {title()!r}")
+            display.keys("F9")
+            check(wait_until(lambda: "Press F9 again" in title(), 10), "F9 asks once more")
             display.keys("F9")
             check(wait_until(lambda: "set aside as" in title(), 10), f"a second F9 sets the table aside: {title()!r}")
             display.keys("F12")
@@ -90,7 +94,7 @@ def main():
         aside = beside(table)
         check(len(aside) == 1 and aside[0].read_bytes() == DAMAGED, f"the damaged file is kept beside it: {aside}")
         keys = [line for line in recording.read_text().splitlines() if line.startswith("key ")]
-        check(keys == ["key space", "key right", "key f12"], f"no F9 reached the game: {keys}")
+        check(keys == ["key space", "key right", "key a", "key f12"], f"no F9 reached the game: {keys}")
 
         # In a small window the offer's lines are many: those that do not fit under the picture
         # are drawn over it, none hidden by it.

@@ -424,6 +424,7 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       break;
     }
     case SDL_TEXTINPUT:
+      if (offer_) KeepOffer();
       if (Replaying()) break;
       for (const std::string& key : KeysOfText(event.text.text)) Give(keyboard, key);
       break;
