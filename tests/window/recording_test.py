@@ -4,12 +4,14 @@ A recording replayed into its own name plays the old one and leaves the new one,
 file's permissions; a recording through a link is written where the link leads and the link
 stays. A run killed with SIGKILL leaves the old file as it was and nothing else in its folder;
 one ended by SIGTERM leaves its recording in place of the old one, and nothing else. One that
-outgrows the file-size limit (ulimit -f) is lost, and the game plays on.
+outgrows the file-size limit (ulimit -f) is lost, and the game plays on. A display that goes
+(its server killed) ends the run with its recording in place.
 
 usage: recording_test.py RAGYINTA"""
 
 import os
 import resource
+import shutil
 import signal
 import subprocess
 import sys
@@ -134,6 +136,31 @@ def past_the_size_limit(program, display, tmp):
           "and nothing of it is left")
 
 
+def display_gone(program, tmp):
+    """A display that goes (its server killed) ends the run with its recording in place."""
+    display = xharness.Display()
+    record = tmp / "gone.txt"
+    game = subprocess.Popen([program, "--drive", str(tmp / "gone-drive"), "--record", str(record)],
+                            env=display.env, stderr=subprocess.PIPE, text=True)
+    try:
+        window = display.wait_mapped(game.pid)
+        display.focus(window)
+        display.keys("space", "Right")
+        wait_until(lambda: len(key_lines(xharness.recording_text(game.pid, str(record)))) == 2, 10)
+        display.server.kill()
+        display.server.wait()
+        err = game.communicate(timeout=20)[1]
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+        shutil.rmtree(display.state, ignore_errors=True)
+    text = record.read_text() if record.exists() else ""
+    check(game.returncode == 0 and key_lines(text) == ["key space", "key right"]
+          and "# the connection to the display was lost" in text,
+          f"a display that goes: the recording is in place, status {game.returncode}: {text!r} {err!r}")
+
+
 def main():
     program = sys.argv[1]
     xharness.require_tools()
@@ -147,6 +174,7 @@ def main():
         ended = cut_short(program, display, tmp, signal.SIGTERM)
         check(ended.startswith(HEADER) and key_lines(ended) == ["key space"],
               f"SIGTERM: the run's recording is in place: {ended!r}")
+        display_gone(program, tmp)
     return verdict()
 
 

@@ -81,6 +81,10 @@ class ScreenWindow {
   void SetHand(bool hand);
   // Whether the window was destroyed from outside (a window manager's kill): the run ends.
   bool Lost() const { return guard_ && guard_->Lost(); }
+  // What the run does when the connection to the display is lost (XErrorGuard).
+  void OnConnectionLost(int (*lastWords)(void*), void* context) {
+    if (guard_) guard_->OnConnectionLost(lastWords, context);
+  }
   // A raw event of the window system, for the window's destruction.
   void Look(const SDL_SysWMmsg* message) {
     if (guard_) guard_->Look(message);

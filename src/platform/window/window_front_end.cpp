@@ -495,6 +495,7 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     return nullptr;
   }
   run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay, run->recorder_.get());
+  run->window_->OnConnectionLost(&WindowRun::LastWords, run.get());
   if (const std::string& why = run->window_->FullscreenRefused(); !why.empty()) {
     const std::string notice =
         FullscreenNotice(options.fullscreen ? "--fullscreen" : "as the window was last closed", why);
@@ -505,13 +506,22 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
   return run;
 }
 
+int WindowRun::LastWords(void* context) {
+  auto* run = static_cast<WindowRun*>(context);
+  run->finished_ = true;
+  run->displayGone_ = true;  // a loss is told on standard error only
+  if (!run->recorder_) return 0;
+  run->recorder_->Note("the connection to the display was lost");
+  return run->PutRecordingInPlace() ? 0 : 1;
+}
+
 void WindowRun::TellLost() {
   if (lostTold_) return;
   lostTold_ = true;
   const std::string reason = lostReason_.empty() && recording_ ? recording_->WriteError() : lostReason_;
   const std::string notice = recordPath_ + ": the recording is lost (" + reason + "); the game goes on";
   std::cerr << "ragyinta: " << notice << "\n";
-  if (frontEnd_) {
+  if (frontEnd_ && !displayGone_) {
     frontEnd_->ShowNotice(notice + "\n" + recordPath_ + ": a felv\u00e9tel elveszett (" + reason +
                           "); a j\u00e1t\u00e9k folytat\u00f3dik");
   }

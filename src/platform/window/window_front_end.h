@@ -113,6 +113,8 @@ class WindowRun {
 
  private:
   WindowRun() = default;
+  // The display is gone: the recording is put in place; the exit status.
+  static int LastWords(void* run);
   // Says once, when there is a window to say it in too, that the recording is lost.
   void TellLost();
   // The recording, once its last line is written, in place of its name; false when it is lost.
@@ -129,6 +131,7 @@ class WindowRun {
   bool lost_ = false;       // the loss is to be told, or was
   bool lostTold_ = false;
   bool finished_ = false;
+  bool displayGone_ = false;  // the connection to the display is lost: no window to tell
 
   std::unique_ptr<RecordingFile> recording_;
   std::ostream nowhere_{nullptr};  // a recording that could not be started: every line fails

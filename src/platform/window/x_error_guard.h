@@ -27,6 +27,10 @@ class XErrorGuard {
   bool Lost() const;
   // Looks at a raw event of the window system (SDL_SYSWMEVENT) for the window's destruction.
   void Look(const SDL_SysWMmsg* message);
+  // What the run does when its connection to the display is lost (a display gone, or a kill
+  // that closes the connection, as xkill does): Xlib ends the process then, so `lastWords`
+  // is called first with `context`, touching no window; the process ends with its status.
+  void OnConnectionLost(int (*lastWords)(void*), void* context);
   // Waits until the server has answered every request so far, so that their errors come in
   // while the guard lives (after the window is destroyed, before SDL closes the display).
   void Settle();
