@@ -4,9 +4,12 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/command_line.h"
 #include "platform/control.h"
@@ -71,6 +74,23 @@ int PrepareDrive(ragy::Drive& drive, const ragy::DriveSeed& seed, bool defaultDr
   }
   return 0;
 }
+
+#ifdef RAGY_HAVE_WINDOW
+// What is wrong with the content of the seed's file, when it is there and cannot be read as
+// it stands; std::nullopt when it can, or when what stands in the way is not its content.
+std::optional<std::string> UnreadableTable(const ragy::Drive& drive, const ragy::DriveSeed& seed) {
+  if (!seed.readable) return std::nullopt;
+  ragy::Drive table(drive.RootPath(), {seed.folder});
+  std::optional<std::string> why;
+  try {
+    table.ReadFile(seed.file, [&](ragy::ByteSource& file) { why = seed.readable(file); });
+  } catch (const ragy::PlatformError&) {
+    return std::nullopt;
+  }
+  return why;
+}
+
+#endif
 
 // The program on a front end that was built for this run; the exit status.
 int RunOn(ragy::FrontEnd& frontEnd, ragy::Drive& drive) {
@@ -139,14 +159,34 @@ int Run(int argc, char** argv, const bool (&closed)[3]) {
 #ifdef RAGY_HAVE_WINDOW
   // A player in a window is told at once when the game's result will have nowhere to go; the
   // game itself still reports it, as always, when it gets there.
+  // A table that cannot be read is named by its path on this system, with a way out.
   std::string problem;
   const bool kept = drive.ResultCanBeKept(seed, problem);
-  if (!kept) std::cerr << "ragyinta: " << ragy::ResultNotice(problem) << "\n";
+  std::optional<ragy::TableOffer> offer;
+  if (!kept) {
+    if (const auto why = UnreadableTable(drive, seed)) {
+      std::error_code ec;
+      const auto table = drive.RootPath() / seed.folder / seed.file;
+      const auto absolute = std::filesystem::absolute(table, ec);
+      offer = ragy::TableOffer{ec ? table : absolute, *why,
+                               [&drive, &seed](std::filesystem::path& aside, std::string& error,
+                                               const std::function<bool()>& whileLocked) {
+                                 return drive.SetAsideTable(seed, aside, error, whileLocked);
+                               }};
+      std::cerr << "ragyinta: " << offer->ErrorLine() << "\n";
+    } else {
+      std::cerr << "ragyinta: " << ragy::ResultNotice(problem) << "\n";
+    }
+  }
   int status = 0;
   const auto window =
       ragy::WindowRun::Open(*options, options->script ? &script : nullptr, ragy::LampIcon(64), status);
   if (!window) return status;
-  if (!kept) window->frontEnd().ShowNotice(ragy::ResultNoticeInBoth(problem));
+  if (offer) {
+    window->frontEnd().Offer(std::move(*offer));
+  } else if (!kept) {
+    window->frontEnd().ShowNotice(ragy::ResultNoticeInBoth(problem));
+  }
   return window->Finish(RunOn(window->frontEnd(), drive));
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";

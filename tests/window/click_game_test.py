@@ -104,7 +104,7 @@ class Game:
 
     def notice_shown(self):
         """Whether a notice is written under the picture (the page's light red, below the
-        picture's bottom); the picture shrinks for it, so the box is read again."""
+        picture's bottom); the picture is then read from its bounds, not its lit extent."""
         shot = self.display.shot(self.window)
         box = picture_bounds(shot)
         shown = shot.pixels[(box[1] + box[3]) * shot.width:].count(NOTICE) > 50
@@ -321,13 +321,14 @@ def answer_buttons(display, window):
 
 
 def picture_bounds(shot):
-    """The box of the picture at the top of the window: not black, down to the first black
-    row in the middle."""
+    """The box of the picture near the top of the window: in the middle column, from the first
+    row that is not black down to the next black one."""
     middle = shot.width // 2
-    height = next((y for y in range(shot.height) if shot.at(middle, y) == 0), shot.height)
-    row = shot.pixels[(height // 2) * shot.width:(height // 2 + 1) * shot.width]
+    top = next((y for y in range(shot.height) if shot.at(middle, y) != 0), 0)
+    height = next((y for y in range(top, shot.height) if shot.at(middle, y) == 0), shot.height) - top
+    row = shot.pixels[(top + height // 2) * shot.width:(top + height // 2 + 1) * shot.width]
     xs = [x for x, colour in enumerate(row) if colour != 0]
-    return (xs[0], 0, xs[-1] - xs[0] + 1, height)
+    return (xs[0], top, xs[-1] - xs[0] + 1, height)
 
 
 def main():
@@ -424,9 +425,12 @@ def main():
                     check(wait_until(lambda: "Kil\u00e9p:F12" in g.title(), TIMEOUT),
                           f"after a won board Kilép:F12 asks: {g.title()!r}")
                     check(len(g.key_lines()) == g.lines_seen, "and types nothing")
-                g.click_anywhere(f"a click after board {board}", g.point(16 * 7 + 47, 16 * 4 + 51))
-                if board == 1:
+                    # The click that takes the question back does only that.
+                    g.click_at(g.point(16 * 7 + 47, 16 * 4 + 51))
                     check(wait_until(lambda: not g.notice_shown(), TIMEOUT), "the click took the question back")
+                    check(not wait_until(lambda: len(g.key_lines()) > g.lines_seen, 1),
+                          f"and typed nothing: {g.key_lines()[g.lines_seen:]}")
+                g.click_anywhere(f"a click after board {board}", g.point(16 * 7 + 47, 16 * 4 + 51))
                 if board % 3 == 0:
                     g.photograph(f"half{board // 3}")
                     g.click_anywhere(f"a click on the congratulation of board {board}")
@@ -456,6 +460,13 @@ def main():
             asked = wait_until(lambda: "Kil\u00e9p:F12" in g.title(), TIMEOUT)
             check(asked, f"a click on Kilép:F12 asks in the title: {g.title()!r}")
             check(wait_until(g.notice_shown, TIMEOUT), "and under the picture")
+            box_asked = picture_bounds(display.shot(window))
+            g.click_cells((1, 1))
+            check(wait_until(lambda: not g.notice_shown(), TIMEOUT), "another click takes the question back")
+            check(not wait_until(lambda: len(g.key_lines()) > g.lines_seen, 1),
+                  f"and switches nothing: {g.key_lines()[g.lines_seen:]}")
+            box_after = picture_bounds(display.shot(window))
+            check(box_after == box_asked, f"the picture stays where it was with the question: {box_after}, {box_asked}")
             g.click_cells((1, 1))
             check(g.wait_lines(1) == ["space"], "the next click is a switching again")
             g.moves = 1

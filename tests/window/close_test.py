@@ -3,7 +3,7 @@
 moment a result is in hand and not yet written, the first close only says how to confirm
 (under the picture and in the title) and Enter then keeps the result; a second close quits
 without it. Anywhere else the close button ends the game at once, as F12 does, and so does
-SIGTERM at the name entry.
+SIGTERM at the name entry, and SIGHUP (the recording kept) unless it was ignored at start.
 
 usage: close_test.py RAGYINTA"""
 
@@ -37,11 +37,13 @@ def main():
                         "--snapshots", str(tmp)])
         name_entry = Picture.from_png(tmp / "name-entry.png")
 
-        def start(drive, *script):
+        def start(drive, *script, preexec_fn=None, record=None):
             args = [program, "--drive", str(tmp / drive), "--scale", "2"]
             if script:
                 args += ["--script", str(tmp / "to-name.txt"), "--replay-speed", "1000"]
-            game = subprocess.Popen(args, env=display.env, stderr=subprocess.PIPE, text=True)
+            if record:
+                args += ["--record", str(record)]
+            game = subprocess.Popen(args, env=display.env, stderr=subprocess.PIPE, text=True, preexec_fn=preexec_fn)
             window = display.wait_mapped(game.pid)
             display.focus(window)
             return game, window
@@ -89,6 +91,23 @@ def main():
             check(not wait_for_screen(display, window, name_entry, 30)[0], "the replay reaches the name entry once more")
             game.send_signal(signal.SIGTERM)
             check(game.wait(timeout=10) == 0, "SIGTERM at the name entry ends the game at once, status 0")
+
+            # SIGHUP, the terminal that started it closed, acts as SIGTERM: the recording is kept.
+            game, window = start("board", record=tmp / "hup.txt")
+            games.append(game)
+            display.keys("space")
+            check(wait_until(lambda: display.title(window).startswith("ragyinta \u00b7 1/6")), "board 1 for SIGHUP")
+            game.send_signal(signal.SIGHUP)
+            check(game.wait(timeout=10) == 0, "SIGHUP during a board ends the game, status 0")
+            check((tmp / "hup.txt").exists() and "key space" in (tmp / "hup.txt").read_text(),
+                  "and the recording is kept")
+            # Under nohup SIGHUP stays ignored.
+            game, window = start("board", preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+            games.append(game)
+            game.send_signal(signal.SIGHUP)
+            check(not wait_until(lambda: game.poll() is not None, 1), "a SIGHUP ignored at start stays ignored")
+            display.keys("F12")
+            check(game.wait(timeout=10) == 0, "and F12 ends the game")
 
             # During a board the close button ends the game at once.
             game, window = start("board")

@@ -2,7 +2,8 @@
 """A whole game in a real window on a private Xvfb server, played with a gamepad up to the
 name entry: SDL's virtual pad, attached by the program for a test (RAGY_TEST_GAMEPAD_FD) and
 pressed through a pipe. A ends the instructions and every wait, Back asks first and a second
-Back gives up, another press takes the question back, Start is Enter, the stick held gives
+Back gives up, another press takes the question back, Start is Enter, a pipe without line ends is read
+without growing the program, the stick held gives
 repeated arrows and none inside its dead zone, the d-pad and A play six boards through the
 handicap. The name is typed on the keyboard, and B answers N. Every press is recorded as the
 key it became, and the recording, replayed headless, gives the window's pictures.
@@ -148,6 +149,18 @@ def main():
             check(len(new) >= 3 and set(new) == {"right"}, f"the stick's keys are right arrows: {new}")
             g.lines_seen += len(new) + 1
             column = min(13, 1 + len(new))
+
+            # A writer that never ends a line: the program holds no more of it than a line.
+            rss = lambda: int(next(l for l in open(f"/proc/{game.pid}/status") if l.startswith("VmRSS:")).split()[1])
+            before = rss()
+            junk = b"x" * 65536
+            for _ in range(256):  # 16 MiB
+                os.write(write_end, junk)
+            grown = rss() - before
+            check(grown < 4096, f"16 MiB without a line end grew the program by {grown} KiB")
+            g.send("")
+            g.press(START)
+            check(g.raw_lines(1) == ["enter"], "the pad is pressed again once the line ends")
             # Back to the first lamp, where a board starts.
             g.press(*[LEFT] * (column - 1))
             check(g.raw_lines(column - 1) == ["left"] * (column - 1), "the d-pad's left is the left arrow")

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/code_page.h"
+#include "platform/pointer_keys.h"
 #include "platform/window/presenter.h"
 
 namespace ragy {
@@ -63,25 +64,60 @@ TEST(FitNotice, ALetterTheCodePageLacksIsAQuestionMark) {
       << "bytes that are not UTF-8 are shown too";
 }
 
-TEST(LayOut, TheNoticeLiesRightUnderThePictureAndAboveTheButtons) {
+TEST(LayOut, TheNoticeHasItsRoomUnderThePictureAndAboveTheButtons) {
   struct Size {
     int w, h;
     bool answers;
   };
-  for (const Size s : {Size{640, 480, false}, Size{1920, 1080, false}, Size{1600, 1200, true},
-                       Size{700, 2000, true}, Size{640, 400, false}}) {
-    const WindowLayout plain = LayOut(s.w, s.h, false, s.answers);
-    EXPECT_EQ(plain.notice, Box{});
-    const WindowLayout noted = LayOut(s.w, s.h, false, s.answers, 60);
-    const Box& p = noted.picture;
-    EXPECT_EQ(noted.notice, (Box{0, p.y + p.h, s.w, 60})) << s.w << "x" << s.h;
-    EXPECT_LE(p.h, s.h - 60);
+  const std::string question = PointerKeys::kGiveUpQuestion;
+  for (const Size s :
+       {Size{640, 480, false}, Size{960, 747, false}, Size{1280, 960, false}, Size{1920, 1080, false},
+        Size{1600, 1200, true}, Size{700, 2000, true}, Size{640, 400, false}, Size{1280, 1024, true}}) {
+    const WindowLayout layout = LayOut(s.w, s.h, false, s.answers, NoticeRoom(s.h));
+    const Box& p = layout.picture;
+    EXPECT_EQ(layout.notice.y, p.y + p.h) << s.w << "x" << s.h;
+    EXPECT_EQ(layout.notice.w, s.w) << s.w << "x" << s.h;
+    const int end = layout.notice.y + layout.notice.h;
     if (s.answers) {
-      EXPECT_LE(noted.notice.y + noted.notice.h, noted.yes.y) << s.w << "x" << s.h;
+      EXPECT_LE(end, layout.yes.y) << s.w << "x" << s.h;
+      EXPECT_GE(end + layout.yes.h, layout.yes.y)
+          << "all the room down to the buttons, " << s.w << "x" << s.h;
+    } else {
+      EXPECT_EQ(end, s.h) << s.w << "x" << s.h;
     }
-    EXPECT_LE(noted.notice.y + noted.notice.h, s.h);
+    EXPECT_GE(layout.notice.h, NoticeRoom(s.h)) << s.w << "x" << s.h;
+    // The questions of the pointer fit their room: shown, they cover nothing.
+    EXPECT_LE(FitNotice(question, s.w, s.h, layout.notice.h).Height(), layout.notice.h) << s.w << "x" << s.h;
+    EXPECT_GE(p.y, 0);
   }
-  EXPECT_LE(LayOut(640, 480, false, false, 5000).notice.h, 240) << "a notice never takes more than half";
+  EXPECT_LE(LayOut(640, 480, false, false, 5000).notice.h, 240) << "the room never takes more than half";
+}
+
+TEST(NoticeRoom, AWindowOfAWholeScaleKeepsItsPictureWhole) {
+  for (int picture = 200; picture <= 2400; ++picture) {
+    const int height = HeightWithNoticeRoom(picture);
+    EXPECT_GE(height - NoticeRoom(height), picture) << picture;
+    EXPECT_LT(height - 1 - NoticeRoom(height - 1), picture) << picture;
+  }
+  // The window of a first start: the picture at a whole scale of 320x240.
+  for (int scale = 2; scale <= 8; ++scale) {
+    const int picture = 240 * scale;
+    const int height = HeightWithNoticeRoom(picture);
+    EXPECT_EQ(LayOut(picture * 4 / 3, height, false, false, NoticeRoom(height)).picture,
+              (Box{0, 0, picture * 4 / 3, picture}))
+        << picture;
+  }
+}
+
+TEST(FitNotice, AHeightGivenMakesTheGlyphsSmallerUntilTheyFit) {
+  const std::string notice = "line one\nline two\nline three\nline four";
+  const NoticeLines free = FitNotice(notice, 1920, 1200);
+  EXPECT_EQ(free.scale, 3);
+  const NoticeLines fitted = FitNotice(notice, 1920, 1200, free.Height() - 1);
+  EXPECT_LT(fitted.scale, 3);
+  EXPECT_LE(fitted.Height(), free.Height() - 1);
+  EXPECT_EQ(fitted.lines, free.lines);
+  EXPECT_EQ(FitNotice(notice, 1920, 1200, 5).scale, 1) << "never below one pixel a glyph pixel";
 }
 
 }  // namespace

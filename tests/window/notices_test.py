@@ -4,7 +4,7 @@ window's notice). A recording that cannot be written, or not even started (a mis
 folder in its place): the run, a script replayed in a window that ends with F12, goes on to its
 end, says once that the recording is lost and why, and ends with status 1 instead of 0; one that can be written ends with status 0, as before. A drive that
 holds other things but no score file: the run says at start that the result cannot be kept,
-and why. A screenshot that cannot be written (a file-size limit stands for a full disk) leaves no
+and why; a table that cannot be read is named by its real path. A screenshot that cannot be written (a file-size limit stands for a full disk) leaves no
 file, says why in the window's title, and lets libpng print nothing of its own.
 
 usage: notices_test.py RAGYINTA"""
@@ -94,8 +94,10 @@ def main():
         run = subprocess.run([program, "--script", str(tmp / "quit.txt"), "--drive", str(tmp / "short")],
                              env=display.env, capture_output=True, text=True, timeout=60)
         check(run.returncode == 0, f"a drive with an empty table: status {run.returncode}")
-        check("ragyinta: this game's result cannot be kept: \\basic\\ragy: Input past end of file\n" in run.stderr,
-              f"the player is told at start that the table cannot be read: {run.stderr!r}")
+        table = tmp / "short" / "basic" / "ragy"
+        check(f"ragyinta: the table {table} cannot be read (Input past end of file): this game's result cannot "
+              "be kept; F9 in the window sets the file aside" in run.stderr,
+              f"the player is told at start that the table cannot be read, and where it is: {run.stderr!r}")
 
         failed_screenshot(program, display, tmp)
     return verdict()

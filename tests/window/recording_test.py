@@ -8,13 +8,15 @@ outgrows the file-size limit (ulimit -f) is lost, and the game plays on. The run
 standard output or another descriptor (/dev/stdout into a pipe, /dev/fd/N, a shell's
 >(command)) takes the recording line by line; a named pipe that nobody reads yet holds up
 neither the start nor F12, and its lines go to a reader that comes later; a reader that takes
-nothing for a while holds up nothing but the end.
+nothing for a while holds up nothing but the end. A display that goes
+(its server killed) ends the run with its recording in place.
 
 usage: recording_test.py RAGYINTA"""
 
 import fcntl
 import os
 import resource
+import shutil
 import signal
 import subprocess
 import sys
@@ -236,6 +238,31 @@ def to_a_pipe_nobody_reads(program, display, tmp, reader_comes):
               f"F12 ends the run; a recording nobody read is lost: status {status}, {stderr!r}")
 
 
+def display_gone(program, tmp):
+    """A display that goes (its server killed) ends the run with its recording in place."""
+    display = xharness.Display()
+    record = tmp / "gone.txt"
+    game = subprocess.Popen([program, "--drive", str(tmp / "gone-drive"), "--record", str(record)],
+                            env=display.env, stderr=subprocess.PIPE, text=True)
+    try:
+        window = display.wait_mapped(game.pid)
+        display.focus(window)
+        display.keys("space", "Right")
+        wait_until(lambda: len(key_lines(xharness.recording_text(game.pid, str(record)))) == 2, 10)
+        display.server.kill()
+        display.server.wait()
+        err = game.communicate(timeout=20)[1]
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+        shutil.rmtree(display.state, ignore_errors=True)
+    text = record.read_text() if record.exists() else ""
+    check(game.returncode == 0 and key_lines(text) == ["key space", "key right"]
+          and "# the connection to the display was lost" in text,
+          f"a display that goes: the recording is in place, status {game.returncode}: {text!r} {err!r}")
+
+
 def main():
     program = sys.argv[1]
     xharness.require_tools()
@@ -253,6 +280,7 @@ def main():
         ended = cut_short(program, display, tmp, signal.SIGTERM)
         check(ended.startswith(HEADER) and key_lines(ended) == ["key space"],
               f"SIGTERM: the run's recording is in place: {ended!r}")
+        display_gone(program, tmp)
     return verdict()
 
 

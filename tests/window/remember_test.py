@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The window opens again at the size and in the mode in which it was last closed, kept under
-$XDG_STATE_HOME/ragyinta; --scale and --fullscreen override it for one run, and a damaged
+$XDG_STATE_HOME/ragyinta; --scale and --fullscreen override it for one run and are not
+remembered, though what the player does in such a run (a resize, Alt+Enter) is, and a damaged
 setting gives the first start's window. On a private Xvfb with no window manager.
 
 usage: remember_test.py RAGYINTA"""
@@ -44,7 +45,8 @@ def main():
         try:
             game, window = start()
             first = display.size(window)
-            check(first == (960, 720), f"a first start fits the desktop at a whole scale: {first}")
+            check(first == (960, xharness.whole_scale_height(720)),
+                  f"a first start fits the desktop at a whole scale, with the notice's room: {first}")
             subprocess.run(["xdotool", "windowsize", str(window.id), "800", "650"], env=display.env, check=True)
             check(wait_until(lambda: display.size(window) == (800, 650)), f"resized: {display.size(window)}")
             close(game, window, "resized")
@@ -64,12 +66,36 @@ def main():
                   f"leaving fullscreen gives the remembered size: {display.size(window)}")
             close(game, window, "left fullscreen")
 
+            # An option is for its run only: the next start opens as the player left the window.
+            left = kept()
             game, window = start("--scale", "2")
-            check(wait_until(lambda: display.size(window) == (640, 480)), f"--scale 2 wins: {display.size(window)}")
+            check(wait_until(lambda: display.size(window) == (640, xharness.whole_scale_height(480))), f"--scale 2 wins: {display.size(window)}")
             close(game, window, "--scale")
+            check(kept() == left, f"--scale 2 is not remembered: {kept()!r}")
             game, window = start("--fullscreen")
             check(wait_until(lambda: display.size(window) == SCREEN), f"--fullscreen wins: {display.size(window)}")
             close(game, window, "--fullscreen")
+            check(kept() == left, f"--fullscreen is not remembered: {kept()!r}")
+            game, window = start("--fullscreen")
+            check(wait_until(lambda: display.size(window) == SCREEN), f"--fullscreen again: {display.size(window)}")
+            display.keys("alt+Return")
+            check(wait_until(lambda: display.size(window) == (800, 650)),
+                  f"Alt+Enter leaves it for the remembered size: {display.size(window)}")
+            subprocess.run(["xdotool", "windowsize", str(window.id), "820", "660"], env=display.env, check=True)
+            check(wait_until(lambda: display.size(window) == (820, 660)), f"resized: {display.size(window)}")
+            close(game, window, "--fullscreen left and resized")
+            check("width 820\nheight 660\nfullscreen 0\n" in kept(),
+                  f"what the player did in a --fullscreen run is remembered: {kept()!r}")
+            game, window = start()
+            check(wait_until(lambda: display.size(window) == (820, 660)), f"and opens so: {display.size(window)}")
+            close(game, window, "as left")
+
+            # What a run killed while it kept the window left goes at the next start.
+            leftover = setting.parent / ".window.tmp-k1LLed"
+            leftover.write_text("width 1")
+            game, window = start()
+            check(wait_until(lambda: not leftover.exists(), 10), "a killed run's leftover is cleared at start")
+            close(game, window, "leftover")
 
             for damaged in ["width 800\nheight 6", "width 99999999\nheight 600\nfullscreen 0\n", "\0" * 64]:
                 setting.write_text(damaged)

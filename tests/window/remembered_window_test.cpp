@@ -1,12 +1,18 @@
 // The window's size and mode, kept from one run to the next.
 #include "platform/window/remembered_window.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
+#include <set>
+#include <string>
+#include <thread>
 
 #include "support/scripted.h"
 
@@ -21,9 +27,10 @@ TEST(RememberedWindow, ReadsOnlyAWholeSetting) {
   const Case cases[] = {
       {"width 800\nheight 600\nfullscreen 0\n", RememberedWindow{800, 600, false}},
       {"# a comment\n\nfullscreen 1\nheight 720\nwidth 1280\n", RememberedWindow{1280, 720, true}},
-      {"width 800\nheight 600\nfullscreen 0\ncolour blue\n", RememberedWindow{800, 600, false}},  // a later key
+      {"width 800\nheight 600\nfullscreen 0\ncolour blue\n",
+       RememberedWindow{800, 600, false}},  // a later key
       {"width 32768\nheight 1\nfullscreen 0\n", RememberedWindow{32768, 1, false}},
-      {"width 800\nheight 600\nfullscreen 0", std::nullopt},  // cut short in its last line
+      {"width 800\nheight 600\nfullscreen 0", std::nullopt},        // cut short in its last line
       {"width 800\nheight 600\nfullscreen 0\ncolo", std::nullopt},  // cut short in a later key
       {"width 800\nheight 600\n", std::nullopt},
       {"width 800\nwidth 900\nheight 600\nfullscreen 0\n", std::nullopt},
@@ -37,7 +44,10 @@ TEST(RememberedWindow, ReadsOnlyAWholeSetting) {
       {"width\nheight 600\nfullscreen 0\n", std::nullopt},
       {"width  800\nheight 600\nfullscreen 0\n", std::nullopt},
       {"", std::nullopt},
-      {std::string("width 8\0" "00\nheight 600\nfullscreen 0\n", 30), std::nullopt},
+      {std::string("width 8\0"
+                   "00\nheight 600\nfullscreen 0\n",
+                   30),
+       std::nullopt},
       {"width 800\nheight 600\nfullscreen 0\n" + std::string(5000, '#') + "\n", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseRememberedWindow(c.text), c.window) << c.text;
@@ -111,6 +121,127 @@ TEST(RememberedWindow, OnlyASmallRegularFileIsRead) {
   const auto big = dir.Path() / "big";
   std::ofstream(big) << "width 800\nheight 600\nfullscreen 0\n" << std::string(1 << 20, '\n');
   EXPECT_EQ(ReadRememberedWindow(big), std::nullopt);
+}
+
+TEST(RememberedWindow, AOneOffWindowKeepsOnlyWhatThePlayerChanged) {
+  using W = RememberedWindow;
+  using Kept = std::optional<W>;
+  struct Case {
+    const char* what;
+    Kept before;
+    W opened, now;
+    bool oneOff;
+    Kept kept;
+  };
+  const Case cases[] = {
+      {"as the last window: kept as it is",
+       W{800, 650, false},
+       {800, 650, false},
+       {800, 650, false},
+       false,
+       W{800, 650, false}},
+      {"as the last window, resized",
+       W{800, 650, false},
+       {800, 650, false},
+       {900, 700, false},
+       false,
+       W{900, 700, false}},
+      {"--fullscreen, left alone",
+       W{800, 650, false},
+       {800, 650, true},
+       {800, 650, true},
+       true,
+       std::nullopt},
+      {"--fullscreen on a first start, left alone",
+       std::nullopt,
+       {960, 720, true},
+       {960, 720, true},
+       true,
+       std::nullopt},
+      {"--fullscreen, Alt+Enter back to the window",
+       W{800, 650, true},
+       {800, 650, true},
+       {800, 650, false},
+       true,
+       W{800, 650, false}},
+      {"--scale 3, left alone", W{800, 650, true}, {960, 720, false}, {960, 720, false}, true, std::nullopt},
+      {"--scale 3, resized",
+       W{800, 650, true},
+       {960, 720, false},
+       {1000, 740, false},
+       true,
+       W{1000, 740, true}},
+      {"--scale 3, Alt+Enter",
+       W{800, 650, false},
+       {960, 720, false},
+       {960, 720, true},
+       true,
+       W{800, 650, true}},
+      {"--scale 3 on a first start, Alt+Enter",
+       std::nullopt,
+       {960, 720, false},
+       {960, 720, true},
+       true,
+       W{960, 720, true}},
+      {"--scale 3, Alt+Enter twice",
+       W{800, 650, false},
+       {960, 720, false},
+       {960, 720, false},
+       true,
+       std::nullopt},
+      {"--fullscreen, out, resized and in again",
+       W{800, 650, true},
+       {800, 650, true},
+       {1000, 700, true},
+       true,
+       W{1000, 700, true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WindowToKeep(c.before, c.opened, c.now, c.oneOff), c.kept) << c.what;
+}
+
+TEST(RememberedWindow, LeftoversOfKilledRunsGoThoseOfLiveRunsStay) {
+  test::TempDir dir;
+  const auto folder = dir.Path() / "ragyinta";
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "window";
+  for (const char* name : {"window", ".window.tmp-dead01", ".window.tmp-live01", ".window.tmp-",
+                           ".other.tmp-x1", "window.tmp-abcdef"}) {
+    std::ofstream(folder / name) << "x";
+  }
+  std::filesystem::create_directory(folder / ".window.tmp-folder");
+  const int live = ::open((folder / ".window.tmp-live01").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  RemoveRememberedLeftovers(file);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"window", ".window.tmp-live01", ".window.tmp-", ".other.tmp-x1",
+                                         "window.tmp-abcdef", ".window.tmp-folder"}));
+  ::close(live);
+  RemoveRememberedLeftovers(file);
+  EXPECT_FALSE(std::filesystem::exists(folder / ".window.tmp-live01"));
+  RemoveRememberedLeftovers("");  // no home folder: nothing to do
+  RemoveRememberedLeftovers(dir.Path() / "missing" / "window");
+}
+
+TEST(RememberedWindow, AStartClearingLeftoversNeverSpoilsALiveRunsKeeping) {
+  test::TempDir dir;
+  const auto file = dir.Path() / "ragyinta" / "window";
+  std::atomic<bool> done{false};
+  std::thread starts([&] {
+    while (!done.load()) RemoveRememberedLeftovers(file);
+  });
+  int kept = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string error;
+    const RememberedWindow window{640 + i, 480 + i, i % 2 == 1};
+    if (KeepRememberedWindow(file, window, error)) ++kept;
+    EXPECT_EQ(ReadRememberedWindow(file), window) << i << ": " << error;
+  }
+  done.store(true);
+  starts.join();
+  EXPECT_EQ(kept, 300);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
 }
 
 }  // namespace

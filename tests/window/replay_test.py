@@ -97,6 +97,12 @@ def main():
         pictures.mkdir()
         record = tmp / "live.txt"
         env = dict(display.env, XDG_PICTURES_DIR=str(pictures))
+        def local_hundredths():
+            now = time.time()
+            t = time.localtime(now)
+            return ((t.tm_hour * 60 + t.tm_min) * 60 + min(t.tm_sec, 59)) * 100 + int(now * 100) % 100
+
+        started = local_hundredths()
         live = subprocess.Popen([program, "--drive", str(tmp / "live-drive"), "--record", str(record)],
                                 env=env, stdout=subprocess.PIPE, text=True)
         try:
@@ -117,8 +123,19 @@ def main():
                 live.kill()
                 live.wait()
 
+        ended = local_hundredths()
         text = record.read_text()
         check(text.rstrip().endswith("# the window was closed"), "the recording notes the end")
+        # The readings are the local time of day while the run lasted, in hundredths.
+        readings = []
+        for line in text.splitlines():
+            if line.startswith("clock "):
+                h, m, rest = line.split()[1].split(":")
+                sec, hundredths = rest.split(".")
+                readings.append(((int(h) * 60 + int(m)) * 60 + int(sec)) * 100 + int(hundredths))
+        if started <= ended:
+            check(readings and all(started <= r <= ended for r in readings),
+                  f"every reading lies within the run, {started} to {ended}: {readings}")
         clocks = [line for line in text.splitlines() if line.startswith("clock ")]
         today = time.strftime("%H:")
         check(len(clocks) >= 5 and any(today in c for c in clocks),

@@ -159,7 +159,8 @@ def main():
                         (x, y), (w, h) = on_root(display, run.window), display.size(run.window)
                         left, right, top, bottom = frame_extents(display, run.window)
                         return (x - left >= 0 and y - top >= 0 and x + w + right <= SCREEN_W
-                                and y + h + bottom <= SCREEN_H and w % 320 == 0 and h * 4 == w * 3)
+                                and y + h + bottom <= SCREEN_H and w % 320 == 0
+                                and h == xharness.whole_scale_height(w * 3 // 4))
 
                     check(wait_until(placed, 5), f"--scale 8 {'under ' + wm if wm else 'with no window manager'}: "
                           f"{display.size(run.window)} at {on_root(display, run.window)}, frame "

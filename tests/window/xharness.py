@@ -125,6 +125,21 @@ def mismatches(expected, shot, box):
     return bad, checked
 
 
+def notice_room(height):
+    """The pixels that a window `height` pixels tall keeps under its picture for a notice: two
+    lines of the 8-pixel font, 3 apart and 4 from the edges, at a scale of one for every 400."""
+    return max(1, height // 400) * (2 * 8 + 3 + 2 * 4)
+
+
+def whole_scale_height(picture_height):
+    """The height of a window that shows a picture `picture_height` pixels tall at a whole
+    scale, with the notice's room under it: the least that leaves the picture whole."""
+    height = picture_height
+    while height - notice_room(height) < picture_height:
+        height += 1
+    return height
+
+
 def window_point(box, source_width, source_height, sx, sy):
     """The window pixel at the centre of the screen's pixel (sx, sy)."""
     bx, by, bw, bh = box

@@ -50,6 +50,7 @@ void Gamepads::Start() {
   // A pad is no reason not to start: without the subsystem the game is played by keys alone.
   initialized_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!initialized_) return;
+#ifdef RAGY_TEST_PAD
   if (const char* fd = std::getenv("RAGY_TEST_GAMEPAD_FD")) {
     char* end = nullptr;
     const long n = std::strtol(fd, &end, 10);
@@ -61,6 +62,7 @@ void Gamepads::Start() {
       std::cerr << "ragyinta: RAGY_TEST_GAMEPAD_FD is not a pipe handed down: no test pad\n";
     }
   }
+#endif
 }
 
 Gamepads::~Gamepads() {
@@ -96,30 +98,31 @@ void Gamepads::AttachTestPad(int fd) {
 
 bool Gamepads::FeedTestPad() {
   if (!testPad_) return false;
-  if (testFd_ >= 0) {
+  // Every line waiting is applied, each seen by SDL before the next, so that the pad's
+  // events stand in the queue together, as a quick player's do. A pipe that is never empty is
+  // read a few pieces at a time, so that the window is answered meanwhile.
+  bool fed = false;
+  for (int pieces = 0; testFd_ >= 0 && pieces < 16; ++pieces) {
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(testFd_, buffer, sizeof buffer)) > 0) testLines_.append(buffer, n);
+    const ssize_t n = read(testFd_, buffer, sizeof buffer);
     if (n == 0) {
       // The test has closed its end: the pad stays as it was left, and nothing more is read.
       close(testFd_);
       testFd_ = -1;
     }
-  }
-  // Every line waiting is applied, each seen by SDL before the next, so that the pad's
-  // events stand in the queue together, as a quick player's do.
-  bool fed = false;
-  for (auto end = testLines_.find('\n'); end != std::string::npos; end = testLines_.find('\n')) {
-    std::istringstream line(testLines_.substr(0, end));
-    testLines_.erase(0, end + 1);
-    std::string what;
-    int which = 0, value = 0;
-    if (line >> what >> which >> value) {
-      if (what == "button") SDL_JoystickSetVirtualButton(testPad_, which, value ? SDL_PRESSED : SDL_RELEASED);
-      if (what == "axis") SDL_JoystickSetVirtualAxis(testPad_, which, static_cast<Sint16>(value));
-      SDL_JoystickUpdate();
+    if (n <= 0) break;
+    for (const std::string& text : testLines_.Add({buffer, static_cast<std::size_t>(n)})) {
+      std::istringstream line(text);
+      std::string what;
+      int which = 0, value = 0;
+      if (line >> what >> which >> value) {
+        if (what == "button")
+          SDL_JoystickSetVirtualButton(testPad_, which, value ? SDL_PRESSED : SDL_RELEASED);
+        if (what == "axis") SDL_JoystickSetVirtualAxis(testPad_, which, static_cast<Sint16>(value));
+        SDL_JoystickUpdate();
+      }
+      fed = true;
     }
-    fed = true;
   }
   return fed;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gamepad_keys.h"
+#include "platform/window/pad_lines.h"
 
 namespace ragy {
 
@@ -16,6 +17,7 @@ namespace ragy {
 // the reading end of a pipe that the test has handed down, and every line on it ("button N 1",
 // "button N 0", "axis N VALUE", with SDL's button and axis numbers) sets that pad's button or
 // axis. Only a descriptor that is a pipe is taken, so the variable cannot open a file by name.
+// The channel is built only into the tests' program (RAGY_TEST_PAD); a player's has none.
 class Gamepads {
  public:
   Gamepads() = default;
@@ -53,7 +55,7 @@ class Gamepads {
   PadState state_;
   int testFd_ = -1;
   SDL_Joystick* testPad_ = nullptr;
-  std::string testLines_;
+  PadLines testLines_;
 };
 
 }  // namespace ragy

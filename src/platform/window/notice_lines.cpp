@@ -55,7 +55,18 @@ int NoticeLines::Height() const {
 
 int NoticeLines::LineTop(int i) const { return scale * (kMargin + i * (kGlyph + kLeading)); }
 
-NoticeLines FitNotice(const std::string& notice, int width, int height) {
+int NoticeRoom(int height) {
+  if (height < 1) return 0;
+  return NoticeLines{std::max(1, height / 400), {"", ""}}.Height();
+}
+
+int HeightWithNoticeRoom(int pictureHeight) {
+  int height = pictureHeight + NoticeRoom(pictureHeight);
+  while (height - NoticeRoom(height) < pictureHeight) ++height;
+  return height;
+}
+
+NoticeLines FitNotice(const std::string& notice, int width, int height, int room) {
   NoticeLines fitted;
   if (notice.empty() || width < 1 || height < 1) return fitted;
   const std::vector<std::string> lines = CodePageLines(notice);
@@ -67,9 +78,12 @@ NoticeLines FitNotice(const std::string& notice, int width, int height) {
     return static_cast<long long>(longest + 2) * kGlyph * scale <= static_cast<long long>(width);
   };
   while (fitted.scale > 1 && !fits(fitted.scale)) --fitted.scale;
-  const std::size_t columns = static_cast<std::size_t>(std::max(1, width / (kGlyph * fitted.scale) - 2));
-  for (const std::string& line : lines) Break(line, columns, fitted.lines);
-  return fitted;
+  for (;; --fitted.scale) {
+    fitted.lines.clear();
+    const std::size_t columns = static_cast<std::size_t>(std::max(1, width / (kGlyph * fitted.scale) - 2));
+    for (const std::string& line : lines) Break(line, columns, fitted.lines);
+    if (room <= 0 || fitted.scale == 1 || fitted.Height() <= room) return fitted;
+  }
 }
 
 }  // namespace ragy

@@ -20,6 +20,15 @@ struct NoticeLines {
 // The notice (UTF-8) fitted to a drawable of `width` x `height` pixels: larger on a taller one,
 // smaller where a line would not fit the width. A character that the code
 // page does not hold is written as "?".
-NoticeLines FitNotice(const std::string& notice, int width, int height);
+// `room`, when given, is the height of the strip that holds it: the glyphs are made smaller
+// until the lines fit it, as far as that goes.
+NoticeLines FitNotice(const std::string& notice, int width, int height, int room = 0);
+
+// The room kept under the picture of a drawable `height` pixels tall for a notice, whether one
+// is shown or not: two lines at the scale that FitNotice gives for that height. The picture
+// then keeps its place and size when a notice comes or goes.
+int NoticeRoom(int height);
+// The least drawable height that leaves `pictureHeight` pixels above the notice's room.
+int HeightWithNoticeRoom(int pictureHeight);
 
 }  // namespace ragy

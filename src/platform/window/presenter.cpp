@@ -42,14 +42,17 @@ Box PictureBox(int drawableWidth, int drawableHeight, bool squarePixels) {
   return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
 }
 
-WindowLayout LayOut(int drawableWidth, int drawableHeight, bool squarePixels, bool answers,
-                    int noticeHeight) {
+WindowLayout LayOut(int drawableWidth, int drawableHeight, bool squarePixels, bool answers, int noticeRoom) {
   // A sixth of the height, and at least enough for a legible letter.
   const int strip = answers ? std::min(drawableHeight / 2, std::max(drawableHeight / 6, 40)) : 0;
-  const int notice = std::clamp(noticeHeight, 0, std::max(drawableHeight - strip, 0) / 2);
+  const int above = std::max(drawableHeight - strip, 0);
+  const int room = std::clamp(noticeRoom, 0, above / 2);
   WindowLayout layout;
-  layout.picture = PictureBox(drawableWidth, std::max(drawableHeight - strip - notice, 1), squarePixels);
-  if (notice > 0) layout.notice = {0, layout.picture.y + layout.picture.h, drawableWidth, notice};
+  layout.picture = PictureBox(drawableWidth, std::max(above - room, 1), squarePixels);
+  // Centred in all the height above the buttons as far as the notice's room allows.
+  Box& p = layout.picture;
+  p.y = std::clamp((above - p.h) / 2, 0, std::max(above - room - p.h, 0));
+  if (room > 0) layout.notice = {0, p.y + p.h, drawableWidth, std::max(above - p.y - p.h, 0)};
   if (!answers) return layout;
   const int gap = std::max(strip / 8, 2);
   const int h = strip - 2 * gap;

@@ -19,9 +19,11 @@ struct Box {
 Box PictureBox(int drawableWidth, int drawableHeight, bool squarePixels);
 
 // The window's areas. While the game asks for I or N, a strip at the bottom holds two buttons
-// for them, so that a finger or a mouse can answer; while a notice is shown, a strip of
-// `noticeHeight` pixels right under the picture holds it. The picture shrinks to make room and
-// is never covered. The buttons and the notice are empty boxes when not shown.
+// for them, so that a finger or a mouse can answer. Under the picture, above the buttons, at
+// least `noticeRoom` pixels (at most half the height) are kept for a notice whether one is
+// shown or not, so that the picture never moves when one comes or goes: `notice` is all the
+// room between the picture and the buttons (or the bottom). The picture is never covered.
+// The buttons are empty boxes when not shown.
 struct WindowLayout {
   Box picture;
   Box yes;
@@ -29,7 +31,7 @@ struct WindowLayout {
   Box notice;
 };
 WindowLayout LayOut(int drawableWidth, int drawableHeight, bool squarePixels, bool answers,
-                    int noticeHeight = 0);
+                    int noticeRoom = 0);
 
 // The whole number by which a picture of `source` pixels is first enlarged (nearest pixel)
 // before it is filtered linearly to `dest` pixels: the smallest that reaches `dest`. The

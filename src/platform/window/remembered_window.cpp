@@ -1,13 +1,17 @@
 #include "platform/window/remembered_window.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/fd.h"
 #include "platform/home_folder.h"
@@ -44,7 +48,40 @@ std::optional<int> Number(std::string_view text, int low, int high) {
   return value;
 }
 
+std::string TemporaryPrefixOf(const std::filesystem::path& file) {
+  return "." + file.filename().string() + ".tmp-";
+}
+
 }  // namespace
+
+void RemoveRememberedLeftovers(const std::filesystem::path& file) {
+  if (file.empty()) return;
+  const std::string prefix = TemporaryPrefixOf(file);
+  const Fd folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.Valid()) return;
+  const Fd listing(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DIR* dir = listing.Valid() ? ::fdopendir(::dup(listing.Get())) : nullptr;
+  if (!dir) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix) names.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    const Fd f(::openat(folder.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat held {
+    }, now{};
+    if (!f.Valid() || ::fstat(f.Get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    // A live run holds its lock until the file is renamed into place: only what no run holds
+    // goes, and only while the name is still that file.
+    if (::flock(f.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (::fstatat(folder.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == held.st_ino &&
+        now.st_dev == held.st_dev) {
+      ::unlinkat(folder.Get(), name.c_str(), 0);
+    }
+  }
+}
 
 std::filesystem::path RememberedWindowFile(const char* (*environment)(const char*),
                                            std::optional<std::filesystem::path> (*passwordHome)()) {
@@ -57,9 +94,8 @@ std::filesystem::path RememberedWindowFile(const char* (*environment)(const char
 }
 
 std::string RememberedWindowText(const RememberedWindow& window) {
-  return "# ragyinta: the window as it was last closed\nwidth " + std::to_string(window.width) +
-         "\nheight " + std::to_string(window.height) + "\nfullscreen " + (window.fullscreen ? "1" : "0") +
-         "\n";
+  return "# ragyinta: the window as it was last closed\nwidth " + std::to_string(window.width) + "\nheight " +
+         std::to_string(window.height) + "\nfullscreen " + (window.fullscreen ? "1" : "0") + "\n";
 }
 
 std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text) {
@@ -74,9 +110,10 @@ std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text) {
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos) return std::nullopt;
     const std::string_view key = line.substr(0, space), value = line.substr(space + 1);
-    std::optional<int>* slot = key == "width" ? &width : key == "height" ? &height
-                               : key == "fullscreen"                   ? &fullscreen
-                                                                       : nullptr;
+    std::optional<int>* slot = key == "width"        ? &width
+                               : key == "height"     ? &height
+                               : key == "fullscreen" ? &fullscreen
+                                                     : nullptr;
     if (!slot) continue;  // a later version's: the rest still holds
     if (slot->has_value()) return std::nullopt;
     *slot = Number(value, slot == &fullscreen ? 0 : 1, slot == &fullscreen ? 1 : kLargestSide);
@@ -84,6 +121,21 @@ std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text) {
   }
   if (!width || !height || !fullscreen) return std::nullopt;
   return RememberedWindow{*width, *height, *fullscreen == 1};
+}
+
+std::optional<RememberedWindow> WindowToKeep(const std::optional<RememberedWindow>& before,
+                                             const RememberedWindow& opened, const RememberedWindow& now,
+                                             bool oneOff) {
+  if (!oneOff) return now;
+  if (now == opened) return std::nullopt;
+  RememberedWindow kept = before.value_or(now);
+  if (now.fullscreen != opened.fullscreen) kept.fullscreen = now.fullscreen;
+  if (now.width != opened.width || now.height != opened.height) {
+    kept.width = now.width;
+    kept.height = now.height;
+  }
+  if (before && kept == *before) return std::nullopt;
+  return kept;
 }
 
 std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path& file) {
@@ -114,9 +166,19 @@ bool KeepRememberedWindow(const std::filesystem::path& file, const RememberedWin
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return error = folder.string() + ": " + ec.message(), false;
-  std::string temp = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-  const Fd fd(::mkstemp(temp.data()));
-  if (!fd.Valid()) return error = folder.string() + ": " + Reason(errno), false;
+  // The temporary file is locked while it is written, so that the next start's clearing of
+  // killed runs' leftovers passes it by; one cleared before its lock was taken is made again.
+  std::string temp;
+  Fd fd;
+  for (int tries = 0; tries < 8 && !fd.Valid(); ++tries) {
+    temp = (folder / (TemporaryPrefixOf(file) + "XXXXXX")).string();
+    fd = Fd(::mkstemp(temp.data()));
+    if (!fd.Valid()) return error = folder.string() + ": " + Reason(errno), false;
+    struct stat st {};
+    if (::flock(fd.Get(), LOCK_EX) != 0 || ::fstat(fd.Get(), &st) != 0 || st.st_nlink == 0) fd = Fd();
+  }
+  if (!fd.Valid())
+    return error = folder.string() + ": its temporary files are taken away as they are made", false;
   const std::string text = RememberedWindowText(window);
   if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {
     error = file.string() + ": " + Reason(errno);

@@ -28,9 +28,20 @@ std::filesystem::path RememberedWindowFile(const char* (*environment)(const char
 std::string RememberedWindowText(const RememberedWindow& window);
 std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text);
 
+// What to keep at the end of a run whose window was opened as `opened` and is `now`, where
+// `before` is what was kept before it: std::nullopt to keep nothing new. The player's own
+// changes (a resize, Alt+Enter) are kept; a window opened by --scale or --fullscreen
+// (`oneOff`) is that run's only, so what the player left unchanged stays as it was kept.
+std::optional<RememberedWindow> WindowToKeep(const std::optional<RememberedWindow>& before,
+                                             const RememberedWindow& opened, const RememberedWindow& now,
+                                             bool oneOff);
+
 // The setting in `file`; std::nullopt when there is none or it cannot be read whole (anything
 // but a small regular file).
 std::optional<RememberedWindow> ReadRememberedWindow(const std::filesystem::path& file);
+// Removes the temporary files beside `file` that runs killed while they kept the window left
+// (".window.tmp-..."), those that no live run holds.
+void RemoveRememberedLeftovers(const std::filesystem::path& file);
 // Writes it in one rename, so that a crash leaves the old setting or the new one; false with
 // `error` set when it cannot be kept.
 bool KeepRememberedWindow(const std::filesystem::path& file, const RememberedWindow& window,

@@ -1,5 +1,7 @@
 #include "platform/window/screen_window.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,8 @@ namespace {
 
 SDL_Surface* Drawn(SDL_Surface* surface, SDL_Surface* staging) { return staging ? staging : surface; }
 
+void TerminateOnHangUp(int) { ::raise(SIGTERM); }
+
 // Room kept for a window manager's title bar and frame until their size is known, once the
 // window is shown.
 constexpr int kTitleBarGuess = 48;
@@ -29,7 +33,8 @@ constexpr int kTitleBarGuess = 48;
 // than 640 pixels across: the 80-column text screen needs one screen pixel per font pixel.
 SDL_Point StartSize(const WindowSettings& s, const SDL_Rect& desk, int frameW, int frameH) {
   const int unitH = s.squarePixels ? 200 : 240;
-  const int fitting = std::min((desk.w - frameW) / 320, (desk.h - frameH) / unitH);
+  int fitting = std::min((desk.w - frameW) / 320, (desk.h - frameH) / unitH);
+  while (fitting > 2 && HeightWithNoticeRoom(unitH * fitting) > desk.h - frameH) --fitting;
   if (s.scale == 0 && s.remembered) {
     // As it was left, as far as it fits now, and never below the window's least size.
     const int minH = s.squarePixels ? 400 : 480;
@@ -39,7 +44,8 @@ SDL_Point StartSize(const WindowSettings& s, const SDL_Rect& desk, int frameW, i
   int scale = s.scale;
   if (scale == 0) scale = std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / unitH);
   scale = std::max(2, std::min(scale, fitting));
-  return {320 * scale, unitH * scale};
+  // The picture at its whole scale, with the notice's room under it.
+  return {320 * scale, HeightWithNoticeRoom(unitH * scale)};
 }
 
 SDL_Rect UsableBounds() {
@@ -120,6 +126,7 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
     throw WindowError("no display to show it on (only SDL's " + std::string(driver) +
                       " driver, which shows nothing)");
   }
+  HangUpAsTerminate();
   desk_ = UsableBounds();
   const SDL_Rect& desk = desk_;
   const SDL_Point size = StartSize(settings, desk, 0, kTitleBarGuess);
@@ -129,6 +136,7 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
                              desk.y + std::max(kTitleBarGuess, (desk.h - size.y) / 2), size.x, size.y, flags);
   if (!window_) {
     const WindowError error(SDL_GetError());
+    RestoreHangUp();
     SDL_Quit();
     throw error;
   }
@@ -139,7 +147,9 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
   SDL_ShowWindow(window_);
   FitOnDesk(window_, settings, desk);
   // Fullscreen once shown, as Alt+Enter makes it, so that it works with or without a manager.
-  if (settings.fullscreen) ToggleFullscreen();
+  // A window that cannot be made so stays a window, and says why.
+  if (std::string error; settings.fullscreen && !ToggleFullscreen(error)) fullscreenRefused_ = error;
+  opened_ = Remembered();
 }
 
 ScreenWindow::~ScreenWindow() {
@@ -150,8 +160,30 @@ ScreenWindow::~ScreenWindow() {
   // connection its wake-up messages to the window: they must come in while the guard still
   // drops them, up to the closing of both connections.
   if (guard_) guard_->Settle();
+  RestoreHangUp();
   SDL_Quit();
   guard_.reset();
+}
+
+void ScreenWindow::HangUpAsTerminate() {
+  // Closing the terminal that started the game asks it to end, as SIGTERM does: SDL's handler
+  // of SIGTERM turns it into a quit event. A SIGHUP that the caller ignores (nohup) stays so.
+  // SDL's handler hears only those two, so SIGHUP raises SIGTERM.
+  struct sigaction term {};
+  if (::sigaction(SIGTERM, nullptr, &term) != 0 || ::sigaction(SIGHUP, nullptr, &hangUp_) != 0) return;
+  if ((hangUp_.sa_flags & SA_SIGINFO) || hangUp_.sa_handler != SIG_DFL) return;
+  if ((term.sa_flags & SA_SIGINFO) || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
+  struct sigaction hangUp {};
+  hangUp.sa_handler = &TerminateOnHangUp;
+  sigemptyset(&hangUp.sa_mask);
+  hangUp.sa_flags = SA_RESTART;
+  hangUpSet_ = ::sigaction(SIGHUP, &hangUp, nullptr) == 0;
+}
+
+void ScreenWindow::RestoreHangUp() {
+  // SDL takes its handler of SIGTERM away at its end: SIGHUP goes back to what it was first.
+  if (hangUpSet_) ::sigaction(SIGHUP, &hangUp_, nullptr);
+  hangUpSet_ = false;
 }
 
 void ScreenWindow::KeepOnDesk() {
@@ -166,7 +198,10 @@ void ScreenWindow::KeepOnDesk() {
   SDL_GetWindowSize(window_, &w, &h);
   const bool fits = x - left >= desk_.x && y - top >= desk_.y && x + w + right <= desk_.x + desk_.w &&
                     y + h + bottom <= desk_.y + desk_.h;
-  if (!fits) FitOnDesk(window_, settings_, desk_);
+  if (!fits) {
+    FitOnDesk(window_, settings_, desk_);
+    opened_ = Remembered();
+  }
 }
 
 void ScreenWindow::SetTitle(const std::string& title) {
@@ -228,7 +263,9 @@ void ScreenWindow::DrawAnswers(SDL_Surface* target) {
 void ScreenWindow::DrawNotice(SDL_Surface* target) {
   // The light red of the page's notices, from the game's palette.
   const Uint32 ink = SDL_MapRGB(target->format, 0xFF, 0x55, 0x55);
-  const Box& box = layout_.notice;
+  const Box box = NoticeBox();
+  const SDL_Rect back{box.x, box.y, box.w, box.h};
+  SDL_FillRect(target, &back, SDL_MapRGB(target->format, 0, 0, 0));
   const int scale = noticeLines_.scale;
   for (std::size_t i = 0; i < noticeLines_.lines.size(); ++i) {
     const std::string& line = noticeLines_.lines[i];
@@ -238,34 +275,56 @@ void ScreenWindow::DrawNotice(SDL_Surface* target) {
   }
 }
 
+Box ScreenWindow::NoticeBox() const {
+  // A notice too long for its room, even at the smallest glyphs, reaches up over the picture.
+  Box box = layout_.notice;
+  const int height = noticeLines_.Height();
+  if (height > box.h) {
+    box.y = std::max(0, box.y + box.h - height);
+    box.h = height;
+  }
+  return box;
+}
+
 void ScreenWindow::Resized() {
   surface_ = nullptr;
   redraw_ = true;
 }
 
-void ScreenWindow::ToggleFullscreen() {
-  if (!HasWindowManager(window_)) {
+bool ScreenWindow::ToggleFullscreen(std::string& error) {
+  // A window that covers the display by itself gives its place back by itself, even when a
+  // window manager has come since.
+  if (ownFullscreen_ || !HasWindowManager(window_)) {
     // Nothing would change on the screen: the window covers the display itself, and gives
     // back its place and size after.
     if (ownFullscreen_) {
       SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
       SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     } else {
+      SDL_Rect display{0, 0, 0, 0};
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+        error = SDL_GetError();
+        return false;
+      }
       SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
       SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-      SDL_Rect display{0, 0, 0, 0};
-      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
       SDL_SetWindowPosition(window_, display.x, display.y);
       SDL_SetWindowSize(window_, display.w, display.h);
     }
     ownFullscreen_ = !ownFullscreen_;
     Resized();
-    return;
+    return true;
   }
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Rect before = windowed_;
   if (!full) SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    error = SDL_GetError();
+    windowed_ = before;
+    return false;
+  }
   Resized();
+  return true;
 }
 
 RememberedWindow ScreenWindow::Remembered() const {
@@ -290,8 +349,8 @@ bool ScreenWindow::Target() {
     surface_ = nullptr;
     return false;
   }
-  noticeLines_ = FitNotice(notice_, surface_->w, surface_->h);
-  layout_ = LayOut(surface_->w, surface_->h, squarePixels_, answers_, noticeLines_.Height());
+  layout_ = LayOut(surface_->w, surface_->h, squarePixels_, answers_, NoticeRoom(surface_->h));
+  noticeLines_ = FitNotice(notice_, surface_->w, surface_->h, layout_.notice.h);
   xs_.clear();
   redraw_ = true;
   return true;
@@ -352,8 +411,9 @@ void ScreenWindow::Show(const Video& video) {
                                 {box_.x + box_.w, box_.y, target->w - box_.x - box_.w, box_.h}};
     SDL_FillRects(target, borders, 4, black);
     if (answers_) DrawAnswers(target);
-    if (layout_.notice.h > 0) DrawNotice(target);
     Draw({0, 0, box_.w, box_.h});
+    // After the picture: a notice too long for its room reaches over it.
+    if (!noticeLines_.lines.empty()) DrawNotice(target);
     if (staging_) SDL_BlitSurface(staging_, nullptr, surface_, nullptr);
   }
   std::vector<SDL_Rect> rects;
@@ -364,6 +424,15 @@ void ScreenWindow::Show(const Video& video) {
     if (region.w <= 0 || region.h <= 0) continue;
     Draw(region);
     rects.push_back({box_.x + region.x, box_.y + region.y, region.w, region.h});
+  }
+  if (const Box notice = NoticeBox();
+      !rects.empty() && notice.y < box_.y + box_.h && !noticeLines_.lines.empty()) {
+    DrawNotice(target);
+    if (staging_) {
+      SDL_Rect r{notice.x, notice.y, notice.w, notice.h};
+      SDL_BlitSurface(staging_, &r, surface_, &r);
+    }
+    rects.push_back({notice.x, notice.y, notice.w, notice.h});
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   if (whole) {

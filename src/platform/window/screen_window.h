@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +27,7 @@ struct WindowError : std::runtime_error {
 struct WindowSettings {
   bool squarePixels = false;
   bool fullscreen = false;
-  int scale = 0;  // the window is scale x 320x240 (320x200 with square pixels); 0: fit the desktop
+  int scale = 0;        // the window is scale x 320x240 (320x200 with square pixels); 0: fit the desktop
   IndexedPicture icon;  // set on the window when it has pixels
   // The windowed size it had when it was last closed, taken where `scale` is 0.
   std::optional<RememberedWindow> remembered;
@@ -46,10 +47,15 @@ class ScreenWindow {
   // The window's content was lost (exposed) or its size changed: draw it whole at the next Show.
   void Exposed() { redraw_ = true; }
   void Resized();
-  void ToggleFullscreen();
+  // Into fullscreen or out of it; false with `error` set when the window stays as it is.
+  bool ToggleFullscreen(std::string& error);
+  // Why a window asked for in fullscreen opened as a window, or "" when it did not.
+  const std::string& FullscreenRefused() const { return fullscreenRefused_; }
   // The window as it is now, to open the same way next time: while fullscreen, the size it
   // had before.
   RememberedWindow Remembered() const;
+  // The window as it was opened, before the player did anything to it.
+  const RememberedWindow& Opened() const { return opened_; }
   // Writes the picture as the window shows it and the screen's own picture beside it, as PNG
   // files in `dir`; gives their paths, or std::nullopt with `error` set when they cannot be
   // written.
@@ -75,6 +81,10 @@ class ScreenWindow {
   void SetHand(bool hand);
   // Whether the window was destroyed from outside (a window manager's kill): the run ends.
   bool Lost() const { return guard_ && guard_->Lost(); }
+  // What the run does when the connection to the display is lost (XErrorGuard).
+  void OnConnectionLost(int (*lastWords)(void*), void* context) {
+    if (guard_) guard_->OnConnectionLost(lastWords, context);
+  }
   // A raw event of the window system, for the window's destruction.
   void Look(const SDL_SysWMmsg* message) {
     if (guard_) guard_->Look(message);
@@ -84,10 +94,15 @@ class ScreenWindow {
   // Once the window manager has told the size of its frame: the window is moved and made
   // smaller where, with the frame, it does not lie whole on the desktop.
   void KeepOnDesk();
+  // SIGHUP as SIGTERM, while SDL handles that one; and back.
+  void HangUpAsTerminate();
+  void RestoreHangUp();
   bool Target();
   void Draw(const Box& region);
   void DrawAnswers(SDL_Surface* target);
   void DrawNotice(SDL_Surface* target);
+  // Where the notice's lines are drawn: its room under the picture, or more when they need it.
+  Box NoticeBox() const;
 
   bool squarePixels_;
   WindowSettings settings_;
@@ -104,7 +119,11 @@ class ScreenWindow {
   NoticeLines noticeLines_;
   bool ownFullscreen_ = false;  // covering the display by itself, with no window manager
   SDL_Rect windowed_{0, 0, 0, 0};
+  RememberedWindow opened_;
   std::string title_;
+  std::string fullscreenRefused_;
+  struct sigaction hangUp_ {};  // SIGHUP's action before
+  bool hangUpSet_ = false;
   bool redraw_ = true;
   std::uint64_t shownVersion_ = 0;
   PackedPicture shown_;

@@ -8,6 +8,7 @@
 
 #include "platform/control.h"
 #include "platform/home_folder.h"
+#include "platform/keyboard.h"
 #include "platform/local_clock.h"
 #include "platform/platform.h"
 #include "platform/window/key_translation.h"
@@ -26,6 +27,11 @@ constexpr int kWaitMs = 100;
 
 // How long a notice stays.
 constexpr auto kNoticeTime = std::chrono::seconds(6);
+
+constexpr const char* kAbandonQuestion =
+    "Another game still holds the table. Close again, F12 or Esc to quit now: this result will not be kept.\n"
+    "Egy m\u00e1sik j\u00e1t\u00e9k m\u00e9g fogja a t\u00e1bl\u00e1t. \u00dajabb bez\u00e1r\u00e1s, F12 "
+    "vagy Esc: kil\u00e9p\u00e9s most, \u00e9s ez az eredm\u00e9ny elv\u00e9sz.";
 
 constexpr const char* kCloseQuestion =
     "Close the window again to quit without keeping this result; Enter keeps it.\n"
@@ -56,6 +62,13 @@ void OfferComposeCache() {
   if (ec) return;
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
   if (!ec) setenv("XCOMPOSECACHE", dir.c_str(), 0);
+}
+
+// A window that could not be made fullscreen, as asked by `by`, in English and Hungarian.
+std::string FullscreenNotice(const std::string& by, const std::string& error) {
+  return "No fullscreen (" + by + "): " + error + "; the game goes on in a window" +
+         "\nNincs teljes k\u00e9perny\u0151 (" + by + "): " + error +
+         "; a j\u00e1t\u00e9k ablakban folytat\u00f3dik";
 }
 
 // The pad's clock: its repeats are timed on the steady clock.
@@ -102,6 +115,37 @@ void WindowFrontEnd::Notify(const std::string& notice, Asks asks) {
   UpdateTitle();
 }
 
+void WindowFrontEnd::Offer(TableOffer offer) {
+  offer_ = std::move(offer);
+  Notify(offer_->Notice(), Asks::kOffer);
+}
+
+void WindowFrontEnd::AnswerOffer(Keyboard& keyboard, const Video& video) {
+  if (noticeAsks_ != Asks::kSetAside) {
+    Notify(offer_->Question(), Asks::kSetAside);
+    return;
+  }
+  // Taken before the drive's lock is waited for: an F9 during the wait is not asked again.
+  const TableOffer offer = std::move(*offer_);
+  offer_.reset();
+  std::filesystem::path aside;
+  std::string error;
+  const bool done =
+      offer.setAside(aside, error, [&] { return WaitOutside(keyboard, video, Platform::kWaitingNotice); });
+  const std::string said = !done           ? "the table was not set aside: " + error
+                           : aside.empty() ? "nothing was set aside: the table needed none by then"
+                                           : "the damaged table was set aside as " + aside.string();
+  std::cerr << "ragyinta: " << said << "\n";
+  if (recorder_) recorder_->Note(said);
+  Notify(done ? TableOffer::Done(aside) : TableOffer::Failed(error), Asks::kNothing);
+}
+
+void WindowFrontEnd::KeepOffer() {
+  if (noticeAsks_ != Asks::kSetAside) return;
+  Notify(TableOffer::Reminder(), Asks::kOffer);
+  noticeEnds_ = Clock::time_point::max();
+}
+
 void WindowFrontEnd::UpdateTitle() {
   const bool answered = (noticeAsks_ == Asks::kPress && !pointer_.Asking() && !pad_.Asking()) ||
                         (noticeAsks_ == Asks::kClose && status_.awaiting != Awaiting::kLine);
@@ -111,15 +155,37 @@ void WindowFrontEnd::UpdateTitle() {
     // A question no longer shown is not asked: a press on Kilép much later asks again.
     pointer_.ForgetQuestion();
     pad_.ForgetQuestion();
+    // The offer of a damaged table stands until it is taken: its reminder comes back.
+    if (offer_) {
+      notice_ = TableOffer::Reminder();
+      noticeAsks_ = Asks::kOffer;
+      noticeEnds_ = Clock::time_point::max();
+    }
   }
   window_.SetTitle(WindowTitle(status_, notice_));
   window_.ShowNotice(notice_);
 }
 
+void WindowFrontEnd::EndDuringWait(const char* how) {
+  // The first ends the run once the result is written. The lock may be held for good: the
+  // second says that ending now loses the result, and asks; the third, while that is shown,
+  // ends the run.
+  if (!closeHeld_) {
+    closeHeld_ = true;
+    return;
+  }
+  if (noticeAsks_ != Asks::kAbandon) {
+    Notify(kAbandonQuestion, Asks::kAbandon);
+    return;
+  }
+  if (recorder_) recorder_->Note(std::string(how) + " while the table was locked: the result is not kept");
+  throw EndRequest{0};
+}
+
 void WindowFrontEnd::Close() {
   // During a wait for the drive the result is being written: the close ends the run once it is.
   if (waiting_) {
-    closeHeld_ = true;
+    EndDuringWait("the window was closed");
     return;
   }
   // At the name entry the result is in hand and not yet written: a close there drops it, so the
@@ -139,9 +205,12 @@ void WindowFrontEnd::EndIfLost() {
 }
 
 bool WindowFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
-  if (!waited_ || notice_ != notice) ShowNotice(notice);
+  // The question of a second close stands for its time; then the wait's notice comes back.
+  if (noticeAsks_ != Asks::kAbandon) {
+    if (!waited_ || notice_ != notice) ShowNotice(notice);
+    noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
+  }
   waited_ = true;
-  noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
   window_.Show(video);
   // The window is answered as at a poll, except that a close (or a window destroyed from
   // outside) waits until the work waited for is done.
@@ -214,8 +283,10 @@ void WindowFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
 void WindowFrontEnd::PadKeys(Keyboard& keyboard) {
   if (Replaying()) return;
   const GamepadKeys::Result result = pad_.Update(status_, gamepads_.State(), PadNow());
-  // A press of the pad takes back a question of the pointer's, as another click does.
+  // A press of the pad takes back a question of the pointer's, as another click does, and
+  // the offer's.
   if (result.pressed) pointer_.ForgetQuestion();
+  if (result.pressed && offer_) KeepOffer();
   if (result.question) {
     Notify(result.question, Asks::kPress);
   } else {
@@ -227,6 +298,8 @@ void WindowFrontEnd::PadKeys(Keyboard& keyboard) {
 bool WindowFrontEnd::Press(Keyboard& keyboard) {
   const ScreenWindow::Hit hit = window_.HitAt(down_->x, down_->y);
   down_.reset();
+  const bool asked = pointer_.Asking() || pad_.Asking();
+  if (offer_) KeepOffer();
   PointerKeys::Result result;
   switch (hit.on) {
     case ScreenWindow::Hit::On::kPicture:
@@ -245,6 +318,11 @@ bool WindowFrontEnd::Press(Keyboard& keyboard) {
   }
   // A click takes back a question of the pad's, as another press of the pad does.
   pad_.ForgetQuestion();
+  // The click that takes a question back does only that: it was aimed while the question was
+  // shown, and switches no lamp. The second press on Felad or Kilép is the one that types.
+  const bool confirms =
+      result.keys.size() == 1 && (result.keys[0] == keys::kF10 || result.keys[0] == keys::kF12);
+  if (asked && !result.question && !confirms) result.keys.clear();
   if (result.question) {
     Notify(result.question, Asks::kPress);
   } else {
@@ -256,9 +334,9 @@ bool WindowFrontEnd::Press(Keyboard& keyboard) {
 
 bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Video& video) {
   switch (event.type) {
-    case SDL_QUIT:     // SIGINT or SIGTERM (the close button comes as the window's own event)
+    case SDL_QUIT:     // SIGINT, SIGTERM or SIGHUP (the close button comes as the window's own event)
       if (waiting_) {  // once the work waited for is done
-        closeHeld_ = true;
+        EndDuringWait("the run was ended by a signal");
         break;
       }
       if (recorder_) recorder_->Note("the window was closed");
@@ -317,7 +395,9 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       const SDL_Keysym& k = event.key.keysym;
       const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
       if (enter && (k.mod & KMOD_ALT)) {
-        if (!event.key.repeat) window_.ToggleFullscreen();
+        if (std::string error; !event.key.repeat && !window_.ToggleFullscreen(error)) {
+          ShowNotice(FullscreenNotice("Alt+Enter", error));
+        }
         break;
       }
       // Many desktops keep Print for themselves; F11 is the window's second screenshot key,
@@ -326,11 +406,25 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
         if (!event.key.repeat) Screenshot(video);
         break;
       }
+      // While the result waits for the table, F12 ends the run as the close button does, and
+      // once an end is asked for, Esc too (on its own it is the game's key, which does nothing).
+      if (waiting_ && (k.scancode == SDL_SCANCODE_F12 || (k.scancode == SDL_SCANCODE_ESCAPE && closeHeld_))) {
+        if (!event.key.repeat) EndDuringWait(k.scancode == SDL_SCANCODE_F12 ? "F12" : "Esc");
+        break;
+      }
+      // The offer of a damaged table is answered by the window, never by the game; not while
+      // a result waits for the table, which the answer would change under it.
+      if (offer_ && k.scancode == SDL_SCANCODE_F9) {
+        if (!event.key.repeat && !waiting_) AnswerOffer(keyboard, video);
+        break;
+      }
+      if (offer_ && KeyOfScancode(k.scancode, k.mod)) KeepOffer();
       if (Replaying()) break;  // live keys wait until the replay is over
       if (const auto key = KeyOfScancode(k.scancode, k.mod)) Give(keyboard, *key);
       break;
     }
     case SDL_TEXTINPUT:
+      if (offer_) KeepOffer();
       if (Replaying()) break;
       for (const std::string& key : KeysOfText(event.text.text)) Give(keyboard, key);
       break;
@@ -388,8 +482,11 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
   run->rememberedFile_ = RememberedWindowFile(
       [](const char* name) -> const char* { return std::getenv(name); }, &PasswordDatabaseHome);
   WindowSettings settings{options.squarePixels, options.fullscreen, options.scale, icon, std::nullopt};
-  if (options.scale == 0 && !run->rememberedFile_.empty()) {
-    settings.remembered = ReadRememberedWindow(run->rememberedFile_);
+  run->oneOff_ = options.scale != 0 || options.fullscreen;
+  RemoveRememberedLeftovers(run->rememberedFile_);
+  if (!run->rememberedFile_.empty()) run->rememberedBefore_ = ReadRememberedWindow(run->rememberedFile_);
+  if (options.scale == 0) {
+    settings.remembered = run->rememberedBefore_;
     if (settings.remembered && settings.remembered->fullscreen) settings.fullscreen = true;
   }
   try {
@@ -402,8 +499,24 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     return nullptr;
   }
   run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay, run->recorder_.get());
+  run->window_->OnConnectionLost(&WindowRun::LastWords, run.get());
+  if (const std::string& why = run->window_->FullscreenRefused(); !why.empty()) {
+    const std::string notice =
+        FullscreenNotice(options.fullscreen ? "--fullscreen" : "as the window was last closed", why);
+    std::cerr << "ragyinta: " << notice.substr(0, notice.find('\n')) << "\n";
+    run->frontEnd_->ShowNotice(notice);
+  }
   if (run->lost_) run->TellLost();
   return run;
+}
+
+int WindowRun::LastWords(void* context) {
+  auto* run = static_cast<WindowRun*>(context);
+  run->finished_ = true;
+  run->displayGone_ = true;  // a loss is told on standard error only
+  if (!run->recorder_) return 0;
+  run->recorder_->Note("the connection to the display was lost");
+  return run->PutRecordingInPlace() ? 0 : 1;
 }
 
 void WindowRun::TellLost() {
@@ -412,7 +525,7 @@ void WindowRun::TellLost() {
   const std::string reason = lostReason_.empty() && recording_ ? recording_->WriteError() : lostReason_;
   const std::string notice = recordPath_ + ": the recording is lost (" + reason + "); the game goes on";
   std::cerr << "ragyinta: " << notice << "\n";
-  if (frontEnd_) {
+  if (frontEnd_ && !displayGone_) {
     frontEnd_->ShowNotice(notice + "\n" + recordPath_ + ": a felv\u00e9tel elveszett (" + reason +
                           "); a j\u00e1t\u00e9k folytat\u00f3dik");
   }
@@ -431,8 +544,9 @@ bool WindowRun::PutRecordingInPlace() {
 
 void WindowRun::RememberWindow() {
   if (!window_ || window_->Lost()) return;
+  const auto kept = WindowToKeep(rememberedBefore_, window_->Opened(), window_->Remembered(), oneOff_);
   std::string error;
-  if (!KeepRememberedWindow(rememberedFile_, window_->Remembered(), error)) {
+  if (kept && !KeepRememberedWindow(rememberedFile_, *kept, error)) {
     std::cerr << "ragyinta: the window's size and mode are not kept for the next start: " << error << "\n";
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/window/recording_file.h"
 #include "platform/window/replay.h"
 #include "platform/window/screen_window.h"
+#include "platform/window/table_offer.h"
 
 namespace ragy {
 
@@ -31,6 +32,9 @@ class WindowFrontEnd : public FrontEnd {
   void ShowStatus(const GameStatus& status) override;
   void ShowNotice(const std::string& notice) override;
   bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
+  // Offers to set aside a table that cannot be read: its notice, then a reminder that stands
+  // until the offer is taken.
+  void Offer(TableOffer offer);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -48,13 +52,22 @@ class WindowFrontEnd : public FrontEnd {
   // What a notice is: a question goes when it is no longer asked.
   enum class Asks {
     kNothing,
-    kPress,  // to confirm a press on Felad or Kilép (PointerKeys)
-    kClose,  // to confirm the close button at the name entry
+    kPress,     // to confirm a press on Felad or Kilép (PointerKeys)
+    kClose,     // to confirm the close button at the name entry
+    kAbandon,   // to confirm an end that drops the result while it waits for the table
+    kOffer,     // the offer of a damaged table, which stands until it is taken
+    kSetAside,  // to confirm that the damaged table is set aside
   };
   // Shows `notice` for a while, under the picture and in the title.
   void Notify(const std::string& notice, Asks asks);
   // The close button: the end, as by F12, but at the name entry only once it is confirmed.
   void Close();
+  // F9 while the offer stands: the first asks, the second in a row sets the table aside.
+  void AnswerOffer(Keyboard& keyboard, const Video& video);
+  // A key or press of anything else: a question of the offer is taken back.
+  void KeepOffer();
+  // A close, F12, Esc or signal (`how`) while the result waits for the table's lock.
+  void EndDuringWait(const char* how);
   // Title and notice as they stand now: a notice that has had its time goes.
   void UpdateTitle();
   // A window destroyed from outside ends the run as the close button does.
@@ -71,11 +84,12 @@ class WindowFrontEnd : public FrontEnd {
   std::string notice_;
   Asks noticeAsks_ = Asks::kNothing;  // kPress: the question of PointerKeys or GamepadKeys
   Clock::time_point noticeEnds_{};
+  std::optional<TableOffer> offer_;
   std::optional<SDL_Event> held_;  // an event that waits for the next poll
   std::optional<SDL_Point> down_;  // where the left button went down, until it is let go or swipes
   bool waiting_ = false;           // within WaitOutside
   bool waited_ = false;            // since the last poll: its notice goes at the next one
-  bool closeHeld_ = false;         // a close during a wait, done at the next poll
+  bool closeHeld_ = false;         // an end asked for during a wait, done at the next poll
 };
 
 // A run in a window, built from the command line: the recording of --record, the window, and
@@ -93,25 +107,31 @@ class WindowRun {
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;
 
-  FrontEnd& frontEnd() { return *frontEnd_; }
+  WindowFrontEnd& frontEnd() { return *frontEnd_; }
   // The run's exit status: the program's, or 1 when the recording asked for was lost.
   int Finish(int programStatus);
 
  private:
   WindowRun() = default;
+  // The display is gone: the recording is put in place; the exit status.
+  static int LastWords(void* run);
   // Says once, when there is a window to say it in too, that the recording is lost.
   void TellLost();
   // The recording, once its last line is written, in place of its name; false when it is lost.
   bool PutRecordingInPlace();
-  // Keeps the window's size and mode for the next start; a failure is told, the run unchanged.
+  // Keeps the window's size and mode for the next start, as far as the player changed them
+  // (WindowToKeep); a failure is told, the run unchanged.
   void RememberWindow();
 
   std::string recordPath_;
-  std::filesystem::path rememberedFile_;  // where the window's size and mode are kept
-  std::string lostReason_;                // why the recording is lost, where its file does not know
-  bool lost_ = false;                     // the loss is to be told, or was
+  std::filesystem::path rememberedFile_;              // where the window's size and mode are kept
+  std::optional<RememberedWindow> rememberedBefore_;  // as they were kept at start
+  bool oneOff_ = false;                               // opened by --scale or --fullscreen
+  std::string lostReason_;  // why the recording is lost, where its file does not know
+  bool lost_ = false;       // the loss is to be told, or was
   bool lostTold_ = false;
   bool finished_ = false;
+  bool displayGone_ = false;  // the connection to the display is lost: no window to tell
 
   std::unique_ptr<RecordingFile> recording_;
   std::ostream nowhere_{nullptr};  // a recording that could not be started: every line fails

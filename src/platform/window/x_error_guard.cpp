@@ -28,13 +28,25 @@ int OnXError(Display* display, XErrorEvent* error) {
     windowLost.store(true);
     return 0;
   }
+  // Another client's window may go at any moment, between the time its id is learnt and a
+  // request on it (a window manager killed leaves its id on the root window): the request
+  // fails, and the game goes on as if it had found nothing there.
+  if (error->resourceid != watched && (error->error_code == BadWindow || error->error_code == BadDrawable))
+    return 0;
   const XErrorHandler previous = previousHandler.load();
   return previous ? previous(display, error) : 0;
 }
 
+std::atomic<int (*)(void*)> lastWords{nullptr};
+std::atomic<void*> lastWordsContext{nullptr};
+
 // A window manager's kill may close the program's connection to the server instead (as
-// xkill does). Xlib then ends the process once this handler returns; it must not return.
-int OnXConnectionLost(Display*) { std::_Exit(0); }
+// xkill does), or the display may go. Xlib then ends the process once this handler returns;
+// it must not return. The run's last words (its recording put in place) come first.
+int OnXConnectionLost(Display*) {
+  const auto words = lastWords.exchange(nullptr);
+  std::_Exit(words ? words(lastWordsContext.load()) : 0);
+}
 
 }  // namespace
 
@@ -55,12 +67,18 @@ void XErrorGuard::Watch(SDL_Window* window) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+void XErrorGuard::OnConnectionLost(int (*words)(void*), void* context) {
+  lastWordsContext.store(context);
+  lastWords.store(words);
+}
+
 XErrorGuard::~XErrorGuard() {
   // Back to the handler before, unless one was set over this one since.
   const XErrorHandler current = XSetErrorHandler(previousHandler.exchange(nullptr));
   if (current != &OnXError) XSetErrorHandler(current);
   XSetIOErrorHandler(previousIoHandler.exchange(nullptr));
   watchedWindow.store(0);
+  lastWords.store(nullptr);
 }
 
 bool XErrorGuard::Lost() const { return active_ && windowLost.load(); }
@@ -83,6 +101,7 @@ void XErrorGuard::Watch(SDL_Window*) {}
 XErrorGuard::~XErrorGuard() = default;
 bool XErrorGuard::Lost() const { return false; }
 void XErrorGuard::Look(const SDL_SysWMmsg*) {}
+void XErrorGuard::OnConnectionLost(int (*)(void*), void*) {}
 void XErrorGuard::Settle() {}
 
 #endif

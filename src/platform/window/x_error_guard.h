@@ -7,7 +7,9 @@ namespace ragy {
 // A window destroyed from outside (a window manager's kill, `xdotool windowclose`) makes every
 // later request on it fail, and Xlib's own handler of that error prints it and ends the
 // process with status 1. While the guard lives, the errors about the window are dropped and
-// noted instead, so the run can end as by the close button. Elsewhere than X11 it does nothing.
+// noted instead, so the run can end as by the close button. An error about a window of
+// another client (one gone since its id was read) is dropped too: the request that met it
+// has failed, and nothing else follows. Elsewhere than X11 it does nothing.
 //
 // It must be made before SDL_Init and end after SDL_Quit: SDL puts back at its end the handler
 // that it found at its start, and only then closes its connections, whose last errors would
@@ -25,6 +27,10 @@ class XErrorGuard {
   bool Lost() const;
   // Looks at a raw event of the window system (SDL_SYSWMEVENT) for the window's destruction.
   void Look(const SDL_SysWMmsg* message);
+  // What the run does when its connection to the display is lost (a display gone, or a kill
+  // that closes the connection, as xkill does): Xlib ends the process then, so `lastWords`
+  // is called first with `context`, touching no window; the process ends with its status.
+  void OnConnectionLost(int (*lastWords)(void*), void* context);
   // Waits until the server has answered every request so far, so that their errors come in
   // while the guard lives (after the window is destroyed, before SDL closes the display).
   void Settle();
