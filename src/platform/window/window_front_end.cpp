@@ -10,6 +10,7 @@
 #include "platform/home_folder.h"
 #include "platform/local_clock.h"
 #include "platform/platform.h"
+#include "platform/typed_keys.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
 #include "platform/window/window_title.h"
