@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -21,6 +22,9 @@
 #include "version.h"
 #ifdef RAGY_HAVE_WINDOW
 #include "platform/window/window_front_end.h"
+#endif
+#ifdef RAGY_HAVE_TERMINAL
+#include "platform/terminal/terminal_front_end.h"
 #endif
 
 namespace {
@@ -77,6 +81,23 @@ int RunOn(ragy::FrontEnd& frontEnd, ragy::Drive& drive) {
   return ragy::RunProgram(platform);
 }
 
+// Whether a window can be asked for at all: a display is named.
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = std::getenv(name); value && *value) return true;
+  }
+  return false;
+}
+
+#ifdef RAGY_HAVE_TERMINAL
+int RunInTerminal(const ragy::Options& options, const ragy::Script* replay, ragy::Drive& drive) {
+  int status = 0;
+  const auto terminal = ragy::TerminalRun::Open(options, replay, status);
+  if (!terminal) return status;
+  return terminal->Finish(RunOn(terminal->frontEnd(), drive));
+}
+#endif
+
 // `stdoutClosed`: standard output was closed when the program started.
 int Run(int argc, char** argv, bool stdoutClosed) {
   std::string error;
@@ -122,6 +143,12 @@ int Run(int argc, char** argv, bool stdoutClosed) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
     return RunOn(frontEnd, drive);
   }
+#ifdef RAGY_HAVE_TERMINAL
+  // A terminal asked for, or the one the game was started in when there is no display.
+  const ragy::Script* replay = options->script ? &script : nullptr;
+  if (options->terminal || (!DisplayNamed() && ragy::TerminalRun::Available()))
+    return RunInTerminal(*options, replay, drive);
+#endif
 #ifdef RAGY_HAVE_WINDOW
   // A player in a window is told at once when the game's result will have nowhere to go; the
   // game itself still reports it, as always, when it gets there.
@@ -131,6 +158,9 @@ int Run(int argc, char** argv, bool stdoutClosed) {
   int status = 0;
   const auto window =
       ragy::WindowRun::Open(*options, options->script ? &script : nullptr, ragy::LampIcon(64), status);
+#ifdef RAGY_HAVE_TERMINAL
+  if (!window && ragy::TerminalRun::Available()) return RunInTerminal(*options, replay, drive);
+#endif
   if (!window) return status;
   if (!kept) window->frontEnd().ShowNotice(ragy::ResultNoticeInBoth(problem));
   return window->Finish(RunOn(window->frontEnd(), drive));

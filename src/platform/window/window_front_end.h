@@ -14,7 +14,7 @@
 #include "platform/window/gamepads.h"
 #include "platform/window/recorder.h"
 #include "platform/window/recording_file.h"
-#include "platform/window/replay.h"
+#include "platform/headless/replay.h"
 #include "platform/window/screen_window.h"
 
 namespace ragy {

@@ -1,0 +1,247 @@
+#include "platform/terminal/terminal_front_end.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "platform/control.h"
+#include "platform/local_clock.h"
+#include "platform/platform.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/typed_keys.h"
+
+namespace ragy {
+namespace {
+
+// The pace of a replay at speed 1: eight keys a second.
+constexpr auto kReplayKeyInterval = std::chrono::milliseconds(125);
+// The longest wait for a key; a signal ends it at once.
+constexpr int kWaitMs = 100;
+// How long a notice stays.
+constexpr auto kNoticeTime = std::chrono::seconds(6);
+// An escape sequence's bytes come together; a lone Esc is told from one after this long.
+constexpr int kEscapeDelayMs = 25;
+
+using Ink = TerminalPicture::Ink;
+
+short PairOf(Ink ink) { return static_cast<short>(ink); }
+
+// The terminal's strings that leave the game's screen and its modes, for a crash to write.
+std::string RestoreSequence() {
+  std::string sequence;
+  for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"}) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    if (value && value != reinterpret_cast<const char*>(-1)) sequence += value;
+  }
+  return sequence;
+}
+
+bool ColourWanted() {
+  const char* no = std::getenv("NO_COLOR");
+  return !(no && *no) && has_colors();
+}
+
+std::string SaidOfSwitching(const GameStatus& s) {
+  const std::string row = std::to_string(s.cursorRow), column = std::to_string(s.cursorColumn);
+  const std::string lit = std::to_string(s.lit);
+  return "Switched row " + row + ", column " + column + ": lit " + lit + ".\n" + "Kapcsolva: " + row +
+         ". sor, " + column + ". oszlop, \u00e9g " + lit + ".";
+}
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd(const Options& options, const Script* replay, bool colour)
+    : colour_(colour) {
+  if (replay) {
+    const auto interval =
+        std::chrono::duration_cast<Replay::Clock::duration>(kReplayKeyInterval / options.replaySpeed);
+    replay_.emplace(*replay, options.snapshots, interval);
+  }
+}
+
+void TerminalFrontEnd::Give(Keyboard& keyboard, const std::string& key) { keyboard.Type(key); }
+
+void TerminalFrontEnd::ShowStatus(const GameStatus& status) {
+  if (!status.boardScreen || status.board != status_.board) {
+    said_.clear();
+  } else if (status.moves > status_.moves && status.lampsShown) {
+    said_ = SaidOfSwitching(status);
+  }
+  status_ = status;
+}
+
+void TerminalFrontEnd::ShowNotice(const std::string& notice) {
+  notice_ = notice;
+  noticeEnds_ = Clock::now() + kNoticeTime;
+}
+
+void TerminalFrontEnd::EndIfAsked() {
+  if (waiting_) return;
+  if (TerminalSignals::EndAsked() != 0 || hungUp_) throw EndRequest{0};
+}
+
+bool TerminalFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
+  if (!waited_ || notice_ != notice) ShowNotice(notice);
+  waited_ = true;
+  noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
+  Draw(video);
+  waiting_ = true;
+  ReadKeys(keyboard, kWaitMs);
+  waiting_ = false;
+  return true;
+}
+
+void TerminalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+  if (waited_) {
+    waited_ = false;
+    if (notice_ == Platform::kWaitingNotice) notice_.clear();
+  }
+  EndIfAsked();
+  Draw(video);
+  int wait = kWaitMs;
+  if (Replaying()) {
+    const auto now = Replay::Clock::now();
+    if (replay_->Step(now, video, [&](const std::string& key) { Give(keyboard, key); })) wait = 0;
+    if (Replaying() && wait > 0) {
+      const auto due = std::chrono::ceil<std::chrono::milliseconds>(replay_->NextKeyDue() - now).count();
+      wait = static_cast<int>(std::clamp<long long>(due, 0, kWaitMs));
+    }
+  }
+  ReadKeys(keyboard, wait);
+  EndIfAsked();
+}
+
+void TerminalFrontEnd::ReadKeys(Keyboard& keyboard, int waitMs) {
+  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+  if (poll(&terminal, 1, waitMs) <= 0) return;
+  if (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp_ = true;
+  nodelay(stdscr, TRUE);
+  std::string text;
+  const auto giveText = [&] {
+    if (!Replaying()) {
+      for (const std::string& key : KeysOfText(text)) Give(keyboard, key);
+    }
+    text.clear();
+  };
+  wint_t ch = 0;
+  for (int got; (got = wget_wch(stdscr, &ch)) != ERR;) {
+    const TerminalInput input{got == KEY_CODE_YES, static_cast<int>(ch)};
+    if (input.isKeyCode && input.value == KEY_RESIZE) {
+      shown_.reset();
+      continue;
+    }
+    if (TypedCharacter(input)) {
+      text += EncodeUtf8(static_cast<char32_t>(ch));
+      continue;
+    }
+    giveText();
+    // Live keys wait until the replay is over.
+    if (const auto key = KeyOfTerminal(input); key && !Replaying()) Give(keyboard, *key);
+  }
+  giveText();
+}
+
+void TerminalFrontEnd::Draw(const Video& video) {
+  if (!notice_.empty() && Clock::now() >= noticeEnds_ && !waited_) notice_.clear();
+  int rows = 0, columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  const TextSurface& surface =
+      video.mode == Video::Mode::kText ? static_cast<const TextSurface&>(video.text) : video.graphics;
+  TerminalPicture picture = columns < TerminalPicture::kMinColumns || rows < TerminalPicture::kMinRows
+                                ? TooSmallTerminal(columns, rows)
+                                : ComposeTerminal(status_, surface.CursorRow(), surface.CursorColumn(), said_,
+                                                  notice_, columns, rows);
+  if (shown_ && shown_->rows == picture.rows && shown_->inks == picture.inks &&
+      shown_->cursorRow == picture.cursorRow && shown_->cursorColumn == picture.cursorColumn)
+    return;
+  Write(picture);
+  shown_ = std::move(picture);
+}
+
+void TerminalFrontEnd::Write(const TerminalPicture& picture) {
+  if (!shown_ || shown_->rows.size() != picture.rows.size() || shown_->columns != picture.columns)
+    clearok(stdscr, TRUE);
+  for (int row = 0; row < static_cast<int>(picture.rows.size()); ++row) {
+    for (int column = 0; column < picture.columns; ++column) {
+      const wchar_t text[2] = {static_cast<wchar_t>(picture.rows[row][column]), L'\0'};
+      const Ink ink = picture.inks[row][column];
+      attr_t attributes = ink == Ink::kLit ? A_BOLD : A_NORMAL;
+      if (!colour_ && ink == Ink::kNotice) attributes |= A_REVERSE;
+      cchar_t cell;
+      setcchar(&cell, text, attributes, colour_ ? PairOf(ink) : 0, nullptr);
+      // The last cell of the last row cannot be written without a scroll; ncurses says so and
+      // leaves the cell as written.
+      mvwadd_wch(stdscr, row, column, &cell);
+    }
+  }
+  wmove(stdscr, picture.cursorRow, picture.cursorColumn);
+  wrefresh(stdscr);
+}
+
+std::int32_t TerminalFrontEnd::TimeOfDay() { return Replaying() ? replay_->TimeOfDay() : LocalTimeOfDay(); }
+
+bool TerminalRun::Available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Script* replay, int& status) {
+  if (!Available()) {
+    std::cerr << "ragyinta: --terminal needs a terminal on standard input and output\n";
+    status = 1;
+    return nullptr;
+  }
+  // The terminal's characters as the player's locale encodes them; numbers and the rest stay
+  // the C library's own.
+  std::setlocale(LC_CTYPE, "");
+  std::unique_ptr<TerminalRun> run(new TerminalRun);
+  run->signals_ = std::make_unique<TerminalSignals>(STDIN_FILENO);
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (!screen) {
+    const char* term = std::getenv("TERM");
+    std::cerr << "ragyinta: cannot use the terminal: its type "
+              << (term && *term ? term : "(TERM is not set)") << " is unknown to terminfo\n";
+    status = 1;
+    return nullptr;
+  }
+  run->screen_ = screen;
+  run->signals_->SetRestore(RestoreSequence());
+  set_escdelay(kEscapeDelayMs);
+  cbreak();  // Ctrl-C and Ctrl-Z still reach the program as signals
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  const bool colour = ColourWanted();
+  if (colour) {
+    start_color();
+    use_default_colors();
+    init_pair(PairOf(Ink::kLit), COLOR_YELLOW, -1);
+    init_pair(PairOf(Ink::kUnlit), COLOR_CYAN, -1);
+    init_pair(PairOf(Ink::kWords), COLOR_GREEN, -1);
+    init_pair(PairOf(Ink::kNotice), COLOR_WHITE, COLOR_RED);
+  }
+  run->frontEnd_ = std::make_unique<TerminalFrontEnd>(options, replay, colour);
+  return run;
+}
+
+void TerminalRun::GiveBack() {
+  if (!screen_) return;
+  endwin();
+  delscreen(static_cast<SCREEN*>(screen_));
+  screen_ = nullptr;
+  signals_.reset();
+}
+
+int TerminalRun::Finish(int programStatus) {
+  GiveBack();
+  return programStatus;
+}
+
+TerminalRun::~TerminalRun() { GiveBack(); }
+
+}  // namespace ragy

@@ -1,0 +1,151 @@
+#include "platform/terminal/terminal_picture.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/board_layout.h"
+#include "platform/code_page.h"
+#include "platform/graphics_screen.h"
+#include "platform/status_words.h"
+#include "platform/text_screen.h"
+
+namespace ragy {
+namespace {
+
+using Ink = TerminalPicture::Ink;
+
+// The graphics screen's 40 columns take the left half; the figures in words stand right of it.
+constexpr int kCellPixels = 8;
+constexpr int kPanelColumn = GraphicsScreen::kColumns + 2;
+constexpr int kPanelRow = 1;
+
+TerminalPicture Blank(int columns, int rows) {
+  TerminalPicture picture;
+  picture.columns = columns;
+  picture.rows.assign(rows, std::u32string(columns, U' '));
+  picture.inks.assign(rows, std::vector<Ink>(columns, Ink::kPlain));
+  return picture;
+}
+
+void Put(TerminalPicture& picture, int row, int column, char32_t ch, Ink ink) {
+  if (row < 0 || row >= static_cast<int>(picture.rows.size()) || column < 0 || column >= picture.columns)
+    return;
+  picture.rows[row][column] = ch;
+  picture.inks[row][column] = ink;
+}
+
+void Write(TerminalPicture& picture, int row, int column, std::string_view utf8, Ink ink) {
+  const auto chars = DecodeUtf8(utf8);
+  if (!chars) return;
+  for (char32_t ch : *chars) Put(picture, row, column++, ch, ink);
+}
+
+// The code page's bytes of a screen, `columns` to a row.
+void WriteCells(TerminalPicture& picture, const std::uint8_t* cells, int columns, int rows) {
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const std::uint8_t byte = cells[row * columns + column];
+      Put(picture, row, column, byte == 0 ? U' ' : CodePageToUnicode(byte), Ink::kPlain);
+    }
+  }
+}
+
+// A text of one or two lines (split at '\n') on rows `row` and `row + 1`.
+void WriteLines(TerminalPicture& picture, int row, int column, const std::string& text, Ink ink) {
+  const std::size_t end = text.find('\n');
+  Write(picture, row, column, text.substr(0, end), ink);
+  if (end != std::string::npos) Write(picture, row + 1, column, text.substr(end + 1), ink);
+}
+
+void WriteBoard(TerminalPicture& picture, const GameStatus& status) {
+  // The key boxes' words where the boxes stand above the board.
+  if (status.keyBoxes) {
+    const int row = (kGiveUpKeyBox.y1 + kKeyLabelInsetY) / kCellPixels;
+    Write(picture, row, (kGiveUpKeyBox.x1 + kKeyLabelInsetX) / kCellPixels, kGiveUpBoxWords, Ink::kWords);
+    Write(picture, row, (kQuitKeyBox.x1 + kKeyLabelInsetX) / kCellPixels, kQuitBoxWords, Ink::kWords);
+  }
+  if (status.lampsShown) {
+    const LampGrid grid = LampGridPlace();
+    for (int row = 1; row <= kBoardRows; ++row) {
+      for (int column = 1; column <= kBoardColumns; ++column) {
+        const bool lit = status.lamps[(row - 1) * kBoardColumns + column - 1];
+        Put(picture, grid.top + row - 1, grid.left + column - 1,
+            lit ? TerminalPicture::kLitLamp : TerminalPicture::kUnlitLamp, lit ? Ink::kLit : Ink::kUnlit);
+      }
+    }
+  }
+  if (status.board <= 0) return;
+  const std::string board = BoardOfGame(status.board), moves = std::to_string(status.moves);
+  int row = kPanelRow;
+  Write(picture, row++, kPanelColumn, "Board " + board + ", switchings " + moves, Ink::kWords);
+  Write(picture, row++, kPanelColumn, "T\u00e1bla " + board + ", kapcsol\u00e1s " + moves, Ink::kWords);
+  if (status.lampsShown) {
+    const std::string lit = std::to_string(status.lit), target = std::to_string(status.target);
+    Write(picture, row++, kPanelColumn, "Lit " + lit + ", to light " + target, Ink::kWords);
+    Write(picture, row++, kPanelColumn, "\u00c9g " + lit + ", kell " + target, Ink::kWords);
+  }
+  if (status.keyBoxes) {
+    ++row;
+    Write(picture, row++, kPanelColumn, "F10 gives up, F12 quits", Ink::kWords);
+  }
+}
+
+}  // namespace
+
+std::string TerminalPicture::Line(int row) const {
+  std::u32string_view text = rows[row];
+  while (!text.empty() && text.back() == U' ') text.remove_suffix(1);
+  std::string line;
+  for (char32_t ch : text) line += EncodeUtf8(ch);
+  return line;
+}
+
+LampGrid LampGridPlace() {
+  const int left = kBoardField.x1 / kCellPixels, right = kBoardField.x2 / kCellPixels;
+  const int top = kBoardField.y1 / kCellPixels, bottom = kBoardField.y2 / kCellPixels;
+  return {top + (bottom - top + 1 - kBoardRows) / 2, left + (right - left + 1 - kBoardColumns) / 2};
+}
+
+TerminalPicture ComposeTerminal(const GameStatus& status, int textRow, int textColumn,
+                                const std::string& said, const std::string& notice, int columns, int rows) {
+  TerminalPicture picture = Blank(columns, rows);
+  const ScreenText& screen = status.screen;
+  if (screen.graphics) {
+    WriteCells(picture, screen.cells.data(), GraphicsScreen::kColumns, GraphicsScreen::kRows);
+    if (status.boardScreen) WriteBoard(picture, status);
+    if (status.boardScreen && !said.empty())
+      WriteLines(picture, kPanelRow + 8, kPanelColumn, said, Ink::kWords);
+  } else {
+    WriteCells(picture, screen.text.data(), TextScreen::kColumns, TextScreen::kRows);
+  }
+  if (!notice.empty()) {
+    const int row = rows >= TerminalPicture::kMinRows + 2 ? TerminalPicture::kMinRows : rows - 2;
+    for (int r = row; r < row + 2; ++r) {
+      std::fill(picture.rows[r].begin(), picture.rows[r].end(), U' ');
+      std::fill(picture.inks[r].begin(), picture.inks[r].end(), Ink::kNotice);
+    }
+    WriteLines(picture, row, 0, notice, Ink::kNotice);
+  }
+  if (status.awaiting == Awaiting::kBoardKeys && status.lampsShown && status.cursorColumn > 0 &&
+      status.cursorRow > 0) {
+    const LampGrid grid = LampGridPlace();
+    picture.cursorRow = grid.top + status.cursorRow - 1;
+    picture.cursorColumn = grid.left + status.cursorColumn - 1;
+  } else {
+    const int width = screen.graphics ? GraphicsScreen::kColumns : TextScreen::kColumns;
+    picture.cursorRow = std::clamp(textRow - 1, 0, rows - 1);
+    picture.cursorColumn = std::clamp(textColumn - 1, 0, std::min(width, columns) - 1);
+  }
+  return picture;
+}
+
+TerminalPicture TooSmallTerminal(int columns, int rows) {
+  TerminalPicture picture = Blank(std::max(columns, 1), std::max(rows, 1));
+  const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+  Write(picture, 0, 0, "The terminal is " + size + "; the game needs 80x25.", Ink::kNotice);
+  Write(picture, 1, 0, "A termin\u00e1l " + size + "; a j\u00e1t\u00e9khoz 80x25 kell.", Ink::kNotice);
+  return picture;
+}
+
+}  // namespace ragy
