@@ -91,6 +91,23 @@ void WriteBoard(TerminalPicture& picture, const GameStatus& status) {
   }
 }
 
+// What the game waits for, in words, beside the screen.
+const char* AwaitedWords(Awaiting awaiting) {
+  switch (awaiting) {
+    case Awaiting::kAnyKey:
+      return "Any key goes on.\nTov\u00e1bb: b\u00e1rmely billenty\u0171.";
+    case Awaiting::kBoardKeys:
+      return "Arrows move, Space switches.\nNyilak: mozg\u00e1s, Space: kapcsol\u00e1s.";
+    case Awaiting::kLine:
+      return "Type your name, then Enter.\n\u00cdrd be a neved, azut\u00e1n Enter.";
+    case Awaiting::kNewGame:
+      return "I: a new game, N: the end.\nI: \u00faj j\u00e1t\u00e9k, N: v\u00e9ge.";
+    case Awaiting::kNothing:
+      break;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string TerminalPicture::Line(int row) const {
@@ -116,6 +133,7 @@ TerminalPicture ComposeTerminal(const GameStatus& status, int textRow, int textC
     if (status.boardScreen) WriteBoard(picture, status);
     if (status.boardScreen && !said.empty())
       WriteLines(picture, kPanelRow + 8, kPanelColumn, said, Ink::kWords);
+    WriteLines(picture, kPanelRow + 11, kPanelColumn, AwaitedWords(status.awaiting), Ink::kWords);
   } else {
     WriteCells(picture, screen.text.data(), TextScreen::kColumns, TextScreen::kRows);
   }
