@@ -13,6 +13,7 @@
 #include "platform/control.h"
 #include "platform/drive.h"
 #include "platform/headless/headless_front_end.h"
+#include "platform/headless/recording_file.h"
 #include "platform/headless/script_file.h"
 #include "platform/platform.h"
 #include "platform/standard_streams.h"
@@ -131,14 +132,12 @@ int Run(int argc, char** argv, bool stdoutClosed) {
   ragy::Drive drive(options->drive, options->startDir);
   const ragy::DriveSeed seed = ragy::ScoreDriveSeed();
   if (const int status = PrepareDrive(drive, seed, options->defaultDrive); status != 0) return status;
-#ifdef RAGY_HAVE_WINDOW
   // The drive's files are the game's: a recording written there could replace its table. It is
   // judged once the drive is set up, so that a link into a folder made just now counts.
   if (options->record && !ragy::RecordingOutsideDrive(*options->record, options->drive, error)) {
     std::cerr << "ragyinta: " << error << "\n";
     return 2;
   }
-#endif
   if (options->headless) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
     return RunOn(frontEnd, drive);

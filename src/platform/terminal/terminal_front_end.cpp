@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <vector>
@@ -57,8 +58,9 @@ std::string SaidOfSwitching(const GameStatus& s) {
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(const Options& options, const Script* replay, bool colour)
-    : colour_(colour) {
+TerminalFrontEnd::TerminalFrontEnd(const Options& options, const Script* replay, Recorder* recorder,
+                                   bool colour)
+    : recorder_(recorder), colour_(colour) {
   if (replay) {
     const auto interval =
         std::chrono::duration_cast<Replay::Clock::duration>(kReplayKeyInterval / options.replaySpeed);
@@ -66,7 +68,10 @@ TerminalFrontEnd::TerminalFrontEnd(const Options& options, const Script* replay,
   }
 }
 
-void TerminalFrontEnd::Give(Keyboard& keyboard, const std::string& key) { keyboard.Type(key); }
+void TerminalFrontEnd::Give(Keyboard& keyboard, const std::string& key) {
+  if (recorder_) recorder_->Key(key);
+  keyboard.Type(key);
+}
 
 void TerminalFrontEnd::ShowStatus(const GameStatus& status) {
   if (!status.boardScreen || status.board != status_.board) {
@@ -84,7 +89,14 @@ void TerminalFrontEnd::ShowNotice(const std::string& notice) {
 
 void TerminalFrontEnd::EndIfAsked() {
   if (waiting_) return;
-  if (TerminalSignals::EndAsked() != 0 || hungUp_) throw EndRequest{0};
+  const int signal = TerminalSignals::EndAsked();
+  if (signal == 0 && !hungUp_) return;
+  if (recorder_) {
+    recorder_->Note(signal == SIGHUP || hungUp_
+                        ? "the terminal hung up"
+                        : std::string("ended by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+  }
+  throw EndRequest{0};
 }
 
 bool TerminalFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
@@ -105,6 +117,8 @@ void TerminalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   }
   EndIfAsked();
   Draw(video);
+  // The program has done all it had to do with the keys it was given: they can be written.
+  if (recorder_) recorder_->Poll();
   int wait = kWaitMs;
   if (Replaying()) {
     const auto now = Replay::Clock::now();
@@ -185,7 +199,11 @@ void TerminalFrontEnd::Write(const TerminalPicture& picture) {
   wrefresh(stdscr);
 }
 
-std::int32_t TerminalFrontEnd::TimeOfDay() { return Replaying() ? replay_->TimeOfDay() : LocalTimeOfDay(); }
+std::int32_t TerminalFrontEnd::TimeOfDay() {
+  const std::int32_t now = Replaying() ? replay_->TimeOfDay() : LocalTimeOfDay();
+  if (recorder_) recorder_->Reading(now);
+  return now;
+}
 
 bool TerminalRun::Available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
@@ -199,6 +217,11 @@ std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Scr
   // the C library's own.
   std::setlocale(LC_CTYPE, "");
   std::unique_ptr<TerminalRun> run(new TerminalRun);
+  if (options.record) {
+    run->recording_ = std::make_unique<RunRecording>(*options.record);
+    run->recording_->recorder().Note(
+        "ragyinta: a recorded run; play it with --script FILE, in a terminal, a window or --headless");
+  }
   run->signals_ = std::make_unique<TerminalSignals>(STDIN_FILENO);
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) {
@@ -206,6 +229,7 @@ std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Scr
     std::cerr << "ragyinta: cannot use the terminal: its type "
               << (term && *term ? term : "(TERM is not set)") << " is unknown to terminfo\n";
     status = 1;
+    if (run->recording_) run->recording_->Abandon();  // no run: an old recording stays as it was
     return nullptr;
   }
   run->screen_ = screen;
@@ -225,7 +249,12 @@ std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Scr
     init_pair(PairOf(Ink::kWords), COLOR_GREEN, -1);
     init_pair(PairOf(Ink::kNotice), COLOR_WHITE, COLOR_RED);
   }
-  run->frontEnd_ = std::make_unique<TerminalFrontEnd>(options, replay, colour);
+  run->frontEnd_ = std::make_unique<TerminalFrontEnd>(
+      options, replay, run->recording_ ? &run->recording_->recorder() : nullptr, colour);
+  if (run->recording_) {
+    run->recording_->TellLossTo(
+        [r = run.get()](const std::string& notice) { r->frontEnd_->ShowNotice(notice); });
+  }
   return run;
 }
 
@@ -238,10 +267,16 @@ void TerminalRun::GiveBack() {
 }
 
 int TerminalRun::Finish(int programStatus) {
+  // Written before the terminal is given back, so that a loss is told on the screen too.
+  const bool kept = !recording_ || recording_->Finish();
   GiveBack();
-  return programStatus;
+  // A run whose recording was asked for and lost has not ended as it should.
+  return !kept && programStatus == 0 ? 1 : programStatus;
 }
 
-TerminalRun::~TerminalRun() { GiveBack(); }
+TerminalRun::~TerminalRun() {
+  if (recording_) recording_->Finish();
+  GiveBack();
+}
 
 }  // namespace ragy

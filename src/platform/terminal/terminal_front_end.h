@@ -8,7 +8,9 @@
 
 #include "platform/command_line.h"
 #include "platform/front_end.h"
+#include "platform/headless/recorder.h"
 #include "platform/headless/replay.h"
+#include "platform/headless/run_recording.h"
 #include "platform/headless/script.h"
 #include "platform/terminal/terminal_picture.h"
 #include "platform/terminal/terminal_signals.h"
@@ -21,8 +23,9 @@ namespace ragy {
 // cells that changed, so a screen reader hears what is new and no more.
 class TerminalFrontEnd : public FrontEnd {
  public:
-  // The terminal is set up already (TerminalRun). `replay` may be null; it outlives the front end.
-  TerminalFrontEnd(const Options& options, const Script* replay, bool colour);
+  // The terminal is set up already (TerminalRun). `replay` and `recorder` may be null; both
+  // outlive the front end.
+  TerminalFrontEnd(const Options& options, const Script* replay, Recorder* recorder, bool colour);
 
   void Pump(Keyboard& keyboard, const Video& video) override;
   std::int32_t TimeOfDay() override;
@@ -44,6 +47,7 @@ class TerminalFrontEnd : public FrontEnd {
   void EndIfAsked();
 
   std::optional<Replay> replay_;
+  Recorder* recorder_;
   bool colour_;
   GameStatus status_;
   std::string said_;  // what the last switching did, for the player who cannot see the lamps
@@ -70,13 +74,15 @@ class TerminalRun {
   TerminalRun& operator=(const TerminalRun&) = delete;
 
   FrontEnd& frontEnd() { return *frontEnd_; }
-  // The terminal given back; the run's exit status.
+  // The terminal given back; the run's exit status: the program's, or 1 when the recording
+  // asked for was lost.
   int Finish(int programStatus);
 
  private:
   TerminalRun() = default;
   void GiveBack();
 
+  std::unique_ptr<RunRecording> recording_;
   std::unique_ptr<TerminalSignals> signals_;
   void* screen_ = nullptr;  // ncurses' SCREEN, kept out of this header
   std::unique_ptr<TerminalFrontEnd> frontEnd_;

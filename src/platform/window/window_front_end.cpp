@@ -371,14 +371,9 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
   std::unique_ptr<WindowRun> run(new WindowRun);
   if (options.record) {
     // Opened before the window, so that a watcher finds it once the window is there.
-    run->recordPath_ = options.record->string();
-    run->recording_ = RecordingFile::Open(*options.record, run->lostReason_);
-    std::ostream& out = run->recording_ ? run->recording_->Stream() : run->nowhere_;
-    run->recorder_ = std::make_unique<Recorder>(out, [r = run.get()] {
-      r->lost_ = true;
-      if (r->frontEnd_) r->TellLost();
-    });
-    run->recorder_->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
+    run->recording_ = std::make_unique<RunRecording>(*options.record);
+    run->recording_->recorder().Note(
+        "ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
   OfferComposeCache();
   // The window opens as it was last closed, unless the command line says how.
@@ -395,31 +390,16 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";
     status = 1;
-    run->finished_ = true;  // no run: an old recording stays as it was
+    if (run->recording_) run->recording_->Abandon();  // no run: an old recording stays as it was
     return nullptr;
   }
-  run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay, run->recorder_.get());
-  if (run->lost_) run->TellLost();
-  return run;
-}
-
-void WindowRun::TellLost() {
-  if (lostTold_) return;
-  lostTold_ = true;
-  const std::string reason = lostReason_.empty() && recording_ ? recording_->WriteError() : lostReason_;
-  const std::string notice = recordPath_ + ": the recording is lost (" + reason + "); the game goes on";
-  std::cerr << "ragyinta: " << notice << "\n";
-  if (frontEnd_) {
-    frontEnd_->ShowNotice(notice + "\n" + recordPath_ + ": a felv\u00e9tel elveszett (" + reason +
-                          "); a j\u00e1t\u00e9k folytat\u00f3dik");
+  run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay,
+                                                    run->recording_ ? &run->recording_->recorder() : nullptr);
+  if (run->recording_) {
+    run->recording_->TellLossTo(
+        [r = run.get()](const std::string& notice) { r->frontEnd_->ShowNotice(notice); });
   }
-}
-
-bool WindowRun::PutRecordingInPlace() {
-  recorder_->Poll();  // the keys given since the program's last poll, such as the F12 that ended it
-  if (recording_ && !recorder_->Lost() && !recording_->PutInPlace(lostReason_)) recorder_->Lose();
-  if (recording_) recording_->Drop();
-  return !recorder_->Lost();
+  return run;
 }
 
 void WindowRun::RememberWindow() {
@@ -431,17 +411,17 @@ void WindowRun::RememberWindow() {
 }
 
 int WindowRun::Finish(int status) {
-  finished_ = true;
   RememberWindow();
-  if (!recorder_) return status;
-  const bool kept = PutRecordingInPlace();
+  if (!recording_) return status;
+  const bool kept = recording_->Finish();
   // A run whose recording was asked for and lost has not ended as it should.
   return !kept && status == 0 ? 1 : status;
 }
 
+// A run cut short by a failure of its own is recorded all the same, while its window can still
+// tell a loss.
 WindowRun::~WindowRun() {
-  // A run cut short by a failure of its own is recorded all the same: the recording shows it.
-  if (!finished_ && recorder_) PutRecordingInPlace();
+  if (recording_) recording_->Finish();
 }
 
 }  // namespace ragy

@@ -9,12 +9,12 @@
 #include "platform/command_line.h"
 #include "platform/front_end.h"
 #include "platform/gamepad_keys.h"
+#include "platform/headless/recorder.h"
+#include "platform/headless/replay.h"
+#include "platform/headless/run_recording.h"
 #include "platform/headless/script.h"
 #include "platform/pointer_keys.h"
 #include "platform/window/gamepads.h"
-#include "platform/window/recorder.h"
-#include "platform/window/recording_file.h"
-#include "platform/headless/replay.h"
 #include "platform/window/screen_window.h"
 
 namespace ragy {
@@ -99,23 +99,12 @@ class WindowRun {
 
  private:
   WindowRun() = default;
-  // Says once, when there is a window to say it in too, that the recording is lost.
-  void TellLost();
-  // The recording, once its last line is written, in place of its name; false when it is lost.
-  bool PutRecordingInPlace();
   // Keeps the window's size and mode for the next start; a failure is told, the run unchanged.
   void RememberWindow();
 
-  std::string recordPath_;
   std::filesystem::path rememberedFile_;  // where the window's size and mode are kept
-  std::string lostReason_;                // why the recording is lost, where its file does not know
-  bool lost_ = false;                     // the loss is to be told, or was
-  bool lostTold_ = false;
-  bool finished_ = false;
 
-  std::unique_ptr<RecordingFile> recording_;
-  std::ostream nowhere_{nullptr};  // a recording that could not be started: every line fails
-  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<RunRecording> recording_;  // a run cut short is recorded all the same
   std::unique_ptr<ScreenWindow> window_;
   std::unique_ptr<WindowFrontEnd> frontEnd_;
 };

@@ -1,4 +1,4 @@
-#include "platform/window/recording_file.h"
+#include "platform/headless/recording_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
