@@ -134,8 +134,11 @@ void TerminalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
 
 void TerminalFrontEnd::ReadKeys(Keyboard& keyboard, int waitMs) {
   pollfd terminal{STDIN_FILENO, POLLIN, 0};
-  if (poll(&terminal, 1, waitMs) <= 0) return;
-  if (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp_ = true;
+  // A signal ends the wait: SIGWINCH's new size is read as a key (KEY_RESIZE), the others at
+  // the next poll.
+  const int ready = poll(&terminal, 1, waitMs);
+  if (ready == 0) return;
+  if (ready > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL))) hungUp_ = true;
   nodelay(stdscr, TRUE);
   std::string text;
   const auto giveText = [&] {

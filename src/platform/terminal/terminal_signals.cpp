@@ -55,7 +55,11 @@ TerminalSignals::TerminalSignals(int fd) {
   held.restoreSize = 0;
   endAsked = 0;
   // No SA_RESTART: a wait for a key ends at once.
-  for (int signal : kEndSignals) Install(signal, AskEnd, 0);
+  // A signal ignored when the game started (under nohup, say) stays ignored.
+  for (int signal : kEndSignals) {
+    Install(signal, AskEnd, 0);
+    if (held.before[signal].sa_handler == SIG_IGN) sigaction(signal, &held.before[signal], nullptr);
+  }
   for (int signal : kCrashSignals) Install(signal, GiveBackAndGoOn, 0);
 }
 
