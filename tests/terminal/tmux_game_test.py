@@ -275,13 +275,16 @@ def main():
         check((tmp / "record-drive/basic/ragy").read_bytes() == table, "with the live game's table, byte for byte")
 
         # No colour where NO_COLOR is set; the lamps told apart all the same.
-        t = Terminal(tmp, "plain", f"'{program}' --terminal --drive '{tmp}/plain-drive'", env={"NO_COLOR": "1"})
+        # Started plainly with no display named: the terminal all the same.
+        t = Terminal(tmp, "plain", f"unset DISPLAY WAYLAND_DISPLAY; '{program}' --drive '{tmp}/plain-drive'",
+                     env={"NO_COLOR": "1"})
         try:
             shows(t, "A folytatáshoz")
             t.keys("Space", "Right", "Space")
             shows(t, "lit 6.")
             coloured = t.coloured()
-            check(not re.search(r"\x1b\[[0-9;]*(3[0-7]|9[0-7]|38;)", coloured), "no colour under NO_COLOR")
+            check("Arrows move" in coloured and not re.search(r"\x1b\[[0-9;]*(3[0-7]|9[0-7]|38;)", coloured),
+                  "started plainly with no display, the game is in the terminal, with no colour under NO_COLOR")
             check("OOO" in t.text(), "the lamps are told apart by their characters")
             t.keys("F12")
             check(t.status() == 0, "F12 ends the run with status 0")
@@ -309,8 +312,9 @@ def main():
                 t.close()
 
         # The terminal closed under the game, as by a lost ssh connection: the game ends.
-        t = Terminal(tmp, "hangup", f"'{program}' --terminal --drive '{tmp}/hangup-drive'")
-        shows(t, "A folytatáshoz")
+        # Started plainly with a display that is not there: the window cannot open, the terminal can.
+        t = Terminal(tmp, "hangup", f"'{program}' --drive '{tmp}/hangup-drive'", env={"DISPLAY": ":4242"})
+        check(shows(t, "A folytatáshoz"), "with no window to open, the game starts in the terminal")
         pid = t.program_pid()
         t.close()
         gone = wait_until(lambda: not Path(f"/proc/{pid}").exists() or

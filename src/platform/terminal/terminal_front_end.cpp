@@ -229,8 +229,10 @@ std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Scr
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (!screen) {
     const char* term = std::getenv("TERM");
-    std::cerr << "ragyinta: cannot use the terminal: its type "
-              << (term && *term ? term : "(TERM is not set)") << " is unknown to terminfo\n";
+    std::cerr << "ragyinta: cannot use the terminal: "
+              << (term && *term ? "its type " + std::string(term) + " is unknown to terminfo"
+                                : "TERM is not set")
+              << "\n";
     status = 1;
     if (run->recording_) run->recording_->Abandon();  // no run: an old recording stays as it was
     return nullptr;
