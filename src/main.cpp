@@ -91,10 +91,13 @@ bool DisplayNamed() {
 }
 
 #ifdef RAGY_HAVE_TERMINAL
-int RunInTerminal(const ragy::Options& options, const ragy::Script* replay, ragy::Drive& drive) {
+// `notice`: one to show from the start, or empty.
+int RunInTerminal(const ragy::Options& options, const ragy::Script* replay, ragy::Drive& drive,
+                  const std::string& notice) {
   int status = 0;
   const auto terminal = ragy::TerminalRun::Open(options, replay, status);
   if (!terminal) return status;
+  if (!notice.empty()) terminal->frontEnd().ShowNotice(notice);
   return terminal->Finish(RunOn(terminal->frontEnd(), drive));
 }
 #endif
@@ -142,26 +145,28 @@ int Run(int argc, char** argv, bool stdoutClosed) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
     return RunOn(frontEnd, drive);
   }
-#ifdef RAGY_HAVE_TERMINAL
-  // A terminal asked for, or the one the game was started in when there is no display.
-  const ragy::Script* replay = options->script ? &script : nullptr;
-  if (options->terminal || (!DisplayNamed() && ragy::TerminalRun::Available()))
-    return RunInTerminal(*options, replay, drive);
-#endif
-#ifdef RAGY_HAVE_WINDOW
-  // A player in a window is told at once when the game's result will have nowhere to go; the
-  // game itself still reports it, as always, when it gets there.
+#if defined(RAGY_HAVE_WINDOW) || defined(RAGY_HAVE_TERMINAL)
+  // A player is told at once when the game's result will have nowhere to go; the game itself
+  // still reports it, as always, when it gets there.
   std::string problem;
   const bool kept = drive.ResultCanBeKept(seed, problem);
   if (!kept) std::cerr << "ragyinta: " << ragy::ResultNotice(problem) << "\n";
-  int status = 0;
-  const auto window =
-      ragy::WindowRun::Open(*options, options->script ? &script : nullptr, ragy::LampIcon(64), status);
+  const std::string resultNotice = kept ? "" : ragy::ResultNoticeInBoth(problem);
+  const ragy::Script* replay = options->script ? &script : nullptr;
+#endif
 #ifdef RAGY_HAVE_TERMINAL
-  if (!window && ragy::TerminalRun::Available()) return RunInTerminal(*options, replay, drive);
+  // A terminal asked for, or the one the game was started in when there is no display.
+  if (options->terminal || (!DisplayNamed() && ragy::TerminalRun::Available()))
+    return RunInTerminal(*options, replay, drive, resultNotice);
+#endif
+#ifdef RAGY_HAVE_WINDOW
+  int status = 0;
+  const auto window = ragy::WindowRun::Open(*options, replay, ragy::LampIcon(64), status);
+#ifdef RAGY_HAVE_TERMINAL
+  if (!window && ragy::TerminalRun::Available()) return RunInTerminal(*options, replay, drive, resultNotice);
 #endif
   if (!window) return status;
-  if (!kept) window->frontEnd().ShowNotice(ragy::ResultNoticeInBoth(problem));
+  if (!kept) window->frontEnd().ShowNotice(resultNotice);
   return window->Finish(RunOn(window->frontEnd(), drive));
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";
