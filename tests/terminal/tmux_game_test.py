@@ -9,11 +9,13 @@ the screen read with capture-pane.
   (a letter that the code page lacks, Backspace), recorded with --record: the recording
   replayed headless ends with the same table and status.
 - F10, a terminal too small and then large enough again, colour only without NO_COLOR.
+- A wait for the table's lock told, and a SIGTERM during it held until the table is written.
 - The terminal given back as it was (its mode, the main screen, the cursor shown, the keypad
   left alone) after F12, SIGTERM, Ctrl-C, SIGHUP and a crash; a closed terminal ends the run.
 
 usage: tmux_game_test.py RAGYINTA WHOLE_GAME_SCRIPT"""
 
+import fcntl
 import os
 import re
 import shutil
@@ -291,6 +293,31 @@ def main():
             t.given_back("after F12")
         finally:
             t.close()
+
+        # The game ends while another game holds the table's lock: the terminal says that it
+        # waits, a SIGTERM meanwhile waits for the table to be written.
+        lines = [line for line in whole_game.read_text().splitlines() if not line.startswith("snapshot")]
+        upto = lines.index("key enter", lines.index("type Kis Pál"))
+        (tmp / "to-the-table.txt").write_text("\n".join(lines[:upto + 1]) + "\n")
+        drive = tmp / "lock-drive"
+        headless(program, "/dev/null", drive)
+        before = (drive / "basic/ragy").read_bytes()
+        with open(drive / "basic/.ragy.lock", "a+") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            t = Terminal(tmp, "lock", f"'{program}' --terminal --script '{tmp}/to-the-table.txt' --replay-speed 1000 "
+                         f"--drive '{drive}'")
+            try:
+                check(shows(t, "Waiting for another game to finish writing", 60), "the wait for the table is told")
+                os.kill(t.program_pid(), 15)
+                check(t.status(1.5) is None, "a SIGTERM during the wait does not end the run before the table is written")
+                check((drive / "basic/ragy").read_bytes() == before, "nothing is written while the lock is held")
+                fcntl.flock(lock, fcntl.LOCK_UN)
+                status = t.status()
+                check(status == 0, f"the SIGTERM ends the run once the table is written: status {status}")
+                check(b'"Kis P\xa0l"' in (drive / "basic/ragy").read_bytes(), "the result is kept")
+                t.given_back("after the wait")
+            finally:
+                t.close()
 
         # Every way out gives the terminal back.
         for number, (what, send, expected) in enumerate((
