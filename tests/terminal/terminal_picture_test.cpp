@@ -106,6 +106,15 @@ TEST(TerminalPicture, TextScreenAsTextAndTheNoticeOnItsOwnLines) {
   EXPECT_EQ(low.Line(23), "Saved.");
   EXPECT_EQ(low.Line(24), "Mentve.");
   EXPECT_EQ(TooSmallTerminal(60, 20).Line(0), "The terminal is 60x20; the game needs 80x25.");
+  // A long notice broken at blanks: all its words shown.
+  const std::string english =
+      "/home/player/recordings/a-long-name.txt: the recording is lost (No such file "
+      "or directory); the game goes on";
+  const TerminalPicture wrapped = ComposeTerminal(status, 3, 18, "", english + "\nR\u00f6vid.", 80, 28);
+  EXPECT_EQ(wrapped.Line(25),
+            "/home/player/recordings/a-long-name.txt: the recording is lost (No such file or");
+  EXPECT_EQ(wrapped.Line(26), "directory); the game goes on");
+  EXPECT_EQ(wrapped.Line(27), "R\u00f6vid.");
 }
 
 // What a front end hears: the last status given before a poll.

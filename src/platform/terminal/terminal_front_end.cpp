@@ -239,6 +239,7 @@ std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Scr
   }
   run->screen_ = screen;
   run->signals_->SetRestore(RestoreSequence());
+  run->signals_->HoldErrors();
   set_escdelay(kEscapeDelayMs);
   cbreak();  // Ctrl-C and Ctrl-Z still reach the program as signals
   noecho();
@@ -268,6 +269,8 @@ void TerminalRun::GiveBack() {
   endwin();
   delscreen(static_cast<SCREEN*>(screen_));
   screen_ = nullptr;
+  std::cerr.flush();
+  signals_->ReleaseErrors();
   signals_.reset();
 }
 

@@ -58,6 +58,30 @@ void WriteLines(TerminalPicture& picture, int row, int column, const std::string
   if (end != std::string::npos) Write(picture, row + 1, column, text.substr(end + 1), ink);
 }
 
+// The lines of `text` (split at '\n'), each broken at blanks into rows of `width` at most.
+std::vector<std::u32string> Wrapped(const std::string& text, int width) {
+  width = std::max(width, 1);
+  std::vector<std::u32string> rows;
+  const std::u32string all = DecodeUtf8(text).value_or(U"");
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    const std::size_t end = std::min(all.find(U'\n', start), all.size());
+    std::u32string_view line(all.data() + start, end - start);
+    do {
+      std::size_t cut = line.size();
+      if (cut > static_cast<std::size_t>(width)) {
+        cut = line.rfind(U' ', width);
+        if (cut == std::u32string_view::npos || cut == 0) cut = width;
+      }
+      rows.emplace_back(line.substr(0, cut));
+      line.remove_prefix(cut);
+      while (!line.empty() && line.front() == U' ') line.remove_prefix(1);
+    } while (!line.empty());
+    start = end + 1;
+  }
+  return rows;
+}
+
 void WriteBoard(TerminalPicture& picture, const GameStatus& status) {
   // The key boxes' words where the boxes stand above the board.
   if (status.keyBoxes) {
@@ -138,12 +162,15 @@ TerminalPicture ComposeTerminal(const GameStatus& status, int textRow, int textC
     WriteCells(picture, screen.text.data(), TextScreen::kColumns, TextScreen::kRows);
   }
   if (!notice.empty()) {
-    const int row = rows >= TerminalPicture::kMinRows + 2 ? TerminalPicture::kMinRows : rows - 2;
-    for (int r = row; r < row + 2; ++r) {
-      std::fill(picture.rows[r].begin(), picture.rows[r].end(), U' ');
-      std::fill(picture.inks[r].begin(), picture.inks[r].end(), Ink::kNotice);
+    const std::vector<std::u32string> lines = Wrapped(notice, columns);
+    const int count = std::min(static_cast<int>(lines.size()), rows);
+    const int row = rows >= TerminalPicture::kMinRows + count ? TerminalPicture::kMinRows : rows - count;
+    for (int i = 0; i < count; ++i) {
+      std::fill(picture.rows[row + i].begin(), picture.rows[row + i].end(), U' ');
+      std::fill(picture.inks[row + i].begin(), picture.inks[row + i].end(), Ink::kNotice);
+      for (std::size_t c = 0; c < lines[i].size(); ++c)
+        Put(picture, row + i, static_cast<int>(c), lines[i][c], Ink::kNotice);
     }
-    WriteLines(picture, row, 0, notice, Ink::kNotice);
   }
   if (status.awaiting == Awaiting::kBoardKeys && status.lampsShown && status.cursorColumn > 0 &&
       status.cursorRow > 0) {

@@ -45,8 +45,9 @@ LampGrid LampGridPlace();
 // is 80x25). `textRow` and `textColumn` are the screen's text cursor (from 1): the terminal's
 // cursor stands there, except on a board's turn, where it stands on the lamp under the
 // game's cursor. `said` is the line that tells what the last key did ("Switched ..."), and
-// `notice` a notice's two lines (English, then Hungarian), shown under the screen where the
-// terminal has the rows, else over its last two rows.
+// `notice` a notice's two lines (English, then Hungarian), each broken at blanks to the
+// terminal's width, shown under the screen where the terminal has the rows, else over its
+// last rows.
 TerminalPicture ComposeTerminal(const GameStatus& status, int textRow, int textColumn,
                                 const std::string& said, const std::string& notice, int columns, int rows);
 

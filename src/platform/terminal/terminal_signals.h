@@ -18,6 +18,12 @@ class TerminalSignals {
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
+  // While the terminal shows the game, lines for standard error, where it is the terminal, are
+  // held in a file of their own and written to it once it is given back (by a crash too), so
+  // that they are not lost with the game's screen.
+  void HoldErrors();
+  void ReleaseErrors();
+
   // The signal that asked for the end, or 0.
   static int EndAsked();
 };
