@@ -9,6 +9,7 @@ the screen read with capture-pane.
   (a letter that the code page lacks, Backspace), recorded with --record: the recording
   replayed headless ends with the same table and status.
 - F10, a terminal too small and then large enough again, colour only without NO_COLOR.
+- A line for standard error during the game shown after it.
 - A wait for the table's lock told, and a SIGTERM during it held until the table is written.
 - The terminal given back as it was (its mode, the main screen, the cursor shown, the keypad
   left alone) after F12, SIGTERM, Ctrl-C, SIGHUP and a crash; a closed terminal ends the run.
@@ -291,6 +292,20 @@ def main():
             t.keys("F12")
             check(t.status() == 0, "F12 ends the run with status 0")
             t.given_back("after F12")
+        finally:
+            t.close()
+
+        # A line for standard error during the game (a recording lost) is shown once the game's
+        # screen has gone, as well as in a notice on it.
+        t = Terminal(tmp, "errors", f"'{program}' --terminal --drive '{tmp}/errors-drive' --record '{tmp}/no/r.txt'")
+        try:
+            check(shows(t, "a felvétel elveszett"), "a recording lost is told in a notice, in both languages")
+            t.keys("F12")
+            status = t.status()
+            check(status == 1, f"a run whose recording is lost ends with status {status}")
+            check(shows(t, "ragyinta: " + str(tmp / "no/r.txt") + ": the recording is lost"),
+                  "its line on standard error stays on the terminal after the game")
+            t.given_back("after a run with its recording lost")
         finally:
             t.close()
 
