@@ -8,6 +8,7 @@ the screen read with capture-pane.
   (7 rows of 13, O lit, . dark) and the figures from its words, with the name typed in UTF-8
   (a letter that the code page lacks, Backspace), recorded with --record: the recording
   replayed headless ends with the same table and status.
+- Only what changed written to the terminal, for a screen reader.
 - F10, a terminal too small and then large enough again, colour only without NO_COLOR.
 - A line for standard error during the game shown after it.
 - A wait for the table's lock told, and a SIGTERM during it held until the table is written.
@@ -252,8 +253,23 @@ def main():
             check("Felad:F10" in t.text() and "Kilép:F12" in t.text(), "the key boxes are in words")
             coloured = t.coloured()
             check("\x1b[3" in coloured or "\x1b[9" in coloured, "the terminal has colours, and they are used")
-            t.keys("Right", "Space")
+            # Only what changed is written: a move of the cursor is the cursor's move, a switching
+            # its lamps, its figures and its line, never the whole screen.
+            written = tmp / "written.bin"
+            t.tmux("pipe-pane", "-t", "g", "-o", f"cat >> '{written}'")
+            wait_until(written.exists)
+            t.keys("Right")
+            check(wait_until(lambda: t.cursor() == (GRID_LEFT + 1, top)), f"Right moves the cursor: {t.cursor()}")
+            time.sleep(0.3)
+            moved = written.read_bytes()
+            check(0 < len(moved) <= 16, f"a move writes the cursor's move alone: {moved!r}")
+            t.keys("Space")
             check(shows(t, "Switched row 1, column 2: lit 6."), "a switching is said on its own line")
+            time.sleep(0.3)
+            switched = written.read_bytes()[len(moved):]
+            t.tmux("pipe-pane", "-t", "g")
+            check(b"Switched row 1, column 2: lit 6." in switched and len(switched) < 400,
+                  f"a switching writes {len(switched)} bytes, what changed")
             lit, _ = read_board(t.lines())
             check(lit == {(c, r) for c in (1, 2, 3) for r in (1, 2)}, f"the six lamps it lit are drawn lit: {lit}")
             # Too narrow: said so; wide enough again: the board as it was.
