@@ -117,6 +117,15 @@ TEST(TerminalPicture, TextScreenAsTextAndTheNoticeOnItsOwnLines) {
   EXPECT_EQ(wrapped.Line(27), "R\u00f6vid.");
 }
 
+TEST(PlainCharacter, TheNearestAsciiWhereTheTerminalLacksACharacter) {
+  const std::pair<char32_t, char32_t> cases[] = {
+      {U'a', U'a'},      {U'~', U'~'},      {U'\u00e1', U'a'}, {U'\u0151', U'o'}, {U'\u0170', U'U'},
+      {U'\u00c9', U'E'}, {U'\u2191', U'^'}, {U'\u2193', U'v'}, {U'\u2500', U'-'}, {U'\u2551', U'|'},
+      {U'\u250c', U'+'}, {U'\u2592', U'#'}, {U'\u263a', U'?'}, {U'\u00a0', U'?'},
+  };
+  for (const auto& [ch, plain] : cases) EXPECT_EQ(PlainCharacter(ch), plain) << static_cast<int>(ch);
+}
+
 // What a front end hears: the last status given before a poll.
 class Watching : public FrontEnd {
  public:

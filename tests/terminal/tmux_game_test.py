@@ -8,6 +8,7 @@ the screen read with capture-pane.
   (7 rows of 13, O lit, . dark) and the figures from its words, with the name typed in UTF-8
   (a letter that the code page lacks, Backspace), recorded with --record: the recording
   replayed headless ends with the same table and status.
+- Letters without their accents where the locale cannot encode them.
 - Only what changed written to the terminal, for a screen reader.
 - F10, a terminal too small and then large enough again, colour only without NO_COLOR.
 - A line for standard error during the game shown after it.
@@ -371,8 +372,11 @@ def main():
 
         # The terminal closed under the game, as by a lost ssh connection: the game ends.
         # Started plainly with a display that is not there: the window cannot open, the terminal can.
-        t = Terminal(tmp, "hangup", f"'{program}' --drive '{tmp}/hangup-drive'", env={"DISPLAY": ":4242"})
-        check(shows(t, "A folytatáshoz"), "with no window to open, the game starts in the terminal")
+        # In a locale whose character set lacks the accented letters, they are shown without.
+        t = Terminal(tmp, "hangup", f"'{program}' --drive '{tmp}/hangup-drive'",
+                     env={"DISPLAY": ":4242", "LC_ALL": "C"})
+        check(shows(t, "A folytatashoz"), "with no window to open, the game starts in the terminal")
+        check("Egy 13x7 jatekmezon felgyujtani a lampakat." in t.text(), "in the C locale, plain letters")
         pid = t.program_pid()
         t.close()
         gone = wait_until(lambda: not Path(f"/proc/{pid}").exists() or

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cwchar>
 #include <iostream>
 #include <vector>
 
@@ -42,6 +44,15 @@ std::string RestoreSequence() {
     if (value && value != reinterpret_cast<const char*>(-1)) sequence += value;
   }
   return sequence;
+}
+
+// Whether the locale's character set holds `ch`; the terminal is taken to show what its locale
+// encodes.
+bool Encodable(char32_t ch) {
+  if (ch < 0x80) return true;
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state) != static_cast<std::size_t>(-1);
 }
 
 bool ColourWanted() {
@@ -187,7 +198,9 @@ void TerminalFrontEnd::Write(const TerminalPicture& picture) {
     clearok(stdscr, TRUE);
   for (int row = 0; row < static_cast<int>(picture.rows.size()); ++row) {
     for (int column = 0; column < picture.columns; ++column) {
-      const wchar_t text[2] = {static_cast<wchar_t>(picture.rows[row][column]), L'\0'};
+      char32_t ch = picture.rows[row][column];
+      if (!Encodable(ch)) ch = PlainCharacter(ch);
+      const wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
       const Ink ink = picture.inks[row][column];
       attr_t attributes = ink == Ink::kLit ? A_BOLD : A_NORMAL;
       if (!colour_ && ink == Ink::kNotice) attributes |= A_REVERSE;

@@ -185,6 +185,42 @@ TerminalPicture ComposeTerminal(const GameStatus& status, int textRow, int textC
   return picture;
 }
 
+char32_t PlainCharacter(char32_t ch) {
+  if (ch < 0x7F) return ch;
+  struct Fold {
+    std::u32string_view from;
+    char32_t to;
+  };
+  static constexpr Fold kFolds[] = {
+      {U"\u00e1\u00e0\u00e2\u00e4\u00e5", U'a'},
+      {U"\u00c1\u00c0\u00c2\u00c4\u00c5", U'A'},
+      {U"\u00e9\u00e8\u00ea\u00eb", U'e'},
+      {U"\u00c9\u00c8\u00ca\u00cb", U'E'},
+      {U"\u00ed\u00ec\u00ee\u00ef", U'i'},
+      {U"\u00cd\u00cc\u00ce\u00cf", U'I'},
+      {U"\u00f3\u00f2\u00f4\u00f6\u0151", U'o'},
+      {U"\u00d3\u00d2\u00d4\u00d6\u0150", U'O'},
+      {U"\u00fa\u00f9\u00fb\u00fc\u0171", U'u'},
+      {U"\u00da\u00d9\u00db\u00dc\u0170", U'U'},
+      {U"\u00e7", U'c'},
+      {U"\u00c7", U'C'},
+      {U"\u00f1", U'n'},
+      {U"\u00d1", U'N'},
+      {U"\u2191\u25b2", U'^'},
+      {U"\u2193\u25bc", U'v'},
+      {U"\u2190\u25c4", U'<'},
+      {U"\u2192\u25ba", U'>'},
+      {U"\u2500\u2501\u2550", U'-'},
+      {U"\u2502\u2503\u2551", U'|'},
+      {U"\u2591\u2592\u2593\u2588", U'#'},
+  };
+  for (const Fold& fold : kFolds) {
+    if (fold.from.find(ch) != std::u32string_view::npos) return fold.to;
+  }
+  if (ch >= 0x2500 && ch <= 0x257F) return U'+';
+  return U'?';
+}
+
 TerminalPicture TooSmallTerminal(int columns, int rows) {
   TerminalPicture picture = Blank(std::max(columns, 1), std::max(rows, 1));
   const std::string size = std::to_string(columns) + "x" + std::to_string(rows);

@@ -51,6 +51,11 @@ LampGrid LampGridPlace();
 TerminalPicture ComposeTerminal(const GameStatus& status, int textRow, int textColumn,
                                 const std::string& said, const std::string& notice, int columns, int rows);
 
+// The nearest ASCII character to `ch`, for a terminal whose character set (the locale's) lacks
+// it: a letter without its accent, an arrow as ^ v < >, a line of a box as - | +, a shade as #,
+// anything else as ?.
+char32_t PlainCharacter(char32_t ch);
+
 // What the terminal shows when it is smaller than the game's screen.
 TerminalPicture TooSmallTerminal(int columns, int rows);
 
