@@ -71,5 +71,20 @@ TEST(KeyOfTerminal, ReachesEveryKeyOfTheOldKeyboard) {
   for (const OldKeyEntry& k : OldKeys()) EXPECT_TRUE(reached.contains(KeyString(k.key))) << k.scriptName;
 }
 
+// The sequences given to ncurses where the terminal's description lacks them: each one a key,
+// each escape sequence once.
+TEST(CommonSequences, EachIsAKeyOfTheOldKeyboard) {
+  std::set<std::string> sequences;
+  for (const KnownSequence& known : CommonSequences()) {
+    EXPECT_TRUE(KeyOfTerminal({true, known.code})) << known.sequence + 1;
+    EXPECT_EQ(known.sequence[0], '\x1b') << known.sequence + 1;
+    EXPECT_TRUE(sequences.insert(known.sequence).second) << known.sequence + 1;
+  }
+  std::set<std::string> reached;
+  for (const KnownSequence& known : CommonSequences()) reached.insert(*KeyOfTerminal({true, known.code}));
+  for (const std::string& key : {keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kF10, keys::kF12})
+    EXPECT_TRUE(reached.contains(key));
+}
+
 }  // namespace
 }  // namespace ragy

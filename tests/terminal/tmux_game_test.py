@@ -9,6 +9,7 @@ the screen read with capture-pane.
   (a letter that the code page lacks, Backspace), recorded with --record: the recording
   replayed headless ends with the same table and status.
 - Letters without their accents where the locale cannot encode them.
+- The usual terminals' key sequences where TERM's description lacks them.
 - Only what changed written to the terminal, for a screen reader.
 - F10, a terminal too small and then large enough again, colour only without NO_COLOR.
 - A line for standard error during the game shown after it.
@@ -350,6 +351,20 @@ def main():
                 t.given_back("after the wait")
             finally:
                 t.close()
+
+        # TERM naming a lesser terminal than tmux: its arrows and F12 arrive all the same.
+        t = Terminal(tmp, "vt100", f"'{program}' --terminal --drive '{tmp}/vt100-drive'", env={"TERM": "vt100"})
+        try:
+            shows(t, "A folytatáshoz")
+            t.keys("Space")
+            shows(t, "Arrows move")
+            t.keys("Right", "Down", "Space")
+            check(shows(t, "Switched row 2, column 2: lit 9."), "under TERM=vt100 the arrows move the cursor")
+            t.keys("F12")
+            check(t.status() == 0, "and F12 ends the run")
+            t.given_back("after TERM=vt100")
+        finally:
+            t.close()
 
         # Every way out gives the terminal back.
         for number, (what, send, expected) in enumerate((

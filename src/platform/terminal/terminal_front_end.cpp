@@ -259,13 +259,17 @@ std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Scr
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  for (const KnownSequence& known : CommonSequences()) {
+    if (key_defined(known.sequence) == 0) define_key(known.sequence, known.code);
+  }
   const bool colour = ColourWanted();
   if (colour) {
     start_color();
-    use_default_colors();
-    init_pair(PairOf(Ink::kLit), COLOR_YELLOW, -1);
-    init_pair(PairOf(Ink::kUnlit), COLOR_CYAN, -1);
-    init_pair(PairOf(Ink::kWords), COLOR_GREEN, -1);
+    // The terminal's own background where it can keep it, else black, as the old screen's.
+    const short background = use_default_colors() == OK ? -1 : COLOR_BLACK;
+    init_pair(PairOf(Ink::kLit), COLOR_YELLOW, background);
+    init_pair(PairOf(Ink::kUnlit), COLOR_CYAN, background);
+    init_pair(PairOf(Ink::kWords), COLOR_GREEN, background);
     init_pair(PairOf(Ink::kNotice), COLOR_WHITE, COLOR_RED);
   }
   run->frontEnd_ = std::make_unique<TerminalFrontEnd>(
