@@ -9,6 +9,7 @@ set(RAGY_LAYERS
   platform
   platform/headless
   platform/window
+  platform/terminal
   platform/web
   state
   screen

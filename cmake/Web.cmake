@@ -6,6 +6,7 @@ if(NOT RAGY_HOST_EMBED_FONT OR NOT RAGY_HOST_MAKE_ICON OR NOT RAGY_HOST_MAKE_FIR
                       "tools of a native build")
 endif()
 set(RAGY_WINDOW OFF)
+set(RAGY_TERMINAL OFF)
 
 # The page's program comes in two builds, each of a build folder of its own (scripts/build-web.sh
 # makes both): with RAGY_WEB_JSPI, for browsers with JSPI and wasm exceptions, only the page's

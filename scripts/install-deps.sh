@@ -11,13 +11,13 @@ set -e
 cd "$(dirname "$0")/.."
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
-PACKAGES="build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux"
+PACKAGES="build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libncurses-dev console-setup-linux"
 if [ "$1" = web ]; then
   PACKAGES="$PACKAGES emscripten nodejs python3"
 fi
 if [ "$1" = test ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
-    xvfb xdotool x11-utils imagemagick python3 python3-xlib openbox desktop-file-utils groff-base git \
+    xvfb xdotool x11-utils tmux imagemagick python3 python3-xlib openbox desktop-file-utils groff-base git \
     emscripten nodejs chromium chromium-driver python3-selenium \
     lintian dpkg-dev appstream fakeroot file reuse"
 fi

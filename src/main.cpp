@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -22,9 +23,14 @@
 #include "screen/lamp_icon.h"
 #include "shell/start_program.h"
 #include "version.h"
+#if defined(RAGY_HAVE_WINDOW) || defined(RAGY_HAVE_TERMINAL)
+#include "platform/headless/recording_place.h"
+#endif
 #ifdef RAGY_HAVE_WINDOW
-#include "platform/window/recording_place.h"
 #include "platform/window/window_front_end.h"
+#endif
+#ifdef RAGY_HAVE_TERMINAL
+#include "platform/terminal/terminal_front_end.h"
 #endif
 
 namespace {
@@ -98,6 +104,26 @@ int RunOn(ragy::FrontEnd& frontEnd, ragy::Drive& drive) {
   return ragy::RunProgram(platform);
 }
 
+#ifdef RAGY_HAVE_TERMINAL
+// Whether a window can be asked for at all: a display is named.
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = std::getenv(name); value && *value) return true;
+  }
+  return false;
+}
+
+// `notice`: one to show from the start, or empty.
+int RunInTerminal(const ragy::Options& options, const ragy::Script* replay, ragy::Drive& drive,
+                  const std::string& notice) {
+  int status = 0;
+  const auto terminal = ragy::TerminalRun::Open(options, replay, status);
+  if (!terminal) return status;
+  if (!notice.empty()) terminal->frontEnd().ShowNotice(notice);
+  return terminal->Finish(RunOn(terminal->frontEnd(), drive));
+}
+#endif
+
 // `closed`: which of the standard streams were closed when the program started.
 int Run(int argc, char** argv, const bool (&closed)[3]) {
   const bool stdoutClosed = closed[STDOUT_FILENO];
@@ -132,7 +158,7 @@ int Run(int argc, char** argv, const bool (&closed)[3]) {
   ragy::Drive drive(options->drive, options->startDir);
   const ragy::DriveSeed seed = ragy::ScoreDriveSeed();
   if (const int status = PrepareDrive(drive, seed, options->defaultDrive); status != 0) return status;
-#ifdef RAGY_HAVE_WINDOW
+#if defined(RAGY_HAVE_WINDOW) || defined(RAGY_HAVE_TERMINAL)
   // The drive's files are the game's: a recording written there could replace its table. It is
   // judged once the drive is set up, so that a link into a folder made just now counts.
   if (options->record && !ragy::RecordingOutsideDrive(*options->record, options->drive, error)) {
@@ -156,12 +182,23 @@ int Run(int argc, char** argv, const bool (&closed)[3]) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
     return RunOn(frontEnd, drive);
   }
-#ifdef RAGY_HAVE_WINDOW
-  // A player in a window is told at once when the game's result will have nowhere to go; the
-  // game itself still reports it, as always, when it gets there.
-  // A table that cannot be read is named by its path on this system, with a way out.
+#if defined(RAGY_HAVE_WINDOW) || defined(RAGY_HAVE_TERMINAL)
+  // A player is told at once when the game's result will have nowhere to go; the game itself
+  // still reports it, as always, when it gets there.
   std::string problem;
   const bool kept = drive.ResultCanBeKept(seed, problem);
+  const std::string resultNotice = kept ? "" : ragy::ResultNoticeInBoth(problem);
+  const ragy::Script* replay = options->script ? &script : nullptr;
+#endif
+#ifdef RAGY_HAVE_TERMINAL
+  // A terminal asked for, or the one the game was started in when there is no display.
+  if (options->terminal || (!DisplayNamed() && ragy::TerminalRun::Available())) {
+    if (!kept) std::cerr << "ragyinta: " << ragy::ResultNotice(problem) << "\n";
+    return RunInTerminal(*options, replay, drive, resultNotice);
+  }
+#endif
+#ifdef RAGY_HAVE_WINDOW
+  // In a window a table that cannot be read is named by its path on this system, with a way out.
   std::optional<ragy::TableOffer> offer;
   if (!kept) {
     if (const auto why = UnreadableTable(drive, seed)) {
@@ -179,8 +216,10 @@ int Run(int argc, char** argv, const bool (&closed)[3]) {
     }
   }
   int status = 0;
-  const auto window =
-      ragy::WindowRun::Open(*options, options->script ? &script : nullptr, ragy::LampIcon(64), status);
+  const auto window = ragy::WindowRun::Open(*options, replay, ragy::LampIcon(64), status);
+#ifdef RAGY_HAVE_TERMINAL
+  if (!window && ragy::TerminalRun::Available()) return RunInTerminal(*options, replay, drive, resultNotice);
+#endif
   if (!window) return status;
   if (offer) {
     window->frontEnd().Offer(std::move(*offer));

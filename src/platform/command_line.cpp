@@ -69,6 +69,8 @@ std::string StartDir(Options& o, const std::string& v) {
 const OptionSpec kOptions[] = {
     {"--headless", "", "", "no window: keys and the clock come from --script",
      [](Options& o, const std::string&) { return o.headless = true, std::string(); }},
+    {"--terminal", "", "", "play in this terminal (80x25 at least), not in a window",
+     [](Options& o, const std::string&) { return o.terminal = true, std::string(); }},
     {"--script", "", "FILE", "play the keys and clock readings of FILE",
      [](Options& o, const std::string& v) { return o.script = v, std::string(); }},
     {"--record", "", "FILE", "(window) write every key and clock reading to FILE",
@@ -158,6 +160,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
   if (o.headless && !o.script) return fail("--headless needs --script FILE");
   if (o.headless && o.record) return fail("--record needs a window, not --headless");
+  if (o.headless && o.terminal) return fail("--terminal and --headless exclude each other");
   if (o.drive.empty()) {
     o.defaultDrive = true;
     o.drive = DefaultDrive(environment ? environment : &RealEnvironment,

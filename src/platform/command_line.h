@@ -10,6 +10,7 @@ namespace ragy {
 // The command line configures only the platform around the game.
 struct Options {
   bool headless = false;
+  bool terminal = false;  // play in the terminal, not in a window
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> record;
   // Empty when no --drive was given and the default one has no home folder to lie in.

@@ -1,6 +1,7 @@
 #include "screen/sprites.h"
 
 #include "platform/code_page.h"
+#include "platform/status_words.h"
 
 namespace ragy {
 
@@ -16,11 +17,11 @@ void BuildSprites(Program& p) {
   io.Fill(10, 8, 6, 6);
   s.LampOnSprite = io.Capture(6, 6, 14, 14);
   io.Clear();
-  io.Print(CodePage("Kilép:F12"));
+  io.Print(CodePage(kQuitBoxWords));
   io.EndLine();
   s.QuitLabelSprite = io.Capture(0, 0, 71, 7);
   io.Clear();
-  io.Print("Felad:F10");
+  io.Print(CodePage(kGiveUpBoxWords));
   io.EndLine();
   s.GiveUpLabelSprite = io.Capture(0, 0, 71, 7);
   io.Clear();

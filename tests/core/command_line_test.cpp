@@ -19,6 +19,7 @@ TEST(CommandLine, Defaults) {
   const auto o = Parse({}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_FALSE(o->headless);
+  EXPECT_FALSE(o->terminal);
   EXPECT_FALSE(o->script);
   EXPECT_FALSE(o->record);
   EXPECT_EQ(o->startDir, (std::vector<std::string>{"basic"}));
@@ -38,6 +39,15 @@ TEST(CommandLine, HeadlessRun) {
   EXPECT_EQ(o->snapshots, "out");
   EXPECT_EQ(o->drive, "/tmp/d");
   EXPECT_EQ(o->startDir, (std::vector<std::string>{"basic", "sub"}));
+}
+
+TEST(CommandLine, TerminalRun) {
+  std::string error;
+  const auto o = Parse({"--terminal", "--script", "s.txt", "--record", "r.txt"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->terminal);
+  EXPECT_FALSE(o->headless);
+  EXPECT_EQ(o->record, "r.txt");
 }
 
 TEST(CommandLine, WindowOptions) {
@@ -78,6 +88,7 @@ TEST(CommandLine, BadOnes) {
       {{"--script"}, "option --script needs a value"},
       {{"--drive="}, "option --drive needs a value"},
       {{"--headless=yes"}, "option --headless takes no value"},
+      {{"--terminal", "--headless", "--script", "s"}, "--terminal and --headless exclude each other"},
       {{"--scale", "0"}, "--scale takes a whole number from 1 to 16"},
       {{"--scale", "2x"}, "--scale takes a whole number from 1 to 16"},
       {{"--scale", "17"}, "--scale takes a whole number from 1 to 16"},
@@ -171,8 +182,8 @@ TEST(CommandLine, DashHIsHelpAndAValueMayStartWithOneDash) {
 TEST(CommandLine, UsageNamesTheOptions) {
   const std::string usage = UsageText();
   for (const char* option :
-       {"--headless", "--script", "--record", "--drive", "--start-dir", "--snapshots", "--scale",
-        "--fullscreen", "--square-pixels", "--replay-speed", "-h, --help", "--version"}) {
+       {"--headless", "--terminal", "--script", "--record", "--drive", "--start-dir", "--snapshots",
+        "--scale", "--fullscreen", "--square-pixels", "--replay-speed", "-h, --help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -1,4 +1,4 @@
-#include "platform/window/recorder.h"
+#include "platform/headless/recorder.h"
 
 #include <gtest/gtest.h>
 

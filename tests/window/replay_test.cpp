@@ -1,4 +1,4 @@
-#include "platform/window/replay.h"
+#include "platform/headless/replay.h"
 
 #include <gtest/gtest.h>
 

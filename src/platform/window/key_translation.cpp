@@ -1,8 +1,6 @@
 #include "platform/window/key_translation.h"
 
-#include "platform/code_page.h"
 #include "platform/old_keys.h"
-#include "platform/typed_letters.h"
 
 namespace ragy {
 namespace {
@@ -50,17 +48,6 @@ std::optional<std::string> KeyOfScancode(SDL_Scancode code, Uint16 modifiers) {
     }
   }
   return std::nullopt;
-}
-
-std::vector<std::string> KeysOfText(std::string_view utf8) {
-  std::vector<std::string> keys;
-  const auto chars = DecodeUtf8(utf8);
-  if (!chars) return keys;
-  for (char32_t ch : ComposedLetters(*chars)) {
-    if (ch == U' ') continue;
-    if (const auto byte = TypedLetter(ch)) keys.emplace_back(1, static_cast<char>(*byte));
-  }
-  return keys;
 }
 
 }  // namespace ragy

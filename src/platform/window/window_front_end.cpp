@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/local_clock.h"
 #include "platform/platform.h"
+#include "platform/typed_keys.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
 #include "platform/window/window_title.h"
@@ -464,18 +465,9 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
   std::unique_ptr<WindowRun> run(new WindowRun);
   if (options.record) {
     // Opened before the window, so that a watcher finds it once the window is there.
-    run->recordPath_ = options.record->string();
-    run->recording_ = RecordingFile::Open(*options.record, run->lostReason_);
-    if (run->recording_ && run->recording_->WaitingForReader()) {
-      std::cerr << "ragyinta: " << run->recordPath_
-                << ": nobody reads the pipe yet; the recording is kept until someone does\n";
-    }
-    std::ostream& out = run->recording_ ? run->recording_->Stream() : run->nowhere_;
-    run->recorder_ = std::make_unique<Recorder>(out, [r = run.get()] {
-      r->lost_ = true;
-      if (r->frontEnd_) r->TellLost();
-    });
-    run->recorder_->Note("ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
+    run->recording_ = std::make_unique<RunRecording>(*options.record);
+    run->recording_->recorder().Note(
+        "ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
   OfferComposeCache();
   // The window opens as it was last closed, unless the command line says how.
@@ -495,10 +487,11 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";
     status = 1;
-    run->finished_ = true;  // no run: an old recording stays as it was
+    if (run->recording_) run->recording_->Abandon();  // no run: an old recording stays as it was
     return nullptr;
   }
-  run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay, run->recorder_.get());
+  run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay,
+                                                    run->recording_ ? &run->recording_->recorder() : nullptr);
   run->window_->OnConnectionLost(&WindowRun::LastWords, run.get());
   if (const std::string& why = run->window_->FullscreenRefused(); !why.empty()) {
     const std::string notice =
@@ -506,40 +499,17 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     std::cerr << "ragyinta: " << notice.substr(0, notice.find('\n')) << "\n";
     run->frontEnd_->ShowNotice(notice);
   }
-  if (run->lost_) run->TellLost();
+  if (run->recording_) {
+    run->recording_->TellLossTo(
+        [r = run.get()](const std::string& notice) { r->frontEnd_->ShowNotice(notice); });
+  }
   return run;
 }
 
 int WindowRun::LastWords(void* context) {
   auto* run = static_cast<WindowRun*>(context);
-  run->finished_ = true;
-  run->displayGone_ = true;  // a loss is told on standard error only
-  if (!run->recorder_) return 0;
-  run->recorder_->Note("the connection to the display was lost");
-  return run->PutRecordingInPlace() ? 0 : 1;
-}
-
-void WindowRun::TellLost() {
-  if (lostTold_) return;
-  lostTold_ = true;
-  const std::string reason = lostReason_.empty() && recording_ ? recording_->WriteError() : lostReason_;
-  const std::string notice = recordPath_ + ": the recording is lost (" + reason + "); the game goes on";
-  std::cerr << "ragyinta: " << notice << "\n";
-  if (frontEnd_ && !displayGone_) {
-    frontEnd_->ShowNotice(notice + "\n" + recordPath_ + ": a felv\u00e9tel elveszett (" + reason +
-                          "); a j\u00e1t\u00e9k folytat\u00f3dik");
-  }
-}
-
-bool WindowRun::PutRecordingInPlace() {
-  recorder_->Poll();  // the keys given since the program's last poll, such as the F12 that ended it
-  if (recording_ && !recorder_->Lost() && recording_->Backlogged()) {
-    std::cerr << "ragyinta: " << recordPath_
-              << ": waiting for its reader to take the rest of the recording (Ctrl+C gives it up)\n";
-  }
-  if (recording_ && !recorder_->Lost() && !recording_->PutInPlace(lostReason_)) recorder_->Lose();
-  if (recording_) recording_->Drop();
-  return !recorder_->Lost();
+  if (!run->recording_) return 0;
+  return run->recording_->FinishAfter("the connection to the display was lost") ? 0 : 1;
 }
 
 void WindowRun::RememberWindow() {
@@ -552,17 +522,17 @@ void WindowRun::RememberWindow() {
 }
 
 int WindowRun::Finish(int status) {
-  finished_ = true;
   RememberWindow();
-  if (!recorder_) return status;
-  const bool kept = PutRecordingInPlace();
+  if (!recording_) return status;
+  const bool kept = recording_->Finish();
   // A run whose recording was asked for and lost has not ended as it should.
   return !kept && status == 0 ? 1 : status;
 }
 
+// A run cut short by a failure of its own is recorded all the same, while its window can still
+// tell a loss.
 WindowRun::~WindowRun() {
-  // A run cut short by a failure of its own is recorded all the same: the recording shows it.
-  if (!finished_ && recorder_) PutRecordingInPlace();
+  if (recording_) recording_->Finish();
 }
 
 }  // namespace ragy

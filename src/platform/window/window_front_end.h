@@ -9,12 +9,12 @@
 #include "platform/command_line.h"
 #include "platform/front_end.h"
 #include "platform/gamepad_keys.h"
+#include "platform/headless/recorder.h"
+#include "platform/headless/replay.h"
+#include "platform/headless/run_recording.h"
 #include "platform/headless/script.h"
 #include "platform/pointer_keys.h"
 #include "platform/window/gamepads.h"
-#include "platform/window/recorder.h"
-#include "platform/window/recording_file.h"
-#include "platform/window/replay.h"
 #include "platform/window/screen_window.h"
 #include "platform/window/table_offer.h"
 
@@ -115,27 +115,15 @@ class WindowRun {
   WindowRun() = default;
   // The display is gone: the recording is put in place; the exit status.
   static int LastWords(void* run);
-  // Says once, when there is a window to say it in too, that the recording is lost.
-  void TellLost();
-  // The recording, once its last line is written, in place of its name; false when it is lost.
-  bool PutRecordingInPlace();
   // Keeps the window's size and mode for the next start, as far as the player changed them
   // (WindowToKeep); a failure is told, the run unchanged.
   void RememberWindow();
 
-  std::string recordPath_;
   std::filesystem::path rememberedFile_;              // where the window's size and mode are kept
   std::optional<RememberedWindow> rememberedBefore_;  // as they were kept at start
   bool oneOff_ = false;                               // opened by --scale or --fullscreen
-  std::string lostReason_;  // why the recording is lost, where its file does not know
-  bool lost_ = false;       // the loss is to be told, or was
-  bool lostTold_ = false;
-  bool finished_ = false;
-  bool displayGone_ = false;  // the connection to the display is lost: no window to tell
 
-  std::unique_ptr<RecordingFile> recording_;
-  std::ostream nowhere_{nullptr};  // a recording that could not be started: every line fails
-  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<RunRecording> recording_;  // a run cut short is recorded all the same
   std::unique_ptr<ScreenWindow> window_;
   std::unique_ptr<WindowFrontEnd> frontEnd_;
 };

@@ -1,5 +1,7 @@
 #include "platform/window/window_title.h"
 
+#include "platform/status_words.h"
+
 namespace ragy {
 namespace {
 constexpr const char* kDot = " \u00b7 ";
@@ -8,7 +10,7 @@ constexpr const char* kDot = " \u00b7 ";
 std::string WindowTitle(const GameStatus& status, const std::string& notice) {
   std::string title = "ragyinta";
   if (status.board > 0) {
-    title += kDot + std::to_string(status.board) + "/6" + kDot + std::to_string(status.moves);
+    title += kDot + BoardOfGame(status.board) + kDot + std::to_string(status.moves);
   }
   // The title is short: the notice's English line (it is shown whole under the picture).
   if (!notice.empty()) title += kDot + notice.substr(0, notice.find('\n'));

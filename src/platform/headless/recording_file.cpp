@@ -1,4 +1,4 @@
-#include "platform/window/recording_file.h"
+#include "platform/headless/recording_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/file_rewrite.h"
-#include "platform/window/recording_place.h"
+#include "platform/headless/recording_place.h"
 
 namespace ragy {
 namespace {

@@ -13,7 +13,7 @@
 
 namespace ragy {
 
-// Plays a script in the window at a pace a person can follow. Its lines run as in a scripted
+// Plays a script in a window or a terminal at a pace a person can follow. Its lines run as in a scripted
 // run, lazily at the program's polls, except that the keys of a key line are typed one at a
 // time, `keyInterval` apart. The clock readings come from the script until it is over.
 class Replay {

@@ -1,4 +1,4 @@
-#include "platform/window/recording_place.h"
+#include "platform/headless/recording_place.h"
 
 #include <dirent.h>
 #include <fcntl.h>

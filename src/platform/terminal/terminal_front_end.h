@@ -1,0 +1,91 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/command_line.h"
+#include "platform/front_end.h"
+#include "platform/headless/recorder.h"
+#include "platform/headless/replay.h"
+#include "platform/headless/run_recording.h"
+#include "platform/headless/script.h"
+#include "platform/terminal/terminal_picture.h"
+#include "platform/terminal/terminal_signals.h"
+
+namespace ragy {
+
+// The front end of a text terminal (over ssh, on a console, under a screen reader): the screen
+// drawn in characters through ncurses, keys from the terminal's own escape sequences (or first
+// from a replayed script), the time of day from the system's clock. ncurses writes only the
+// cells that changed, so a screen reader hears what is new and no more.
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  // The terminal is set up already (TerminalRun). `replay` and `recorder` may be null; both
+  // outlive the front end.
+  TerminalFrontEnd(const Options& options, const Script* replay, Recorder* recorder, bool colour);
+
+  void Pump(Keyboard& keyboard, const Video& video) override;
+  std::int32_t TimeOfDay() override;
+  void ShowStatus(const GameStatus& status) override;
+  void ShowNotice(const std::string& notice) override;
+  bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool Replaying() const { return replay_ && !replay_->Over(); }
+  void Draw(const Video& video);
+  void Write(const TerminalPicture& picture);
+  // Waits up to `waitMs` for the terminal, then takes every key it has sent.
+  void ReadKeys(Keyboard& keyboard, int waitMs);
+  void Give(Keyboard& keyboard, const std::string& key);
+  // A signal or a terminal gone ends the run, as F12 does; during a wait for the drive, once
+  // the work waited for is done.
+  void EndIfAsked();
+
+  std::optional<Replay> replay_;
+  Recorder* recorder_;
+  bool colour_;
+  GameStatus status_;
+  std::string said_;  // what the last switching did, for the player who cannot see the lamps
+  std::string notice_;
+  Clock::time_point noticeEnds_{};
+  std::optional<TerminalPicture> shown_;  // as last written to the terminal
+  bool hungUp_ = false;
+  bool waiting_ = false;  // within WaitOutside
+  bool waited_ = false;   // since the last poll: its notice goes at the next one
+};
+
+// A run in the terminal: the terminal taken over (the alternate screen, keys one by one, no
+// echo), the front end on it, and the terminal given back as it was when the run ends, however
+// it ends.
+class TerminalRun {
+ public:
+  // Whether standard input and output are a terminal to play in.
+  static bool Available();
+  // Null, the reason told on standard error and `status` set to 1, when the terminal cannot be
+  // used (none, or one that terminfo does not know).
+  static std::unique_ptr<TerminalRun> Open(const Options& options, const Script* replay, int& status);
+  ~TerminalRun();
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+
+  FrontEnd& frontEnd() { return *frontEnd_; }
+  // The terminal given back; the run's exit status: the program's, or 1 when the recording
+  // asked for was lost.
+  int Finish(int programStatus);
+
+ private:
+  TerminalRun() = default;
+  void GiveBack();
+
+  std::unique_ptr<RunRecording> recording_;
+  std::unique_ptr<TerminalSignals> signals_;
+  void* screen_ = nullptr;  // ncurses' SCREEN, kept out of this header
+  std::unique_ptr<TerminalFrontEnd> frontEnd_;
+};
+
+}  // namespace ragy
