@@ -12,7 +12,8 @@ RunRecording::RunRecording(const std::filesystem::path& path) : path_(path.strin
     if (notify_ || unseen_) TellLoss();
   });
   if (file_ && file_->WaitingForReader()) {
-    std::cerr << "ragyinta: " << path_ << ": nobody reads the pipe yet; the recording is kept until someone does\n";
+    std::cerr << "ragyinta: " << path_
+              << ": nobody reads the pipe yet; the recording is kept until someone does\n";
   }
 }
 
