@@ -782,7 +782,20 @@ TEST(DriveCreation, FoldersOfKilledSetUpsAreRemovedButNotLiveOnesOrOthers) {
 
 // A start looks through the drive folder and the folder above it, and either may be huge (a
 // home folder): what it holds meanwhile does not grow with them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryHeldAfterFree = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryHeldAfterFree = true;
+#else
+constexpr bool kMemoryHeldAfterFree = false;
+#endif
+#else
+constexpr bool kMemoryHeldAfterFree = false;
+#endif
+
 TEST(DriveCreation, AHugeFolderAtOrAboveTheDriveCostsAStartNoMemory) {
+  if (kMemoryHeldAfterFree) GTEST_SKIP() << "AddressSanitizer holds freed memory back, so the peak tells nothing";
   for (const bool above : {true, false}) {
     TempDir dir;
     const fs::path root = dir.Path() / "drive";
