@@ -25,8 +25,10 @@ git clone -q --no-hardlinks . "$work/tree"
 chown -R "$user:" "$work"
 jobs=${RAGY_JOBS:-$(nproc 2>/dev/null || echo 2)}
 echo "as-user: the tests of $(git rev-parse --short HEAD) as $user"
-runuser -u "$user" -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
-  RAGY_JOBS="$jobs" sh -euc '
+# The machine's environment stays (its certificates for the package registries, say), less what
+# names root's own folders.
+runuser -u "$user" -- env -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME \
+  -u RAGY_WEB_TOOLS HOME="$home" USER="$user" LOGNAME="$user" RAGY_JOBS="$jobs" sh -euc '
     cd "$1/tree"
     sh scripts/install-deps.sh test
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAGY_WERROR=ON -DRAGY_BENCH=OFF >/dev/null
