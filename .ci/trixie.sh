@@ -59,10 +59,10 @@ remove_tree() {
   rm -rf --one-file-system "$1"
 }
 unmount_all
+remove_tree "$root.new"
 stamp="$suite $mirror $(echo $PACKAGES)"
 if [ ! -f "$root/.ragy-made-from" ] || [ "$(cat "$root/.ragy-made-from")" != "$stamp" ]; then
   echo "trixie: making the root in $root from $mirror (debootstrap)"
-  remove_tree "$root.new"
   started=$(date +%s)
   if ! debootstrap --variant=minbase --include="$(echo $PACKAGES | tr ' ' ',')" \
     "$suite" "$root.new" "$mirror" >"$root.log" 2>&1; then
