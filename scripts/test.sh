@@ -2,11 +2,12 @@
 # Installs what is needed, builds the program twice with GCC (plain, and with AddressSanitizer
 # and UndefinedBehaviorSanitizer) and once with clang, warnings as errors, checks that every
 # file includes the standard headers it uses (scripts/check-includes.py), fuzzes the score-file
-# reader for a short while and runs every test of both GCC builds; the plain build's tests build
-# the web edition (into build/web) and play it under node and in headless Chromium. Then it
-# makes the release twice, in two trees, compares the two byte for byte, and checks the first:
-# lintian, the desktop entry and metainfo, and an install test that installs the package (with
-# sudo unless this is root: run it on a machine of its own) and removes it.
+# reader for a short while and runs every test of the three builds (the web edition's once):
+# the plain build's tests build the web edition (into build/web) and play it under node and in
+# headless Chromium. Then it makes the release twice, in two trees, compares the two byte for
+# byte, and checks the first: lintian, the desktop entry and metainfo, and an install test that
+# installs the package (with sudo unless this is root: run it on a machine of its own) and
+# removes it.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh test
@@ -37,6 +38,8 @@ fi
 grep -E '^(Done|stat::number_of_executed_units)' build/fuzz.log || true
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The clang build's own tests, but for the web edition's, which the build above ran.
+ctest --test-dir build-clang --output-on-failure -j "$jobs" -E '^web_'
 # The release: made twice from this checkout, in two trees, so that a build folder that reached
 # the binaries shows up as a difference. These releases are checked and thrown away, never
 # passed on: when neither RAGY_MAINTAINER nor the commit's author gives an address a release
