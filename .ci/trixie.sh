@@ -12,9 +12,12 @@ top=$(pwd)
 root=${RAGY_TRIXIE_ROOT:-/var/cache/ragyinta-ci/trixie}
 suite=trixie
 # What the build and its native tests use; the web edition and the browser stay on the host.
+# No window manager: trixie's openbox, under load, has left the window that a test opens just
+# after it starts unmanaged and unmapped, and the test waits for it with no end; the tests
+# under a window manager skip here and run on the host.
 PACKAGES="build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux
   libgtest-dev libgmock-dev googletest libbenchmark-dev python3 python3-xlib xvfb xdotool x11-utils
-  xauth openbox imagemagick desktop-file-utils appstream groff-base"
+  xauth imagemagick desktop-file-utils appstream groff-base"
 
 skip() {
   echo "trixie: skipped: $*"
@@ -43,7 +46,8 @@ done
 [ -n "$mirror" ] || skip "no mirror of apt's sources serves $suite (no network to the registry?)"
 
 mkdir -p "$(dirname "$root")"
-# One run at a time uses the root; a second waits for the first.
+# One run at a time uses the root; a second waits for the first. The lock's descriptor is
+# closed for every program started under it, so that none left running holds the lock.
 exec 9>"$root.lock"
 flock 9
 
@@ -65,7 +69,7 @@ if [ ! -f "$root/.ragy-made-from" ] || [ "$(cat "$root/.ragy-made-from")" != "$s
   echo "trixie: making the root in $root from $mirror (debootstrap)"
   started=$(date +%s)
   if ! debootstrap --variant=minbase --include="$(echo $PACKAGES | tr ' ' ',')" \
-    "$suite" "$root.new" "$mirror" >"$root.log" 2>&1; then
+    "$suite" "$root.new" "$mirror" >"$root.log" 2>&1 9>&-; then
     tail -n 30 "$root.log"
     remove_tree "$root.new"
     echo "trixie: debootstrap failed; its log is $root.log"
@@ -109,4 +113,4 @@ chroot "$root" /usr/sbin/runuser -u builder -- env -i HOME=/home/builder PATH=/u
       >/dev/null
     cmake --build build -j "$2"
     ctest --test-dir build --output-on-failure -j "$2"
-  ' trixie "$version" "$jobs"
+  ' trixie "$version" "$jobs" 9>&-
