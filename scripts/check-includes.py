@@ -31,6 +31,10 @@ HEADER_FOLDERS = ("src", "tests", "bench", "fuzz", "data", "tools")
 # its own header).
 FIXED_WIDTH = re.compile(r"\bu?int(_least|_fast)?(8|16|32|64)_t\b|\bu?intptr_t\b")
 CSTDINT = re.compile(r"^\s*#\s*include\s*<cstdint>", re.M)
+FLAGS = ["-stdlib=libc++", "-D_LIBCPP_REMOVE_TRANSITIVE_INCLUDES"]
+# A libc++ that leaves out transitive includes builds the first and refuses the second.
+PROBE_SOUND = "#include <vector>\nint f(const std::vector<int>& v) { return int(v.size()); }\n"
+PROBE_MISSING = "#include <vector>\nint f(const std::vector<int>& v) { return int(std::count(v.begin(), v.end(), 1)); }\n"
 
 
 def skip(reason):
@@ -38,14 +42,8 @@ def skip(reason):
     sys.exit(77)
 
 
-FLAGS = "-stdlib=libc++ -D_LIBCPP_REMOVE_TRANSITIVE_INCLUDES"
-# A libc++ that leaves out transitive includes builds the first and refuses the second.
-PROBE_SOUND = "#include <vector>\nint f(const std::vector<int>& v) { return int(v.size()); }\n"
-PROBE_MISSING = "#include <vector>\nint f(const std::vector<int>& v) { return int(std::count(v.begin(), v.end(), 1)); }\n"
-
-
 def builds(clang, text):
-    probe = subprocess.run([clang, "-std=c++20", *FLAGS.split(), "-x", "c++", "-fsyntax-only", "-"],
+    probe = subprocess.run([clang, "-std=c++20", *FLAGS, "-x", "c++", "-fsyntax-only", "-"],
                            input=text, text=True, capture_output=True)
     return probe.returncode == 0
 
@@ -59,7 +57,7 @@ def find_clang():
 
 
 def configure(build, clang):
-    flags = FLAGS
+    flags = " ".join(FLAGS)
     subprocess.run(["cmake", "-S", ROOT, "-B", build, f"-DCMAKE_CXX_COMPILER={clang}",
                     f"-DCMAKE_CXX_FLAGS={flags}", f"-DCMAKE_EXE_LINKER_FLAGS={flags}",
                     "-DCMAKE_BUILD_TYPE=Debug", "-DRAGY_TESTS=ON", "-DRAGY_BENCH=ON",
