@@ -94,6 +94,7 @@ trap 'exit 129' HUP
 remove_tree "$home/work"
 mount -t proc proc "$root/proc"
 mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"  # the tests that open a terminal of their own
 mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 rm -rf "$root/tmp/"* "$root/tmp/".[!.]* 2>/dev/null || true
 
