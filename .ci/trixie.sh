@@ -24,7 +24,10 @@ skip() {
   exit 0
 }
 [ "$(id -u)" -eq 0 ] || skip "debootstrap and chroot need root"
-command -v debootstrap >/dev/null 2>&1 || skip "no debootstrap (apt-get install debootstrap)"
+if ! command -v debootstrap >/dev/null 2>&1; then
+  echo "trixie: no debootstrap: sh scripts/install-deps.sh test installs it" >&2
+  exit 1
+fi
 command -v git >/dev/null 2>&1 && git rev-parse HEAD >/dev/null 2>&1 ||
   skip "no git checkout to make the source tarball from"
 
