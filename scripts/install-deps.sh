@@ -20,6 +20,9 @@ if [ "$1" = test ]; then
     xvfb xdotool x11-utils tmux imagemagick python3 python3-xlib openbox desktop-file-utils groff-base git \
     emscripten nodejs chromium chromium-driver python3-selenium \
     lintian dpkg-dev appstream fakeroot file reuse"
+  # scripts/check-includes.py: a libc++ that leaves out its headers' transitive includes;
+  # .ci/trixie.sh: the Debian 13 root.
+  PACKAGES="$PACKAGES clang-16 libc++-16-dev libc++abi-16-dev debootstrap"
 fi
 if [ "$1" = release ]; then
   PACKAGES="$PACKAGES dpkg-dev file emscripten nodejs"

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Installs what is needed, builds the program twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer), fuzzes the score-file reader for a short while and runs every
-# test of both builds; the plain build's tests build the web edition (into build/web) and play
-# it under node and in headless Chromium. Then it makes the release twice, the second time from
-# the first one's source archive without git, compares the two byte for byte, and checks the first: lintian, the desktop entry and
-# metainfo, and an install test that installs the package (with sudo unless this is root: run
-# it on a machine of its own) and removes it.
+# Installs what is needed, builds the program twice with GCC (plain, and with AddressSanitizer
+# and UndefinedBehaviorSanitizer) and once with clang, warnings as errors, checks that every
+# file includes the standard headers it uses (scripts/check-includes.py), fuzzes the score-file
+# reader for a short while and runs every test of the three builds (the web edition's once):
+# the plain build's tests build the web edition (into build/web) and play it under node and in
+# headless Chromium. Then it makes the release twice, the second time from the first one's
+# source archive without git, compares the two byte for byte, and checks the first: lintian,
+# the desktop entry and metainfo, and an install test that installs the package (with sudo
+# unless this is root: run it on a machine of its own) and removes it.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh test
@@ -15,11 +17,20 @@ sh scripts/install-deps.sh test
 reuse_log=$(mktemp)
 sh tests/tree/reuse_by_kind.sh . >"$reuse_log" 2>&1 || { cat "$reuse_log"; rm -f "$reuse_log"; echo "reuse lint failed"; exit 1; }
 rm -f "$reuse_log"
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAGY_TESTS=ON -DRAGY_BENCH=ON >/dev/null
+jobs=${RAGY_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Every build here makes warnings errors; a user's build does not (RAGY_WERROR).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAGY_WERROR=ON -DRAGY_TESTS=ON -DRAGY_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRAGY_SANITIZE=ON -DRAGY_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRAGY_WERROR=ON -DRAGY_SANITIZE=ON -DRAGY_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
+# The same tree with Debian's clang, and each file with a libc++ that hides what a file uses
+# without including it.
+cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAGY_WERROR=ON \
+  -DRAGY_TESTS=ON -DRAGY_BENCH=ON >/dev/null
+cmake --build build-clang -j "$jobs"
+status=0
+RAGY_JOBS=$jobs python3 scripts/check-includes.py build-libcxx || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit 1
 # The fuzzer's log is long: it is shown only when the fuzzer finds something.
 if ! sh scripts/fuzz.sh >build/fuzz.log 2>&1; then
   tail -n 60 build/fuzz.log
@@ -38,6 +49,8 @@ if ! offline true 2>/dev/null; then
 fi
 offline ctest --test-dir build-asan --output-on-failure -j "$jobs"
 offline ctest --test-dir build --output-on-failure -j "$jobs"
+# The clang build's own tests, but for the web edition's, which the build above ran.
+offline ctest --test-dir build-clang --output-on-failure -j "$jobs" -E '^web_'
 # The release: made twice, the second time from the source archive of the first, unpacked,
 # where no git may run, so that a build folder that reached the binaries shows up as a
 # difference, and so does a release of the source archive that is not the release of its

@@ -3,6 +3,7 @@
 // pixels that a seeing player gets, through a whole game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

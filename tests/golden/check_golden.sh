@@ -6,6 +6,9 @@
 # usage: check_golden.sh RAGYINTA, or a command with its first words (node .../ragyinta.js)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+# Snapshots are made as any new file is, under the umask: read by everyone here, not only by
+# root, who reads any file.
+umask 022
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -31,6 +34,10 @@ for script in "$here"/*.script; do
     else
       echo "ok   $name: $(basename "$shot")"
     fi
+    for made in "$shot" "${shot%.txt}.png"; do
+      mode=$(stat -c %a "$made")
+      [ "$mode" = 644 ] || { echo "FAIL $name: $(basename "$made") has mode $mode, not 644"; failed=1; }
+    done
     # The picture: the same bytes, or (from a build whose PNG compressor differs, as node's
     # does) the same pixels.
     png=${shot%.txt}.png stored_png=${stored%.txt}.png

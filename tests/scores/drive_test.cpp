@@ -466,7 +466,11 @@ TEST(DriveCreation, AnEmptyDriveFolderIsSetUpLikeANewDrive) {
 
 TEST(DriveCreation, ADriveThatCannotBeMadeFailsAndLeavesNothingBehind) {
   TempDir dir;
-  fs::create_directory(dir.Path() / "shut");  // the user nobody may not write here
+  // Nobody may write here: not the owner, nor the user nobody that a child run as root becomes.
+  fs::create_directory(dir.Path() / "shut");
+  fs::permissions(dir.Path() / "shut",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   for (const char* spelling : {"shut/nd", "shut/nd/", "shut/nd/."}) {
     const std::string result = InChild(
         [&] {
@@ -561,7 +565,7 @@ TEST(DriveCreation, ATableTheGameCannotReadOrRewriteIsToldAtStart) {
 TEST(DriveCreation, AFolderCannotBeADriveWhenItMayNotBeEntered) {
   TempDir dir;
   fs::create_directory(dir.Path() / "shut");
-  fs::permissions(dir.Path() / "shut", fs::perms::owner_all);
+  fs::permissions(dir.Path() / "shut", fs::perms::owner_read | fs::perms::owner_write);
   const std::string result =
       InChild([&] { return RootProblem(Drive(dir.Path() / "shut", {"basic"})).value_or("none"); }, true);
   EXPECT_EQ(result.rfind("cannot be entered", 0), 0u) << result;

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """`cmake --install` of the build puts the program, its manual page, the desktop entry and the
-icons in the usual places under a prefix, and each of them is sound.
+icons in the places the build was configured with (GNUInstallDirs: bin/ by default, games/
+for Debian's games), and each of them is sound.
 
-usage: install_test.py BUILD_DIR"""
+usage: install_test.py BUILD_DIR BINDIR MANDIR DATADIR
+(the CMAKE_INSTALL_* folders of the build, each under the prefix or absolute)"""
 
 import os
 import re
@@ -16,21 +18,29 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xharness  # noqa: E402
 from xharness import Picture, check, verdict  # noqa: E402
 
-def main():
-    build = sys.argv[1]
-    with tempfile.TemporaryDirectory() as prefix:
-        prefix = Path(prefix)
-        done = subprocess.run(["cmake", "--install", build, "--prefix", str(prefix)], capture_output=True, text=True)
-        check(done.returncode == 0, "cmake --install succeeds" + ("" if done.returncode == 0 else ": " + done.stderr))
-        program = prefix / "bin/ragyinta"
-        version = subprocess.run([str(program), "--version"], capture_output=True, text=True)
-        check(version.returncode == 0 and version.stdout.startswith("ragyinta "), "bin/ragyinta runs")
+PREFIX = "/opt/ragyinta-test"
 
-        manual = prefix / "share/man/man6/ragyinta.6"
+
+def main():
+    build, bindir, mandir, datadir = sys.argv[1:5]
+    with tempfile.TemporaryDirectory() as destdir:
+        # Installed under DESTDIR, so that a folder given as an absolute path stays in it too.
+        def installed(folder, name):
+            return Path(destdir + os.path.join(PREFIX, folder, name))
+
+        done = subprocess.run(["cmake", "--install", build, "--prefix", PREFIX], capture_output=True, text=True,
+                              env=dict(os.environ, DESTDIR=destdir))
+        check(done.returncode == 0, "cmake --install succeeds" + ("" if done.returncode == 0 else ": " + done.stderr))
+        program = installed(bindir, "ragyinta")
+        version = subprocess.run([str(program), "--version"], capture_output=True, text=True) if program.exists() else None
+        check(version is not None and version.returncode == 0 and version.stdout.startswith("ragyinta "),
+              f"{bindir}/ragyinta runs")
+
+        manual = installed(mandir, "man6/ragyinta.6")
         lint = subprocess.run(["groff", "-man", "-ww", "-z", "-Tutf8", str(manual)], capture_output=True, text=True,
                               env=dict(os.environ, LC_ALL="C.UTF-8"))
         check(manual.exists() and lint.returncode == 0 and not lint.stderr,
-              "share/man/man6/ragyinta.6 formats without warnings " + lint.stderr.strip())
+              f"{mandir}/man6/ragyinta.6 formats without warnings " + lint.stderr.strip())
         text = manual.read_text() if manual.exists() else ""
         for section in ("OPTIONS", "KEYS", "FILES", "EXIT STATUS"):
             check(f".SH {section}" in text, f"the manual has {section}")
@@ -41,9 +51,9 @@ def main():
         check(day is not None and heading.startswith(f'.TH RAGYINTA 6 "{day[1]}" '),
               f"the manual is dated {day[1] if day else '?'} as NEWS.md's newest entry: {heading}")
 
-        entry = prefix / "share/applications/ragyinta.desktop"
+        entry = installed(datadir, "applications/ragyinta.desktop")
         check(entry.exists() and "Exec=ragyinta" in entry.read_text() and "Icon=ragyinta" in entry.read_text(),
-              "share/applications/ragyinta.desktop starts ragyinta with its icon")
+              f"{datadir}/applications/ragyinta.desktop starts ragyinta with its icon")
         if shutil.which("desktop-file-validate"):
             valid = subprocess.run(["desktop-file-validate", str(entry)], capture_output=True, text=True)
             check(valid.returncode == 0 and not valid.stdout.strip(), "desktop-file-validate finds nothing " + valid.stdout)
@@ -51,7 +61,7 @@ def main():
             print("note: desktop-file-validate is not installed; the entry was not validated")
 
         for size in (64, 128):
-            icon = prefix / f"share/icons/hicolor/{size}x{size}/apps/ragyinta.png"
+            icon = installed(datadir, f"icons/hicolor/{size}x{size}/apps/ragyinta.png")
             if not icon.exists():
                 check(False, f"{icon} exists")
                 continue

@@ -14,9 +14,11 @@ namespace {
 
 // Where libpng's writes go, and why the first one that failed did. libpng's own handlers would
 // print their messages on standard error; these keep them for the caller's message instead.
+// The reason is volatile: it is set after setjmp and read after the longjmp back, where a
+// value the compiler kept in a register would be the one from before (clang's was 0).
 struct PngOutput {
   FILE* file;
-  int error = 0;
+  volatile int error = 0;
 };
 
 [[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }

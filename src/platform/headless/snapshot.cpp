@@ -1,15 +1,16 @@
 #include "platform/headless/snapshot.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "platform/code_page.h"
 #include "platform/font.h"
@@ -91,11 +92,22 @@ std::array<std::uint32_t, 16> GraphicsPalette(const GraphicsScreen& screen) {
 
 namespace {
 
-// The permissions a file created the ordinary way would get.
-mode_t CreationMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// A new file of a name no other file has, in `dir`, made the ordinary way (0666 less the umask,
+// which the system applies: the node build's C library keeps a umask of its own, 0777, that
+// its files never get). Gives its descriptor, or -1 with errno.
+int CreateTemporary(const std::filesystem::path& dir, std::string& path) {
+  std::random_device entropy;
+  std::uniform_int_distribution<int> letter(0, 35);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = (dir / ".snapshot-").string();
+    for (int i = 0; i < 8; ++i) {
+      const int l = letter(entropy);
+      path += static_cast<char>(l < 10 ? '0' + l : 'a' + l - 10);
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 // Writes the file `name` of `dir` by way of a temporary file beside it that is renamed into
@@ -108,10 +120,10 @@ bool WriteInPlace(const std::filesystem::path& dir, const std::string& name,
     error = "cannot write " + target.string() + ": " + std::strerror(why);
     return false;
   };
-  std::string temp = (dir / ".snapshot-XXXXXX").string();
-  const int fd = ::mkstemp(temp.data());
+  std::string temp;
+  const int fd = CreateTemporary(dir, temp);
   if (fd < 0) return failed(errno);
-  FILE* file = ::fchmod(fd, CreationMode()) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  FILE* file = ::fdopen(fd, "wb");
   if (!file) {
     const int why = errno;
     ::close(fd);
