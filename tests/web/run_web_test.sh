@@ -37,6 +37,7 @@ case $what in
   licences)
     # The site's licences.txt holds the game's licence word for word, and a part for each
     # library in its program.
+    [ -f "$dir/site/index.html" ] || skip "no web build in $dir (is emscripten installed?)"
     notices=$dir/site/licences.txt
     [ -f "$notices" ] || { echo "FAIL the site has no licences.txt"; exit 1; }
     grep -qxF "$(head -n 1 "$here/../../LICENSE")" "$notices" && python3 - "$notices" "$here/../../LICENSE" <<'CHECK' || exit 1

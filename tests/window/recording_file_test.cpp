@@ -374,7 +374,9 @@ TEST(RecordingFile, AFolderThatMayNotBeWrittenIsNamed) {
   fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   const fs::path shut = dir.Path() / "shut";
   fs::create_directory(shut);
-  fs::permissions(shut, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  // Shut to its owner too: a run that is not root stays the owner in its child.
+  fs::permissions(shut, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   const std::string result = test::InChild(
       [&] {
         std::string error;
