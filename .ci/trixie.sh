@@ -15,9 +15,9 @@ suite=trixie
 # No window manager: trixie's openbox, under load, has left the window that a test opens just
 # after it starts unmanaged and unmapped, and the test waits for it with no end; the tests
 # under a window manager skip here and run on the host.
-PACKAGES="build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev console-setup-linux
+PACKAGES="build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libncurses-dev console-setup-linux
   libgtest-dev libgmock-dev googletest libbenchmark-dev python3 python3-xlib xvfb xdotool x11-utils
-  xauth imagemagick desktop-file-utils appstream groff-base"
+  xauth tmux imagemagick desktop-file-utils appstream groff-base"
 
 skip() {
   echo "trixie: skipped: $*"
