@@ -288,6 +288,15 @@ class Display:
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                          env=self.env, capture_output=True, text=True).stdout, 10)
+        # The property is set before the manager takes the windows that come: a window mapped
+        # in that moment stays unmapped and unmanaged for good. A probe window framed by the
+        # manager tells that it manages new windows.
+        probe = self.root.create_window(0, 0, 10, 10, 0, self.x.screen().root_depth)
+        probe.map()
+        self.x.sync()
+        wait_until(lambda: probe.query_tree().parent.id != self.root.id, 10)
+        probe.destroy()
+        self.x.sync()
         return wm
 
     def activate(self, window):
