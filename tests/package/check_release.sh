@@ -175,6 +175,13 @@ else
   bad "no debug information in /$debugfile, or the program is not stripped and linked to it"
 fi
 
+# The tests' scripted gamepad is built only with the tests: the released program has none.
+if grep -q RAGY_TEST_GAMEPAD_FD "$work/root/usr/games/ragyinta"; then
+  bad "the released program reads RAGY_TEST_GAMEPAD_FD, the tests' gamepad"
+else
+  ok "the released program has no test gamepad"
+fi
+
 # No released file names an address that reaches nobody: the packages' files (compressed ones
 # read whole), their fields, and the web site. The source archive is the tree, whose tests
 # name such addresses on purpose, and is left out.
