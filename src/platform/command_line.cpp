@@ -73,7 +73,7 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string&) { return o.terminal = true, std::string(); }},
     {"--script", "", "FILE", "play the keys and clock readings of FILE",
      [](Options& o, const std::string& v) { return o.script = v, std::string(); }},
-    {"--record", "", "FILE", "(window) write every key and clock reading to FILE",
+    {"--record", "", "FILE", "(window, terminal) write every key and clock reading to FILE",
      [](Options& o, const std::string& v) { return o.record = v, std::string(); }},
     {"--drive", "", "DIR",
      "the directory that stands for the game's drive\n"
@@ -91,7 +91,7 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string&) { return o.fullscreen = true, std::string(); }},
     {"--square-pixels", "", "", "(window) show pixels 1:1 instead of the old monitor's 1:1.2",
      [](Options& o, const std::string&) { return o.squarePixels = true, std::string(); }},
-    {"--replay-speed", "", "X", "(window) keys of --script at X times the normal pace", &ReplaySpeed},
+    {"--replay-speed", "", "X", "(window, terminal) keys of --script at X times the normal pace", &ReplaySpeed},
     {"--help", "-h", "", "print this and exit",
      [](Options& o, const std::string&) { return o.help = true, std::string(); }},
     {"--version", "", "", "print the version and exit",
