@@ -43,18 +43,6 @@ bool WriteAllTo(int fd, const char* data, std::size_t size, std::string& error) 
   return true;
 }
 
-struct Identity {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const Identity&) const = default;
-};
-
-std::optional<Identity> IdentityOf(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::nullopt;
-  return Identity{st.st_dev, st.st_ino};
-}
-
 // The names in `folder` that start with `prefix`.
 std::vector<std::string> NamesStartingWith(const Fd& folder, const std::string& prefix) {
   std::vector<std::string> names;
@@ -96,7 +84,7 @@ bool LockedUnderItsName(const Fd& folder, const std::string& name, const Fd& fil
   struct stat named {};
   const auto own = IdentityOf(file.Get());
   return own && ::fstatat(folder.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         Identity{named.st_dev, named.st_ino} == *own;
+         FileIdentity{named.st_dev, named.st_ino} == *own;
 }
 
 // Why a new file cannot be made in the folder `folder`, in words that name the folder when the

@@ -25,18 +25,6 @@ constexpr int kMostLinks = 40;
 // a few.
 constexpr std::size_t kMostDriveEntries = 10000;
 
-struct Identity {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const Identity&) const = default;
-};
-
-std::optional<Identity> IdentityOf(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::nullopt;
-  return Identity{st.st_dev, st.st_ino};
-}
-
 bool AllDigits(std::string_view s) {
   if (s.empty() || s.size() > 9) return false;
   for (const char c : s)
@@ -63,6 +51,12 @@ std::optional<int> DescriptorNumber(const fs::path& path) {
 }
 
 }  // namespace
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
 
 std::optional<int> OwnDescriptor(const fs::path& given) {
   std::error_code ec;
@@ -109,8 +103,8 @@ namespace {
 
 // The drive folder, its folders and its plain files, as far as kMostDriveEntries.
 struct DriveEntries {
-  std::vector<Identity> folders;
-  std::vector<Identity> files;
+  std::vector<FileIdentity> folders;
+  std::vector<FileIdentity> files;
   bool Full() const { return folders.size() + files.size() >= kMostDriveEntries; }
 };
 
@@ -140,8 +134,8 @@ void AddDriveEntries(const Fd& folder, int depth, DriveEntries& found) {
   ::closedir(dir);
 }
 
-bool Contains(const std::vector<Identity>& ids, const Identity& id) {
-  for (const Identity& i : ids)
+bool Contains(const std::vector<FileIdentity>& ids, const FileIdentity& id) {
+  for (const FileIdentity& i : ids)
     if (i == id) return true;
   return false;
 }
@@ -175,7 +169,7 @@ bool RecordingOutsideDrive(const fs::path& record, const fs::path& drive, std::s
     if (!followed) return true;  // what cannot be followed cannot be opened either, and is told so then
     target = *followed;
   }
-  const std::vector<Identity>& folders = entries.folders;
+  const std::vector<FileIdentity>& folders = entries.folders;
   // The drive folder itself, or one of its folders, named as the recording.
   Fd named(::open(target.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (named.Valid()) {

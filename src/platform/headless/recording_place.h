@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,6 +9,15 @@
 namespace ragy {
 
 // Where the name given to --record leads, as the system follows it.
+
+// A file as its file system tells it apart from every other: by device and inode.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file open at `fd`; std::nullopt when it cannot be had.
+std::optional<FileIdentity> IdentityOf(int fd);
 
 // The descriptor of this run that `name` names (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a
 // link to one of them), if it names one. Such a name is no file of its own: the system reopens

@@ -23,6 +23,13 @@ class Replay {
 
   Replay(const Script& script, std::filesystem::path snapshotDir, Clock::duration keyInterval);
 
+  // The time between two keys of a replay that a person watches, at `speed` times the normal
+  // pace (a key each 125 ms).
+  static Clock::duration KeyInterval(double speed) {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(125.0 / speed));
+  }
+
   // At a poll of the program: runs the clock and snapshot lines that are reached and types the
   // next key when it is due; true when a key was typed. A snapshot that cannot be written ends
   // the run with status 2.

@@ -24,7 +24,6 @@ namespace ragy {
 namespace {
 
 // The pace of a replay at speed 1: eight keys a second.
-constexpr auto kReplayKeyInterval = std::chrono::milliseconds(125);
 // The longest wait for a key; a signal ends it at once.
 constexpr int kWaitMs = 100;
 // How long a notice stays.
@@ -72,11 +71,7 @@ std::string SaidOfSwitching(const GameStatus& s) {
 TerminalFrontEnd::TerminalFrontEnd(const Options& options, const Script* replay, Recorder* recorder,
                                    bool colour)
     : recorder_(recorder), colour_(colour) {
-  if (replay) {
-    const auto interval =
-        std::chrono::duration_cast<Replay::Clock::duration>(kReplayKeyInterval / options.replaySpeed);
-    replay_.emplace(*replay, options.snapshots, interval);
-  }
+  if (replay) replay_.emplace(*replay, options.snapshots, Replay::KeyInterval(options.replaySpeed));
 }
 
 void TerminalFrontEnd::Give(Keyboard& keyboard, const std::string& key) {

@@ -20,7 +20,6 @@ namespace ragy {
 namespace {
 
 // The pace of a replay at speed 1: eight keys a second.
-constexpr auto kReplayKeyInterval = std::chrono::milliseconds(125);
 // The longest wait for an event. Any event, and SIGINT or SIGTERM, ends the wait at once;
 // the timeout is a safety net only. Every wake-up costs SDL's look at the X connection,
 // about 60 microseconds, so waking ten times a second keeps a waiting program near 0 %.
@@ -84,11 +83,7 @@ GamepadKeys::Millis PadNow() {
 WindowFrontEnd::WindowFrontEnd(ScreenWindow& window, const Options& options, const Script* replay,
                                Recorder* recorder)
     : window_(window), drive_(options.drive), recorder_(recorder) {
-  if (replay) {
-    const auto interval =
-        std::chrono::duration_cast<Replay::Clock::duration>(kReplayKeyInterval / options.replaySpeed);
-    replay_.emplace(*replay, options.snapshots, interval);
-  }
+  if (replay) replay_.emplace(*replay, options.snapshots, Replay::KeyInterval(options.replaySpeed));
 }
 
 void WindowFrontEnd::Give(Keyboard& keyboard, const std::string& key) {
