@@ -50,7 +50,7 @@ void BoardWon(Program& p) {
   io.Print(" 0");
   io.EndLine();
   io.SetColours(7, 3);
-  io.WaitForKey();
+  io.WaitForKey(Wait::kBoardWon);
   io.Locate(23, 10);
   io.Print("             ");
   io.EndLine();
@@ -60,7 +60,7 @@ void HalfEnd(Program& p) {
   Platform& io = p.io;
   io.SetColours(12, 7);
   io.Print(CodePage("Gratulálok !"));
-  io.WaitForKey();
+  io.WaitForKey(Wait::kHalfWon);
   io.Clear();
 }
 

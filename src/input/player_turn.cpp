@@ -37,7 +37,7 @@ void PlayerTurn(Program& p) {
   Platform& io = p.io;
   State& s = p.s;
   for (;;) {
-    const std::string key = io.WaitForKey();
+    const std::string key = io.WaitForKey(Wait::kBoardTurn);
     if (key == keys::kLeft) {
       MoveCursor(p, {-kCellPitch, 0});
     } else if (key == keys::kRight) {

@@ -16,6 +16,38 @@ enum class Awaiting {
   kNewGame,    // the new-game question, I or N
 };
 
+// Where the game waits for a key, as the game names each of its waits.
+enum class Wait {
+  kNone,          // no poll, or one the game did not name
+  kInstructions,  // the instructions screen
+  kBoardTurn,     // a turn of a board
+  kBoardWon,      // "Ez sikerült !" after a won board
+  kHalfWon,       // "Gratulálok !" after the third and the sixth board
+  kNameEntry,     // the player's name for the table
+  kNewGame,       // "UJ JÁTÉK (I/N)"
+  kErrorReport,   // "Hit any key to return to system"
+};
+
+// What a press or a pad's button can answer at a wait.
+constexpr Awaiting AwaitingAt(Wait wait) {
+  switch (wait) {
+    case Wait::kInstructions:
+    case Wait::kBoardWon:
+    case Wait::kHalfWon:
+    case Wait::kErrorReport:
+      return Awaiting::kAnyKey;
+    case Wait::kBoardTurn:
+      return Awaiting::kBoardKeys;
+    case Wait::kNameEntry:
+      return Awaiting::kLine;
+    case Wait::kNewGame:
+      return Awaiting::kNewGame;
+    case Wait::kNone:
+      break;
+  }
+  return Awaiting::kNothing;
+}
+
 // What a front end may show outside the picture (a window's title, a web page's status line)
 // and what a press on the picture means: the game's figures as they stand. The program that
 // runs supplies them through the platform, so the game's own code never hears of them.
@@ -23,6 +55,7 @@ enum class Awaiting {
 struct GameStatus {
   int board = 0;
   int moves = 0;
+  // What a press can answer at this poll's wait (`wait`).
   Awaiting awaiting = Awaiting::kNothing;
   // The cursor's cell (column and row from 1) while a board is played.
   int cursorColumn = 0;
@@ -41,6 +74,8 @@ struct GameStatus {
   int target = 0;
   // What the screen says, cell by cell; the platform fills it in at every poll.
   ScreenText screen{};
+  // The wait of this poll as the game names it.
+  Wait wait = Wait::kNone;
 };
 
 }  // namespace ragy

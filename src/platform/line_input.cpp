@@ -24,7 +24,7 @@ std::optional<std::string> AcceptedField(std::string_view line) {
 
 std::string Platform::InputLine(std::string_view prompt) {
   CheckPoint();
-  const OwnPoll poll(*this, Awaiting::kLine);
+  const OwnPoll poll(*this, Wait::kNameEntry);
   TextSurface& surface = video_.Surface();
   for (;;) {
     surface.Write(prompt);

@@ -13,15 +13,12 @@ std::optional<int> Whole(std::optional<float> v) { return v ? std::optional<int>
 
 Platform::Platform(FrontEnd& frontEnd, DriveFiles& drive) : frontEnd_(frontEnd), drive_(drive) {}
 
-void Platform::PumpFrontEnd() {
+void Platform::PumpFrontEnd(Wait at) {
   GameStatus status = statusSource_ ? statusSource_() : GameStatus{};
-  // The polls that the platform itself makes, and every poll of the text screen, are known
-  // here better than the program's state can tell them.
-  if (ownPoll_ != Awaiting::kNothing) {
-    status.awaiting = ownPoll_;
-  } else if (video_.mode == Video::Mode::kText) {
-    status.awaiting = Awaiting::kAnyKey;
-  }
+  // The wait that polls names itself; the platform's own (the line editor, the error report)
+  // are named here.
+  status.wait = ownPoll_ != Wait::kNone ? ownPoll_ : at;
+  status.awaiting = AwaitingAt(status.wait);
   status.screen = ScreenTextOf(video_);
   frontEnd_.ShowStatus(status);
   frontEnd_.Pump(keyboard_, video_);
@@ -141,20 +138,20 @@ void Platform::RemoveClip() {
 }
 
 std::string Platform::PollKey() {
-  if (keyboard_.Empty()) PumpFrontEnd();
+  if (keyboard_.Empty()) PumpFrontEnd(Wait::kNone);  // the platform's own polls are named by OwnPoll
   return keyboard_.Take();
 }
 
-std::string Platform::Inkey() {
-  if (keyboard_.Empty()) PumpFrontEnd();
+std::string Platform::Inkey(Wait at) {
+  if (keyboard_.Empty()) PumpFrontEnd(at);
   // The check point comes after what the poll brought in and before a key is taken.
   CheckPoint();
   return keyboard_.Take();
 }
 
-std::string Platform::WaitForKey() {
+std::string Platform::WaitForKey(Wait at) {
   std::string key;
-  while ((key = Inkey()).empty()) {
+  while ((key = Inkey(at)).empty()) {
   }
   return key;
 }
@@ -213,7 +210,7 @@ void Platform::ShowErrorReport(std::string_view text) {
   surface.EndLine();
   surface.Write("Hit any key to return to system");
   Changed();
-  const OwnPoll poll(*this, Awaiting::kAnyKey);
+  const OwnPoll poll(*this, Wait::kErrorReport);
   while (PollKey().empty()) {
   }
 }

@@ -57,10 +57,11 @@ class Platform {
                std::optional<float> borderColour);
   void RemoveClip();
 
-  // Keyboard: a key string, or "" when none is waiting.
-  std::string Inkey();
+  // Keyboard: a key string, or "" when none is waiting. `at` names the wait that polls, for the
+  // front end.
+  std::string Inkey(Wait at = Wait::kNone);
   // Polls again and again with no pause until a key arrives, and returns it.
-  std::string WaitForKey();
+  std::string WaitForKey(Wait at);
   // The line editor: the prompt with "? ", then one accepted line (refused ones are answered
   // with "Redo from start"). It runs as one piece: F10 and F12 act once it has ended.
   std::string InputLine(std::string_view prompt);
@@ -91,11 +92,11 @@ class Platform {
   GraphicsScreen& Gfx() { return video_.graphics; }
   // Polls once without a check point: a waiting key, or what the front end brings in.
   std::string PollKey();
-  void PumpFrontEnd();
+  void PumpFrontEnd(Wait at);
   // Marks the polls of the line editor or the error report for the front end while it lasts.
   struct OwnPoll {
-    OwnPoll(Platform& p, Awaiting what) : platform(p) { platform.ownPoll_ = what; }
-    ~OwnPoll() { platform.ownPoll_ = Awaiting::kNothing; }
+    OwnPoll(Platform& p, Wait what) : platform(p) { platform.ownPoll_ = what; }
+    ~OwnPoll() { platform.ownPoll_ = Wait::kNone; }
     OwnPoll(const OwnPoll&) = delete;
     OwnPoll& operator=(const OwnPoll&) = delete;
     Platform& platform;
@@ -108,7 +109,7 @@ class Platform {
   Video video_;
   std::function<GameStatus()> statusSource_;
   std::function<void()> checkPointObserver_;
-  Awaiting ownPoll_ = Awaiting::kNothing;
+  Wait ownPoll_ = Wait::kNone;
 };
 
 }  // namespace ragy

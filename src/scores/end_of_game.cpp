@@ -14,7 +14,7 @@ namespace {
   io.EndLine();
   io.Print(CodePage("UJ JÁTÉK (I/N)"));
   for (;;) {
-    const std::string answer = Platform::Upper(io.Inkey());
+    const std::string answer = Platform::Upper(io.Inkey(Wait::kNewGame));
     if (answer == "N") EndProgram(p);
     if (answer == "I") RestartProgram(p);
   }

@@ -20,23 +20,16 @@ GameStatus GameStatusOf(const State& s, bool clipped) {
   // The board screen with its key boxes stays until the end of the game removes its clip.
   status.keyBoxes = clipped;
   status.boardScreen = clipped;
-  if (halfOver) {
-    // The congratulation waits with the board's clip still set; the question comes after it.
-    status.awaiting = s.HandicapOn == 1 && !clipped ? Awaiting::kNewGame : Awaiting::kAnyKey;
-    return status;
-  }
-  // A turn is played until a switching reaches the target; then the board-end message waits.
-  // A handicap flip may reach the target before the turn (it never wins the board): it has
-  // just set SwitchesSinceFlip to 0, which the end of every turn raises again.
-  const bool turn = s.LitCount < s.TargetLit() || (s.HandicapOn == 1 && s.SwitchesSinceFlip == 0);
-  status.awaiting = turn ? Awaiting::kBoardKeys : Awaiting::kAnyKey;
+  // What the game waits for it names itself at the wait (Platform::Inkey).
+  if (halfOver) return status;
   const Cell cursor = CellAtPixel(s.CursorX, s.CursorY);
   status.cursorColumn = Whole(cursor.c);
   status.cursorRow = Whole(cursor.r);
   // The board's field is cleared only once its half is over; till then it shows the lamps.
   status.lampsShown = clipped;
   for (int r = 1; r <= kBoardRows; ++r) {
-    for (int c = 1; c <= kBoardColumns; ++c) status.lamps[(r - 1) * kBoardColumns + c - 1] = s.LampGrid[c][r] != 0;
+    for (int c = 1; c <= kBoardColumns; ++c)
+      status.lamps[(r - 1) * kBoardColumns + c - 1] = s.LampGrid[c][r] != 0;
   }
   status.lit = Whole(s.LitCount);
   status.target = Whole(s.TargetLit());

@@ -5,10 +5,10 @@
 
 namespace ragy {
 
-// The figures of a front end's status line and what a poll in graphics mode waits for, read
-// from the program's state. `clipped`: the board's clip rectangle is still set (the end of the
-// game removes it before its question). The platform itself knows the polls of the text screen,
-// the line editor and the error report, and says so over this.
+// The figures of a front end's status line, read from the program's state: the board, the
+// switchings, the cursor and the lamps. `clipped`: the board's clip rectangle is still set (the
+// end of the game removes it before its question). What a poll waits for is not among them:
+// each wait names itself (Platform::Inkey).
 GameStatus GameStatusOf(const State& s, bool clipped);
 
 }  // namespace ragy

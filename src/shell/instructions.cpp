@@ -37,7 +37,7 @@ void ShowInstructions(Program& p) {
   io.EndLine();
   io.Print(CodePage("                A folytatáshoz nyomj meg egy gombot !"));
   io.EndLine();
-  io.WaitForKey();
+  io.WaitForKey(Wait::kInstructions);
   io.Clear();
 }
 

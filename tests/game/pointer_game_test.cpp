@@ -28,6 +28,7 @@ class PressingPlayer : public FrontEnd {
   void Pump(Keyboard& keyboard, const Video&) override {
     if (++polls_ > 20000) throw EndRequest{3};
     if (waits.empty() || waits.back() != status_.awaiting) waits.push_back(status_.awaiting);
+    if (named.empty() || named.back() != status_.wait) named.push_back(status_.wait);
     statuses.push_back(status_);
     PointerKeys::Result pressed;
     switch (status_.awaiting) {
@@ -72,6 +73,7 @@ class PressingPlayer : public FrontEnd {
   // Presses made, one at a poll, in the waits that still show the key boxes (after a won board).
   std::vector<std::pair<int, int>> boxPresses;
   std::vector<Awaiting> waits;  // as they changed
+  std::vector<Wait> named;      // the waits as the game names them, as they changed
   std::vector<GameStatus> statuses;
   int lampPresses = 0;
 
@@ -104,6 +106,13 @@ TEST(PointerGame, AWholeGameByPressesEntersTheTableAndEndsWithN) {
   expected.push_back(A::kLine);
   expected.push_back(A::kNewGame);
   EXPECT_EQ(player.waits, expected);
+  std::vector<Wait> named{Wait::kInstructions};
+  for (int board = 1; board <= 6; ++board) {
+    named.insert(named.end(), {Wait::kBoardTurn, Wait::kBoardWon});
+    if (board % 3 == 0) named.push_back(Wait::kHalfWon);
+  }
+  named.insert(named.end(), {Wait::kNameEntry, Wait::kNewGame});
+  EXPECT_EQ(player.named, named);
 
   // Every press on a lamp was one switching, and the table holds it under the name typed.
   const GameStatus& last = player.statuses.back();
@@ -160,13 +169,14 @@ TEST(PointerGame, TheKeyBoxesActAfterAWonBoardAsTheirKeysDo) {
   EXPECT_EQ(drive.ReadFile("ragy"), table) << "no game reached the table";
 }
 
-// The waits of the graphics screen as the program's state tells them.
-TEST(GameStatusOf, WaitsAndFiguresByTheState) {
+// The figures of the graphics screen as the program's state tells them; what a poll waits for
+// is the wait's own to say, never the state's.
+TEST(GameStatusOf, FiguresByTheState) {
   struct Case {
     const char* what;
     float boardInHalf, handicapOn, litCount, sinceFlip;
     bool clipped;
-    Awaiting awaiting;
+    Awaiting awaiting;  // kBoardKeys: a board with its cursor
     int board;
   };
   const Case cases[] = {
@@ -191,11 +201,11 @@ TEST(GameStatusOf, WaitsAndFiguresByTheState) {
     s.LitCount = c.litCount;
     s.SwitchesSinceFlip = c.sinceFlip;
     const GameStatus status = GameStatusOf(s, c.clipped);
-    EXPECT_EQ(status.awaiting, c.awaiting) << c.what;
+    EXPECT_EQ(status.awaiting, Awaiting::kNothing) << c.what;
     EXPECT_EQ(status.board, c.board) << c.what;
     EXPECT_EQ(status.keyBoxes, c.clipped) << c.what << ": the key boxes stay with the board's clip";
     EXPECT_EQ(status.moves, 57) << c.what;
-    if (status.awaiting == Awaiting::kBoardKeys) {
+    if (c.awaiting == Awaiting::kBoardKeys) {
       EXPECT_EQ(status.cursorColumn, 2) << c.what;
       EXPECT_EQ(status.cursorRow, 7) << c.what;
     }
