@@ -291,16 +291,25 @@ void TerminalRun::GiveBack() {
   signals_.reset();
 }
 
+// The game's screen left for the player's, and the lines held for standard error shown there:
+// a wait for the recording's reader is told where it can be seen, and Ctrl+C still ends it.
+void TerminalRun::LeaveScreen() {
+  if (!screen_) return;
+  endwin();
+  std::cerr.flush();
+  signals_->ReleaseErrors();
+}
+
 int TerminalRun::Finish(int programStatus) {
   // Written before the terminal is given back, so that a loss is told on the screen too.
-  const bool kept = !recording_ || recording_->Finish();
+  const bool kept = !recording_ || recording_->Finish([this] { LeaveScreen(); });
   GiveBack();
   // A run whose recording was asked for and lost has not ended as it should.
   return !kept && programStatus == 0 ? 1 : programStatus;
 }
 
 TerminalRun::~TerminalRun() {
-  if (recording_) recording_->Finish();
+  if (recording_) recording_->Finish([this] { LeaveScreen(); });
   GiveBack();
 }
 

@@ -80,6 +80,7 @@ class TerminalRun {
 
  private:
   TerminalRun() = default;
+  void LeaveScreen();
   void GiveBack();
 
   std::unique_ptr<RunRecording> recording_;
