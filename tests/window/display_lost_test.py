@@ -4,6 +4,9 @@
 - While the game waits for another game to let go of the table's lock, with the player's name
   already given: once the lock is let go, the result is in the table, the recording is in
   place, and the run ends with status 0, as a close or SIGTERM during that wait does.
+- The same with the lock held for good: the run says on standard error that it waits; a first
+  SIGTERM waits on, a second ends the run with status 0, the result not kept and the
+  recording saying so.
 - During play, recording into a named pipe that nobody has opened for reading: the recording
   is said to be lost on standard error and the run ends with status 1, never 0.
 
@@ -11,6 +14,7 @@ usage: display_lost_test.py RAGYINTA"""
 
 import fcntl
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -33,13 +37,14 @@ def ended(game, timeout=30):
     return game.returncode, err
 
 
-def during_the_lock_wait(program, tmp):
+def during_the_lock_wait(program, tmp, held_for_good):
     lines = [line for line in GOLDEN.read_text().splitlines() if not line.startswith("snapshot")]
     upto = lines.index("key enter", lines.index("type Kis Pál"))
     (tmp / "game.txt").write_text("\n".join(lines[:upto + 1]) + "\n")
-    drive = tmp / "drive"
+    drive = tmp / ("held-drive" if held_for_good else "drive")
     subprocess.run([program, "--headless", "--script", "/dev/null", "--drive", str(drive)], capture_output=True)
-    recording = tmp / "waited.txt"
+    recording = tmp / ("held.txt" if held_for_good else "waited.txt")
+    before = (drive / "basic" / "ragy").read_bytes()
     display = xharness.Display()
     with open(drive / "basic" / ".ragy.lock", "a+") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
@@ -57,6 +62,16 @@ def during_the_lock_wait(program, tmp):
             display.close = lambda: None
         check(not wait_until(lambda: game.poll() is not None, 1.5),
               "the display gone during the wait: the run waits on for the table")
+        if held_for_good:
+            game.send_signal(signal.SIGTERM)
+            check(not wait_until(lambda: game.poll() is not None, 1.5), "a first SIGTERM: the run waits on")
+            game.send_signal(signal.SIGTERM)
+            status, err = ended(game, 10)
+            check(status == 0 and "the connection to the display was lost" in err,
+                  f"a second ends it, with status {status}, having said why it waited: {err!r}")
+            check((drive / "basic" / "ragy").read_bytes() == before, "the result is not kept")
+            check("the result is not kept" in recording.read_text(), "and the recording says so")
+            return
         fcntl.flock(lock, fcntl.LOCK_UN)
     status, err = ended(game)
     check(status == 0, f"the run ends with status {status} once the lock is let go: {err!r}")
@@ -92,11 +107,8 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         tmp = Path(tmp)
         into_an_unread_pipe(program, tmp)
-        if os.environ.get("RAGY_KNOWN_FAULTS") == "1":
-            during_the_lock_wait(program, tmp)
-        else:
-            print("skipped: a display gone during the wait for the table's lock ends the run at once "
-                  "with status 0 and the result lost (Xlib ends the process; set RAGY_KNOWN_FAULTS=1 to run it)")
+        during_the_lock_wait(program, tmp, held_for_good=False)
+        during_the_lock_wait(program, tmp, held_for_good=True)
     return verdict()
 
 

@@ -201,7 +201,9 @@ void WindowFrontEnd::Close() {
 
 void WindowFrontEnd::EndIfLost() {
   if (!window_.Lost()) return;
-  if (recorder_) recorder_->Note("the window was destroyed");
+  if (recorder_)
+    recorder_->Note(window_.ConnectionLost() ? "the connection to the display was lost"
+                                             : "the window was destroyed");
   throw EndRequest{0};
 }
 
@@ -212,17 +214,42 @@ bool WindowFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const s
     noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
   }
   waited_ = true;
-  window_.Show(video);
   // The window is answered as at a poll, except that a close (or a window destroyed from
-  // outside) waits until the work waited for is done.
+  // outside, or the display gone) waits until the work waited for is done.
+  window_.GoOnIfLost(true);
   waiting_ = true;
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, kWaitMs)) {
-    bool more = Handle(event, keyboard, video);
-    while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+  if (window_.ConnectionLost()) {
+    // Nothing to show or answer any more; a signal is still heard, and the second gives up.
+    if (!toldConnectionLost_) {
+      toldConnectionLost_ = true;
+      std::cerr << "ragyinta: the connection to the display was lost; the run ends once the work it waits "
+                   "for is done (a second SIGINT or SIGTERM ends it at once)\n";
+    }
+    SDL_Delay(kWaitMs);
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+      if (!closeHeld_) {
+        closeHeld_ = true;
+        continue;
+      }
+      if (recorder_)
+        recorder_->Note("the run was ended by a signal while the table was locked: the result is not kept");
+      waiting_ = false;
+      window_.GoOnIfLost(false);
+      throw EndRequest{0};
+    }
+  } else {
+    window_.Show(video);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kWaitMs)) {
+      bool more = Handle(event, keyboard, video);
+      while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+    }
+    UpdateTitle();
   }
   waiting_ = false;
-  UpdateTitle();
+  window_.GoOnIfLost(false);
   return true;
 }
 

@@ -85,11 +85,12 @@ class WindowFrontEnd : public FrontEnd {
   Asks noticeAsks_ = Asks::kNothing;  // kPress: the question of PointerKeys or GamepadKeys
   Clock::time_point noticeEnds_{};
   std::optional<TableOffer> offer_;
-  std::optional<SDL_Event> held_;  // an event that waits for the next poll
-  std::optional<SDL_Point> down_;  // where the left button went down, until it is let go or swipes
-  bool waiting_ = false;           // within WaitOutside
-  bool waited_ = false;            // since the last poll: its notice goes at the next one
-  bool closeHeld_ = false;         // an end asked for during a wait, done at the next poll
+  std::optional<SDL_Event> held_;    // an event that waits for the next poll
+  std::optional<SDL_Point> down_;    // where the left button went down, until it is let go or swipes
+  bool waiting_ = false;             // within WaitOutside
+  bool waited_ = false;              // since the last poll: its notice goes at the next one
+  bool closeHeld_ = false;           // an end asked for during a wait, done at the next poll
+  bool toldConnectionLost_ = false;  // the display went during a wait: said once on standard error
 };
 
 // A run in a window, built from the command line: the recording of --record, the window, and
