@@ -41,6 +41,7 @@ std::atomic<int (*)(void*)> lastWords{nullptr};
 std::atomic<void*> lastWordsContext{nullptr};
 std::atomic<bool> goOnIfLost{false};
 std::atomic<bool> connectionLost{false};
+std::atomic<Display*> watchedDisplay{nullptr};  // the one connection given an exit handler
 
 [[noreturn]] void EndWithLastWords() {
   const auto words = lastWords.exchange(nullptr);
@@ -53,8 +54,8 @@ std::atomic<bool> connectionLost{false};
 // that must be done all the same (a result that waits for the table's lock), and the run
 // ends once that work is done, as when its window is destroyed. Otherwise the run's last
 // words (its recording put in place) come first, and the process ends.
-int OnXConnectionLost(Display*) {
-  if (!goOnIfLost.load()) EndWithLastWords();
+int OnXConnectionLost(Display* display) {
+  if (!goOnIfLost.load() || display != watchedDisplay.load()) EndWithLastWords();
   connectionLost.store(true);
   windowLost.store(true);
   return 0;
@@ -83,6 +84,7 @@ void XErrorGuard::Watch(SDL_Window* window) {
   active_ = true;
   display_ = info.info.x11.display;
   XSetIOErrorExitHandler(info.info.x11.display, &OnXConnectionExit, nullptr);
+  watchedDisplay.store(info.info.x11.display);
   watchedWindow.store(info.info.x11.window);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -98,6 +100,7 @@ XErrorGuard::~XErrorGuard() {
   if (current != &OnXError) XSetErrorHandler(current);
   XSetIOErrorHandler(previousIoHandler.exchange(nullptr));
   watchedWindow.store(0);
+  watchedDisplay.store(nullptr);
   lastWords.store(nullptr);
 }
 
