@@ -6,6 +6,9 @@ ways a pipe's reader and the system can fail it.
   the player sees, that the run waits for its reader; Ctrl-C gives it up, the recording is said
   to be lost, the status is 1 and the terminal is given back.
 - A reader that goes away during the game: the loss is told on the screen and the status is 1.
+- The terminal itself named as the recording (/dev/stdout, /dev/stderr, /dev/tty, its own
+  name), where the game would draw over the lines and they over the game: refused at start
+  with status 2; standard error sent to a file, /dev/stderr is that file and records.
 - SIGHUP and SIGTERM during the game: the recording is in place, whole, and the status is 0.
 - SIGKILL during the game: the old file under the name is as it was, and nothing else is left
   beside it once the next recording to the name has started.
@@ -83,6 +86,28 @@ def reader_gone(program, tmp):
             os.close(reader)
 
 
+def into_the_terminal(program, tmp):
+    for number, name in enumerate(("/dev/stdout", "/dev/stderr", "/dev/tty", "$(tty)")):
+        t = Terminal(tmp, f"itself{number}", f"'{program}' --terminal --drive '{tmp}/itself-drive' --record {name}")
+        try:
+            status = t.status()
+            check(status == 2 and shows(t, "the terminal that the game is played in"),
+                  f"--record {name} in the terminal is refused: status {status}")
+        finally:
+            t.close()
+    errors = tmp / "errors.txt"
+    t = Terminal(tmp, "errors-file", f"'{program}' --terminal --drive '{tmp}/itself-drive' --record /dev/stderr "
+                 f"2>'{errors}'")
+    try:
+        start_board(t)
+        t.keys("F12")
+        status = t.status()
+        check(status == 0 and "key f12" in errors.read_text(),
+              f"--record /dev/stderr with standard error in a file records there: status {status}")
+    finally:
+        t.close()
+
+
 def ended_by(program, tmp, name, signal_number, expected_status):
     record = tmp / f"{name}.txt"
     record.write_text("the old file\n")
@@ -109,6 +134,7 @@ def main():
         tmp = Path(tmp)
         stalled_reader(program, tmp)
         reader_gone(program, tmp)
+        into_the_terminal(program, tmp)
         for name, number in (("sighup", 1), ("sigterm", 15)):
             text = ended_by(program, tmp, name, number, 0).read_text()
             check("key right" in text and "key space" in text and "the old file" not in text,

@@ -2,6 +2,9 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -65,6 +69,22 @@ std::string SaidOfSwitching(const GameStatus& s) {
   const std::string lit = std::to_string(s.lit);
   return "Switched row " + row + ", column " + column + ": lit " + lit + ".\n" + "Kapcsolva: " + row +
          ". sor, " + column + ". oszlop, \u00e9g " + lit + ".";
+}
+
+// Whether `path` is the terminal that the game is drawn on (by its own name, /dev/stdout,
+// /dev/fd/N or /dev/tty): a recording written there would be drawn over by the game, and the
+// game over it.
+bool NamesThisTerminal(const std::filesystem::path& path) {
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0 || !S_ISCHR(named.st_mode)) return false;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    struct stat own {};
+    if (::fstat(fd, &own) == 0 && S_ISCHR(own.st_mode) && own.st_rdev == named.st_rdev) return true;
+  }
+  // /dev/tty is the controlling terminal, the game's own when it leads this session.
+  pid_t session = 0;
+  return named.st_rdev == makedev(5, 0) && ::ioctl(STDOUT_FILENO, TIOCGSID, &session) == 0 &&
+         session == ::getsid(0);
 }
 
 }  // namespace
@@ -227,6 +247,12 @@ std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Scr
   if (!Available()) {
     std::cerr << "ragyinta: --terminal needs a terminal on standard input and output\n";
     status = 1;
+    return nullptr;
+  }
+  if (options.record && NamesThisTerminal(*options.record)) {
+    std::cerr << "ragyinta: --record " << options.record->string()
+              << ": the terminal that the game is played in; record to a file or a pipe\n";
+    status = 2;
     return nullptr;
   }
   // The terminal's characters as the player's locale encodes them; numbers and the rest stay
