@@ -164,6 +164,12 @@ void TerminalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
 }
 
 void TerminalFrontEnd::ReadKeys(Keyboard& keyboard, int waitMs) {
+  // A terminal that hung up answers every poll at once: the time is waited out all the same, so
+  // that a wait for the table's lock after a hang-up does not spin.
+  if (hungUp_) {
+    poll(nullptr, 0, waitMs);
+    return;
+  }
   pollfd terminal{STDIN_FILENO, POLLIN, 0};
   // A signal ends the wait: SIGWINCH's new size is read as a key (KEY_RESIZE), the others at
   // the next poll.
