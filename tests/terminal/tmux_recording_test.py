@@ -9,6 +9,9 @@ ways a pipe's reader and the system can fail it.
 - The terminal itself named as the recording (/dev/stdout, /dev/stderr, /dev/tty, its own
   name), where the game would draw over the lines and they over the game: refused at start
   with status 2; standard error sent to a file, /dev/stderr is that file and records.
+- A display named that cannot be reached: the game falls back to the terminal, and a named
+  pipe's reader gets the whole recording, not a recording cut short by the window that could
+  not open; a file named keeps its old content until the run ends.
 - SIGHUP and SIGTERM during the game: the recording is in place, whole, and the status is 0.
 - SIGKILL during the game: the old file under the name is as it was, and nothing else is left
   beside it once the next recording to the name has started.
@@ -18,6 +21,7 @@ usage: tmux_recording_test.py RAGYINTA"""
 import fcntl
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -108,6 +112,40 @@ def into_the_terminal(program, tmp):
         t.close()
 
 
+def after_a_window_that_cannot_open(program, tmp):
+    fifo = tmp / "fallback.fifo"
+    os.mkfifo(fifo)
+    out = tmp / "fallback.out"
+    reader = subprocess.Popen(["cat", str(fifo)], stdout=open(out, "wb"))
+    t = Terminal(tmp, "fallback", f"'{program}' --drive '{tmp}/fallback-drive' --record '{fifo}'",
+                 env={"DISPLAY": ":4242"})
+    try:
+        start_board(t)
+        t.keys("Right", "Space")
+        shows(t, "switchings 1")
+        t.keys("F12")
+        status = t.status()
+        reader.wait(timeout=10)
+        text = out.read_text()
+        check(status == 0 and "key f12" in text,
+              f"a window that cannot open hands its recording to the terminal: status {status}, {text!r}")
+    finally:
+        t.close()
+        if reader.poll() is None:
+            reader.kill()
+    record = tmp / "fallback.txt"
+    record.write_text("the old file\n")
+    t = Terminal(tmp, "fallback-file", f"'{program}' --drive '{tmp}/fallback-drive' --record '{record}'",
+                 env={"DISPLAY": ":4242"})
+    try:
+        start_board(t)
+        check(record.read_text() == "the old file\n", "the old file stays while the run lasts")
+        t.keys("F12")
+        check(t.status() == 0 and "key f12" in record.read_text(), "and is replaced by the recording at its end")
+    finally:
+        t.close()
+
+
 def ended_by(program, tmp, name, signal_number, expected_status):
     record = tmp / f"{name}.txt"
     record.write_text("the old file\n")
@@ -135,6 +173,7 @@ def main():
         stalled_reader(program, tmp)
         reader_gone(program, tmp)
         into_the_terminal(program, tmp)
+        after_a_window_that_cannot_open(program, tmp)
         for name, number in (("sighup", 1), ("sigterm", 15)):
             text = ended_by(program, tmp, name, number, 0).read_text()
             check("key right" in text and "key space" in text and "the old file" not in text,

@@ -249,7 +249,11 @@ std::int32_t TerminalFrontEnd::TimeOfDay() {
 
 bool TerminalRun::Available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
-std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Script* replay, int& status) {
+std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Script* replay, int& status,
+                                               std::unique_ptr<RunRecording> recording) {
+  if (recording && (!Available() || (options.record && NamesThisTerminal(*options.record)))) {
+    recording->Abandon();  // no run: an old recording stays as it was
+  }
   if (!Available()) {
     std::cerr << "ragyinta: --terminal needs a terminal on standard input and output\n";
     status = 1;
@@ -265,7 +269,9 @@ std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Scr
   // the C library's own.
   std::setlocale(LC_CTYPE, "");
   std::unique_ptr<TerminalRun> run(new TerminalRun);
-  if (options.record) {
+  if (recording) {
+    run->recording_ = std::move(recording);
+  } else if (options.record) {
     run->recording_ = std::make_unique<RunRecording>(*options.record);
     run->recording_->recorder().Note(
         "ragyinta: a recorded run; play it with --script FILE, in a terminal, a window or --headless");

@@ -68,7 +68,10 @@ class TerminalRun {
   static bool Available();
   // Null, the reason told on standard error and `status` set to 1, when the terminal cannot be
   // used (none, or one that terminfo does not know).
-  static std::unique_ptr<TerminalRun> Open(const Options& options, const Script* replay, int& status);
+  // `recording`, where given, is the run's recording started already (by a window that could
+  // not open); on failure it is left as the file was.
+  static std::unique_ptr<TerminalRun> Open(const Options& options, const Script* replay, int& status,
+                                           std::unique_ptr<RunRecording> recording = nullptr);
   ~TerminalRun();
   TerminalRun(const TerminalRun&) = delete;
   TerminalRun& operator=(const TerminalRun&) = delete;

@@ -488,7 +488,8 @@ std::int32_t WindowFrontEnd::TimeOfDay() {
 }
 
 std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script* replay,
-                                           const IndexedPicture& icon, int& status) {
+                                           const IndexedPicture& icon, int& status,
+                                           std::unique_ptr<RunRecording>* unused) {
   std::unique_ptr<WindowRun> run(new WindowRun);
   if (options.record) {
     // Opened before the window, so that a watcher finds it once the window is there.
@@ -514,7 +515,11 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";
     status = 1;
-    if (run->recording_) run->recording_->Abandon();  // no run: an old recording stays as it was
+    if (unused) {
+      *unused = std::move(run->recording_);
+    } else if (run->recording_) {
+      run->recording_->Abandon();  // no run: an old recording stays as it was
+    }
     return nullptr;
   }
   run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay,

@@ -101,9 +101,12 @@ class WindowRun {
  public:
   // Null, the reason told on standard error and `status` set to 1, when no window opens.
   // A recording that cannot be written is told once (on standard error and in the window),
-  // and the run goes on. `icon` is set on the window.
+  // and the run goes on. `icon` is set on the window. When no window opens, a recording that
+  // was started is handed over in `unused` where that is given (a run elsewhere takes it on,
+  // its pipe's reader still there), else left as the file was.
   static std::unique_ptr<WindowRun> Open(const Options& options, const Script* replay,
-                                         const IndexedPicture& icon, int& status);
+                                         const IndexedPicture& icon, int& status,
+                                         std::unique_ptr<RunRecording>* unused = nullptr);
   ~WindowRun();
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;
