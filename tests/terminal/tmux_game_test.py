@@ -14,7 +14,8 @@ the screen read with capture-pane.
 - F10, a terminal too small and then large enough again, colour only without NO_COLOR.
 - A line for standard error during the game shown after it.
 - A wait for the table's lock told, and a SIGTERM during it held until the table is written;
-  the terminal closed during it, the run waits on without spinning and keeps the result.
+  the terminal closed during it, the run waits on without spinning and keeps the result; with
+  the lock held for good, a second Ctrl-C or F12 asks, and one more ends the run without it.
 - The terminal given back as it was (its mode, the main screen, the cursor shown, the keypad
   left alone) after F12, SIGTERM, Ctrl-C, SIGHUP and a crash; a closed terminal ends the run.
 
@@ -352,6 +353,33 @@ def main():
                 t.given_back("after the wait")
             finally:
                 t.close()
+
+            # The lock held for good: a second Ctrl-C or F12 says that the result will not be
+            # kept, and one more ends the run without it.
+            for number, (first, second, third) in enumerate((("C-c", "C-c", "C-c"), ("F12", "C-c", "F12"),
+                                                             ("C-c", "F12", "F12"))):
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                before = (drive / "basic/ragy").read_bytes()
+                record = tmp / f"held{number}.txt"
+                t = Terminal(tmp, f"held{number}", f"'{program}' --terminal --script '{tmp}/to-the-table.txt' "
+                             f"--replay-speed 1000 --drive '{drive}' --record '{record}'")
+                try:
+                    check(shows(t, "Waiting for another game to finish writing", 60), "the wait for the table is told")
+                    t.keys(first)
+                    check(t.status(1) is None, f"{first}: the run waits on")
+                    t.keys(second)
+                    check(shows(t, "Ctrl+C or F12 again to quit now", 5) and t.status(0.5) is None,
+                          f"{second} then says that the result will not be kept, and waits on")
+                    t.keys(third)
+                    status = t.status()
+                    check(status == 0, f"{third} then ends the run while the lock is held: status {status}")
+                    t.given_back(f"after {first}, {second}, {third} during the wait")
+                finally:
+                    t.close()
+                    fcntl.flock(lock, fcntl.LOCK_UN)
+                check((drive / "basic/ragy").read_bytes() == before, "and the result is not kept")
+                check(record.exists() and "while the table was locked: the result is not kept" in record.read_text(),
+                      "the recording says so")
 
             # The terminal closed during the wait: the run waits on without spinning, and keeps
             # the result once the lock is let go.

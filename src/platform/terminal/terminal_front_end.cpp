@@ -20,6 +20,7 @@
 #include "platform/code_page.h"
 #include "platform/control.h"
 #include "platform/local_clock.h"
+#include "platform/old_keys.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/typed_keys.h"
@@ -35,6 +36,11 @@ constexpr int kWaitMs = 100;
 constexpr auto kNoticeTime = std::chrono::seconds(6);
 // An escape sequence's bytes come together; a lone Esc is told from one after this long.
 constexpr int kEscapeDelayMs = 25;
+
+constexpr const char* kAbandonQuestion =
+    "Another game still holds the table. Ctrl+C or F12 again to quit now: this result will not be kept.\n"
+    "Egy m\u00e1sik j\u00e1t\u00e9k m\u00e9g fogja a t\u00e1bl\u00e1t. \u00dajabb Ctrl+C vagy F12: "
+    "kil\u00e9p\u00e9s most, \u00e9s ez az eredm\u00e9ny elv\u00e9sz.";
 
 using Ink = TerminalPicture::Ink;
 
@@ -118,11 +124,28 @@ void TerminalFrontEnd::ShowNotice(const std::string& notice) {
   noticeEnds_ = Clock::now() + kNoticeTime;
 }
 
+void TerminalFrontEnd::EndDuringWait(const std::string& how) {
+  if (!endHeld_) {
+    endHeld_ = true;
+    return;
+  }
+  if (Clock::now() >= askedUntil_) {
+    ShowNotice(kAbandonQuestion);
+    askedUntil_ = noticeEnds_;
+    return;
+  }
+  if (recorder_) recorder_->Note(how + " while the table was locked: the result is not kept");
+  waiting_ = false;
+  throw EndRequest{0};
+}
+
 void TerminalFrontEnd::EndIfAsked() {
   if (waiting_) return;
   const int signal = TerminalSignals::EndAsked();
-  if (signal == 0 && !hungUp_) return;
-  if (recorder_) {
+  if (signal == 0 && !hungUp_ && !endHeld_) return;
+  if (recorder_ && signal == 0 && !hungUp_) {
+    recorder_->Note("F12 during the wait for the table");
+  } else if (recorder_) {
     recorder_->Note(signal == SIGHUP || hungUp_
                         ? "the terminal hung up"
                         : std::string("ended by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
@@ -131,13 +154,21 @@ void TerminalFrontEnd::EndIfAsked() {
 }
 
 bool TerminalFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
-  if (!waited_ || notice_ != notice) ShowNotice(notice);
+  // The question of a second end stands for its time; then the wait's notice comes back.
+  if (Clock::now() >= askedUntil_) {
+    if (!waited_ || notice_ != notice) ShowNotice(notice);
+    noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
+  }
   waited_ = true;
-  noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
   Draw(video);
   waiting_ = true;
   ReadKeys(keyboard, kWaitMs);
   waiting_ = false;
+  for (; endsSeen_ < TerminalSignals::EndsAsked(); ++endsSeen_) {
+    const int signal = TerminalSignals::EndAsked();
+    EndDuringWait(signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : "SIGTERM");
+  }
+  Draw(video);
   return true;
 }
 
@@ -196,8 +227,15 @@ void TerminalFrontEnd::ReadKeys(Keyboard& keyboard, int waitMs) {
       continue;
     }
     giveText();
+    // While the result waits for the table, F12 asks for the end as a signal does, and the
+    // game never hears it.
+    const auto key = KeyOfTerminal(input);
+    if (key && waiting_ && *key == KeyString(OldKey::kF12)) {
+      EndDuringWait("F12");
+      continue;
+    }
     // Live keys wait until the replay is over.
-    if (const auto key = KeyOfTerminal(input); key && !Replaying()) Give(keyboard, *key);
+    if (key && !Replaying()) Give(keyboard, *key);
   }
   giveText();
 }
