@@ -556,7 +556,12 @@ void WindowRun::RememberWindow() {
 int WindowRun::Finish(int status) {
   RememberWindow();
   if (!recording_) return status;
-  const bool kept = recording_->Finish();
+  // The window answers nothing while the reader is waited for: its title says why.
+  const bool kept = recording_->Finish([this] {
+    if (!window_ || window_->Lost()) return;
+    window_->SetTitle("ragyinta: waiting for the recording's reader to take the rest (Ctrl+C gives it up)");
+    SDL_PumpEvents();
+  });
   // A run whose recording was asked for and lost has not ended as it should.
   return !kept && status == 0 ? 1 : status;
 }
