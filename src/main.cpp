@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "version.h"
 #if defined(RAGY_HAVE_WINDOW) || defined(RAGY_HAVE_TERMINAL)
 #include "platform/headless/recording_place.h"
+#include "platform/headless/run_recording.h"
 #endif
 #ifdef RAGY_HAVE_WINDOW
 #include "platform/window/window_front_end.h"
@@ -115,9 +117,9 @@ bool DisplayNamed() {
 
 // `notice`: one to show from the start, or empty.
 int RunInTerminal(const ragy::Options& options, const ragy::Script* replay, ragy::Drive& drive,
-                  const std::string& notice) {
+                  const std::string& notice, std::unique_ptr<ragy::RunRecording> recording = nullptr) {
   int status = 0;
-  const auto terminal = ragy::TerminalRun::Open(options, replay, status);
+  const auto terminal = ragy::TerminalRun::Open(options, replay, status, std::move(recording));
   if (!terminal) return status;
   if (!notice.empty()) terminal->frontEnd().ShowNotice(notice);
   return terminal->Finish(RunOn(terminal->frontEnd(), drive));
@@ -216,11 +218,18 @@ int Run(int argc, char** argv, const bool (&closed)[3]) {
     }
   }
   int status = 0;
-  const auto window = ragy::WindowRun::Open(*options, replay, ragy::LampIcon(64), status);
+  // A window that cannot open hands its recording on, so that a pipe's reader is not left
+  // with a recording closed before the game began.
+  std::unique_ptr<ragy::RunRecording> recording;
+  const auto window = ragy::WindowRun::Open(*options, replay, ragy::LampIcon(64), status, &recording);
 #ifdef RAGY_HAVE_TERMINAL
-  if (!window && ragy::TerminalRun::Available()) return RunInTerminal(*options, replay, drive, resultNotice);
+  if (!window && ragy::TerminalRun::Available())
+    return RunInTerminal(*options, replay, drive, resultNotice, std::move(recording));
 #endif
-  if (!window) return status;
+  if (!window) {
+    if (recording) recording->Abandon();  // no run: an old recording stays as it was
+    return status;
+  }
   if (offer) {
     window->frontEnd().Offer(std::move(*offer));
   } else if (!kept) {

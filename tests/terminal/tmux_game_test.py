@@ -13,7 +13,9 @@ the screen read with capture-pane.
 - Only what changed written to the terminal, for a screen reader.
 - F10, a terminal too small and then large enough again, colour only without NO_COLOR.
 - A line for standard error during the game shown after it.
-- A wait for the table's lock told, and a SIGTERM during it held until the table is written.
+- A wait for the table's lock told, and a SIGTERM during it held until the table is written;
+  the terminal closed during it, the run waits on without spinning and keeps the result; with
+  the lock held for good, a second Ctrl-C or F12 asks, and one more ends the run without it.
 - The terminal given back as it was (its mode, the main screen, the cursor shown, the keypad
   left alone) after F12, SIGTERM, Ctrl-C, SIGHUP and a crash; a closed terminal ends the run.
 
@@ -351,6 +353,62 @@ def main():
                 t.given_back("after the wait")
             finally:
                 t.close()
+
+            # The lock held for good: a second Ctrl-C or F12 says that the result will not be
+            # kept, and one more ends the run without it.
+            for number, (first, second, third) in enumerate((("C-c", "C-c", "C-c"), ("F12", "C-c", "F12"),
+                                                             ("C-c", "F12", "F12"))):
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                before = (drive / "basic/ragy").read_bytes()
+                record = tmp / f"held{number}.txt"
+                t = Terminal(tmp, f"held{number}", f"'{program}' --terminal --script '{tmp}/to-the-table.txt' "
+                             f"--replay-speed 1000 --drive '{drive}' --record '{record}'")
+                try:
+                    check(shows(t, "Waiting for another game to finish writing", 60), "the wait for the table is told")
+                    t.keys(first)
+                    check(t.status(1) is None, f"{first}: the run waits on")
+                    t.keys(second)
+                    check(shows(t, "Ctrl+C or F12 again to quit now", 5) and t.status(0.5) is None,
+                          f"{second} then says that the result will not be kept, and waits on")
+                    t.keys(third)
+                    status = t.status()
+                    check(status == 0, f"{third} then ends the run while the lock is held: status {status}")
+                    t.given_back(f"after {first}, {second}, {third} during the wait")
+                finally:
+                    t.close()
+                    fcntl.flock(lock, fcntl.LOCK_UN)
+                check((drive / "basic/ragy").read_bytes() == before, "and the result is not kept")
+                check(record.exists() and "while the table was locked: the result is not kept" in record.read_text(),
+                      "the recording says so")
+
+            # The terminal closed during the wait: the run waits on without spinning, and keeps
+            # the result once the lock is let go.
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            before = (drive / "basic/ragy").read_bytes()
+            t = Terminal(tmp, "lock-hangup", f"'{program}' --terminal --script '{tmp}/to-the-table.txt' "
+                         f"--replay-speed 1000 --drive '{drive}'")
+            pid = None
+            try:
+                check(shows(t, "Waiting for another game to finish writing", 60), "the wait for the table is told")
+                pid = t.program_pid()
+            finally:
+                t.close()
+
+            def cpu_seconds():
+                fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+                return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+            alive = pid is not None and Path(f"/proc/{pid}").exists()
+            if alive:
+                start = cpu_seconds()
+                time.sleep(2)
+                used = cpu_seconds() - start
+                check(used < 0.5, f"the terminal closed during the wait: the run waits without spinning ({used:.2f} s of 2)")
+            check(alive and (drive / "basic/ragy").read_bytes() == before, "and writes nothing while the lock is held")
+            fcntl.flock(lock, fcntl.LOCK_UN)
+            gone = wait_until(lambda: not Path(f"/proc/{pid}").exists() or
+                              Path(f"/proc/{pid}/stat").read_text().split()[2] == "Z")
+            check(gone and (drive / "basic/ragy").read_bytes().count(b'"Kis P\xa0l"') == 2,
+                  "once the lock is let go the result is kept and the run ends")
 
         # TERM naming a lesser terminal than tmux: its arrows and F12 arrive all the same.
         t = Terminal(tmp, "vt100", f"'{program}' --terminal --drive '{tmp}/vt100-drive'", env={"TERM": "vt100"})

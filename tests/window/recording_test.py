@@ -168,7 +168,8 @@ def to_descriptors(program, display, tmp):
 
 def to_a_reader_that_stops(program, display, tmp):
     """A reader that takes nothing while the game lasts (a pager) holds the game up not at all:
-    the run plays to its F12, says that it waits for its reader, and the reader gets every line."""
+    the run plays to its F12, says that it waits for its reader (on standard error and in the
+    window's title), and the reader gets every line."""
     keys = 1000
     script = tmp / "many.txt"
     script.write_text("key right\n" * keys + "key f12\n")
@@ -189,6 +190,9 @@ def to_a_reader_that_stops(program, display, tmp):
         reached = wait_until(waiting, 60)
         check(reached and game.poll() is None,
               f"a reader that takes nothing: the run plays to its end and waits for it: {stderr!r}")
+        window = display.viewable_window_of(game.pid, display.root)
+        title = wait_until(lambda: window is not None and "waiting for the recording's reader" in display.title(window))
+        check(title, f"and the window's title says so: {window and display.title(window)!r}")
         text = b""
         with os.fdopen(reader, "rb") as r:
             text = r.read()

@@ -33,11 +33,12 @@ void RunRecording::TellLoss() {
           "); a j\u00e1t\u00e9k folytat\u00f3dik");
 }
 
-bool RunRecording::Finish() {
+bool RunRecording::Finish(const std::function<void()>& beforeWaiting) {
   if (finished_) return !recorder_->Lost();
   finished_ = true;
   recorder_->Poll();  // the keys given since the program's last poll, such as the F12 that ended it
   if (file_ && !recorder_->Lost() && file_->Backlogged()) {
+    if (beforeWaiting) beforeWaiting();
     std::cerr << "ragyinta: " << path_
               << ": waiting for its reader to take the rest of the recording (Ctrl+C gives it up)\n";
   }

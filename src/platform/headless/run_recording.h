@@ -29,8 +29,9 @@ class RunRecording {
   void TellLossTo(std::function<void(const std::string&)> notify);
   // The keys given since the program's last poll (such as the F12 that ended it) written, and
   // the recording put in place; false when it is lost. Done once; the destructor does it for a
-  // run cut short.
-  bool Finish();
+  // run cut short. `beforeWaiting` is called before a wait for a pipe's reader is told on
+  // standard error, so that the line can be seen (a terminal front end leaves its screen).
+  bool Finish(const std::function<void()>& beforeWaiting = {});
   // The run's end came from outside, where nothing can be shown any more (the display went):
   // `note` is written, and the recording finished as Finish does, a loss told on standard
   // error alone.

@@ -2,6 +2,9 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,12 +13,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
 #include "platform/code_page.h"
 #include "platform/control.h"
 #include "platform/local_clock.h"
+#include "platform/old_keys.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/typed_keys.h"
@@ -30,6 +35,11 @@ constexpr int kWaitMs = 100;
 constexpr auto kNoticeTime = std::chrono::seconds(6);
 // An escape sequence's bytes come together; a lone Esc is told from one after this long.
 constexpr int kEscapeDelayMs = 25;
+
+constexpr const char* kAbandonQuestion =
+    "Another game still holds the table. Ctrl+C or F12 again to quit now: this result will not be kept.\n"
+    "Egy m\u00e1sik j\u00e1t\u00e9k m\u00e9g fogja a t\u00e1bl\u00e1t. \u00dajabb Ctrl+C vagy F12: "
+    "kil\u00e9p\u00e9s most, \u00e9s ez az eredm\u00e9ny elv\u00e9sz.";
 
 using Ink = TerminalPicture::Ink;
 
@@ -66,6 +76,22 @@ std::string SaidOfSwitching(const GameStatus& s) {
          ". sor, " + column + ". oszlop, \u00e9g " + lit + ".";
 }
 
+// Whether `path` is the terminal that the game is drawn on (by its own name, /dev/stdout,
+// /dev/fd/N or /dev/tty): a recording written there would be drawn over by the game, and the
+// game over it.
+bool NamesThisTerminal(const std::filesystem::path& path) {
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0 || !S_ISCHR(named.st_mode)) return false;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    struct stat own {};
+    if (::fstat(fd, &own) == 0 && S_ISCHR(own.st_mode) && own.st_rdev == named.st_rdev) return true;
+  }
+  // /dev/tty is the controlling terminal, the game's own when it leads this session.
+  pid_t session = 0;
+  return named.st_rdev == makedev(5, 0) && ::ioctl(STDOUT_FILENO, TIOCGSID, &session) == 0 &&
+         session == ::getsid(0);
+}
+
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(const Options& options, const Script* replay, Recorder* recorder,
@@ -93,11 +119,28 @@ void TerminalFrontEnd::ShowNotice(const std::string& notice) {
   noticeEnds_ = Clock::now() + kNoticeTime;
 }
 
+void TerminalFrontEnd::EndDuringWait(const std::string& how) {
+  if (!endHeld_) {
+    endHeld_ = true;
+    return;
+  }
+  if (Clock::now() >= askedUntil_) {
+    ShowNotice(kAbandonQuestion);
+    askedUntil_ = noticeEnds_;
+    return;
+  }
+  if (recorder_) recorder_->Note(how + " while the table was locked: the result is not kept");
+  waiting_ = false;
+  throw EndRequest{0};
+}
+
 void TerminalFrontEnd::EndIfAsked() {
   if (waiting_) return;
   const int signal = TerminalSignals::EndAsked();
-  if (signal == 0 && !hungUp_) return;
-  if (recorder_) {
+  if (signal == 0 && !hungUp_ && !endHeld_) return;
+  if (recorder_ && signal == 0 && !hungUp_) {
+    recorder_->Note("F12 during the wait for the table");
+  } else if (recorder_) {
     recorder_->Note(signal == SIGHUP || hungUp_
                         ? "the terminal hung up"
                         : std::string("ended by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
@@ -106,13 +149,21 @@ void TerminalFrontEnd::EndIfAsked() {
 }
 
 bool TerminalFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
-  if (!waited_ || notice_ != notice) ShowNotice(notice);
+  // The question of a second end stands for its time; then the wait's notice comes back.
+  if (Clock::now() >= askedUntil_) {
+    if (!waited_ || notice_ != notice) ShowNotice(notice);
+    noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
+  }
   waited_ = true;
-  noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
   Draw(video);
   waiting_ = true;
   ReadKeys(keyboard, kWaitMs);
   waiting_ = false;
+  for (; endsSeen_ < TerminalSignals::EndsAsked(); ++endsSeen_) {
+    const int signal = TerminalSignals::EndAsked();
+    EndDuringWait(signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : "SIGTERM");
+  }
+  Draw(video);
   return true;
 }
 
@@ -139,6 +190,12 @@ void TerminalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
 }
 
 void TerminalFrontEnd::ReadKeys(Keyboard& keyboard, int waitMs) {
+  // A terminal that hung up answers every poll at once: the time is waited out all the same, so
+  // that a wait for the table's lock after a hang-up does not spin.
+  if (hungUp_) {
+    poll(nullptr, 0, waitMs);
+    return;
+  }
   pollfd terminal{STDIN_FILENO, POLLIN, 0};
   // A signal ends the wait: SIGWINCH's new size is read as a key (KEY_RESIZE), the others at
   // the next poll.
@@ -165,8 +222,15 @@ void TerminalFrontEnd::ReadKeys(Keyboard& keyboard, int waitMs) {
       continue;
     }
     giveText();
+    // While the result waits for the table, F12 asks for the end as a signal does, and the
+    // game never hears it.
+    const auto key = KeyOfTerminal(input);
+    if (key && waiting_ && *key == KeyString(OldKey::kF12)) {
+      EndDuringWait("F12");
+      continue;
+    }
     // Live keys wait until the replay is over.
-    if (const auto key = KeyOfTerminal(input); key && !Replaying()) Give(keyboard, *key);
+    if (key && !Replaying()) Give(keyboard, *key);
   }
   giveText();
 }
@@ -218,17 +282,29 @@ std::int32_t TerminalFrontEnd::TimeOfDay() {
 
 bool TerminalRun::Available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
-std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Script* replay, int& status) {
+std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Script* replay, int& status,
+                                               std::unique_ptr<RunRecording> recording) {
+  if (recording && (!Available() || (options.record && NamesThisTerminal(*options.record)))) {
+    recording->Abandon();  // no run: an old recording stays as it was
+  }
   if (!Available()) {
     std::cerr << "ragyinta: --terminal needs a terminal on standard input and output\n";
     status = 1;
+    return nullptr;
+  }
+  if (options.record && NamesThisTerminal(*options.record)) {
+    std::cerr << "ragyinta: --record " << options.record->string()
+              << ": the terminal that the game is played in; record to a file or a pipe\n";
+    status = 2;
     return nullptr;
   }
   // The terminal's characters as the player's locale encodes them; numbers and the rest stay
   // the C library's own.
   std::setlocale(LC_CTYPE, "");
   std::unique_ptr<TerminalRun> run(new TerminalRun);
-  if (options.record) {
+  if (recording) {
+    run->recording_ = std::move(recording);
+  } else if (options.record) {
     run->recording_ = std::make_unique<RunRecording>(*options.record);
     run->recording_->recorder().Note(
         "ragyinta: a recorded run; play it with --script FILE, in a terminal, a window or --headless");
@@ -286,16 +362,25 @@ void TerminalRun::GiveBack() {
   signals_.reset();
 }
 
+// The game's screen left for the player's, and the lines held for standard error shown there:
+// a wait for the recording's reader is told where it can be seen, and Ctrl+C still ends it.
+void TerminalRun::LeaveScreen() {
+  if (!screen_) return;
+  endwin();
+  std::cerr.flush();
+  signals_->ReleaseErrors();
+}
+
 int TerminalRun::Finish(int programStatus) {
   // Written before the terminal is given back, so that a loss is told on the screen too.
-  const bool kept = !recording_ || recording_->Finish();
+  const bool kept = !recording_ || recording_->Finish([this] { LeaveScreen(); });
   GiveBack();
   // A run whose recording was asked for and lost has not ended as it should.
   return !kept && programStatus == 0 ? 1 : programStatus;
 }
 
 TerminalRun::~TerminalRun() {
-  if (recording_) recording_->Finish();
+  if (recording_) recording_->Finish([this] { LeaveScreen(); });
   GiveBack();
 }
 

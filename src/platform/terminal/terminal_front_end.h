@@ -45,6 +45,10 @@ class TerminalFrontEnd : public FrontEnd {
   // A signal or a terminal gone ends the run, as F12 does; during a wait for the drive, once
   // the work waited for is done.
   void EndIfAsked();
+  // An end asked for while the result waits for another game's lock on the table: the first
+  // waits for the result to be written; the lock may be held for good, so the second says
+  // that the result will not be kept, and one more while that is shown ends the run.
+  void EndDuringWait(const std::string& how);
 
   std::optional<Replay> replay_;
   Recorder* recorder_;
@@ -55,8 +59,11 @@ class TerminalFrontEnd : public FrontEnd {
   Clock::time_point noticeEnds_{};
   std::optional<TerminalPicture> shown_;  // as last written to the terminal
   bool hungUp_ = false;
-  bool waiting_ = false;  // within WaitOutside
-  bool waited_ = false;   // since the last poll: its notice goes at the next one
+  bool waiting_ = false;            // within WaitOutside
+  bool waited_ = false;             // since the last poll: its notice goes at the next one
+  int endsSeen_ = 0;                // the signals' ends asked for that were heard
+  bool endHeld_ = false;            // an end asked for during a wait, done once the wait is over
+  Clock::time_point askedUntil_{};  // the question of an end during a wait stands till then
 };
 
 // A run in the terminal: the terminal taken over (the alternate screen, keys one by one, no
@@ -68,7 +75,10 @@ class TerminalRun {
   static bool Available();
   // Null, the reason told on standard error and `status` set to 1, when the terminal cannot be
   // used (none, or one that terminfo does not know).
-  static std::unique_ptr<TerminalRun> Open(const Options& options, const Script* replay, int& status);
+  // `recording`, where given, is the run's recording started already (by a window that could
+  // not open); on failure it is left as the file was.
+  static std::unique_ptr<TerminalRun> Open(const Options& options, const Script* replay, int& status,
+                                           std::unique_ptr<RunRecording> recording = nullptr);
   ~TerminalRun();
   TerminalRun(const TerminalRun&) = delete;
   TerminalRun& operator=(const TerminalRun&) = delete;
@@ -80,6 +90,7 @@ class TerminalRun {
 
  private:
   TerminalRun() = default;
+  void LeaveScreen();
   void GiveBack();
 
   std::unique_ptr<RunRecording> recording_;

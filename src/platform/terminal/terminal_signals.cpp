@@ -30,8 +30,12 @@ struct Held {
 };
 Held held;
 volatile std::sig_atomic_t endAsked = 0;
+volatile std::sig_atomic_t endsAsked = 0;
 
-void AskEnd(int signal) { endAsked = signal; }
+void AskEnd(int signal) {
+  endAsked = signal;
+  endsAsked = endsAsked + 1;
+}
 
 // Standard error back where it was, and the lines held meanwhile written there (in a signal
 // handler too: only calls that are safe there).
@@ -78,6 +82,7 @@ TerminalSignals::TerminalSignals(int fd) {
   held.haveMode = tcgetattr(fd, &held.mode) == 0;
   held.restoreSize = 0;
   endAsked = 0;
+  endsAsked = 0;
   // No SA_RESTART: a wait for a key ends at once.
   // A signal ignored when the game started (under nohup, say) stays ignored.
   for (int signal : kEndSignals) {
@@ -122,5 +127,6 @@ void TerminalSignals::SetRestore(const std::string& restore) {
 }
 
 int TerminalSignals::EndAsked() { return endAsked; }
+int TerminalSignals::EndsAsked() { return endsAsked; }
 
 }  // namespace ragy

@@ -26,6 +26,8 @@ class TerminalSignals {
 
   // The signal that asked for the end, or 0.
   static int EndAsked();
+  // How many times the end was asked for by a signal.
+  static int EndsAsked();
 };
 
 }  // namespace ragy

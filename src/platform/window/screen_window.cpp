@@ -153,6 +153,12 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
 }
 
 ScreenWindow::~ScreenWindow() {
+  // A connection that is gone takes no more requests, and SDL would wait without end for the
+  // answer to the window's destruction: what it holds goes with the process, which ends now.
+  if (guard_ && guard_->ConnectionLost()) {
+    RestoreHangUp();
+    return;
+  }
   SDL_FreeSurface(staging_);
   if (hand_) SDL_FreeCursor(hand_);
   SDL_DestroyWindow(window_);

@@ -85,6 +85,10 @@ class ScreenWindow {
   void OnConnectionLost(int (*lastWords)(void*), void* context) {
     if (guard_) guard_->OnConnectionLost(lastWords, context);
   }
+  void GoOnIfLost(bool goOn) {
+    if (guard_) guard_->GoOnIfLost(goOn);
+  }
+  bool ConnectionLost() const { return guard_ && guard_->ConnectionLost(); }
   // A raw event of the window system, for the window's destruction.
   void Look(const SDL_SysWMmsg* message) {
     if (guard_) guard_->Look(message);

@@ -196,7 +196,9 @@ void WindowFrontEnd::Close() {
 
 void WindowFrontEnd::EndIfLost() {
   if (!window_.Lost()) return;
-  if (recorder_) recorder_->Note("the window was destroyed");
+  if (recorder_)
+    recorder_->Note(window_.ConnectionLost() ? "the connection to the display was lost"
+                                             : "the window was destroyed");
   throw EndRequest{0};
 }
 
@@ -207,17 +209,42 @@ bool WindowFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const s
     noticeEnds_ = Clock::now() + kNoticeTime;  // shown for as long as the wait lasts
   }
   waited_ = true;
-  window_.Show(video);
   // The window is answered as at a poll, except that a close (or a window destroyed from
-  // outside) waits until the work waited for is done.
+  // outside, or the display gone) waits until the work waited for is done.
+  window_.GoOnIfLost(true);
   waiting_ = true;
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, kWaitMs)) {
-    bool more = Handle(event, keyboard, video);
-    while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+  if (window_.ConnectionLost()) {
+    // Nothing to show or answer any more; a signal is still heard, and the second gives up.
+    if (!toldConnectionLost_) {
+      toldConnectionLost_ = true;
+      std::cerr << "ragyinta: the connection to the display was lost; the run ends once the work it waits "
+                   "for is done (a second SIGINT or SIGTERM ends it at once)\n";
+    }
+    SDL_Delay(kWaitMs);
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+      if (!closeHeld_) {
+        closeHeld_ = true;
+        continue;
+      }
+      if (recorder_)
+        recorder_->Note("the run was ended by a signal while the table was locked: the result is not kept");
+      waiting_ = false;
+      window_.GoOnIfLost(false);
+      throw EndRequest{0};
+    }
+  } else {
+    window_.Show(video);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kWaitMs)) {
+      bool more = Handle(event, keyboard, video);
+      while (more && SDL_PollEvent(&event)) more = Handle(event, keyboard, video);
+    }
+    UpdateTitle();
   }
   waiting_ = false;
-  UpdateTitle();
+  window_.GoOnIfLost(false);
   return true;
 }
 
@@ -456,7 +483,8 @@ std::int32_t WindowFrontEnd::TimeOfDay() {
 }
 
 std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script* replay,
-                                           const IndexedPicture& icon, int& status) {
+                                           const IndexedPicture& icon, int& status,
+                                           std::unique_ptr<RunRecording>* unused) {
   std::unique_ptr<WindowRun> run(new WindowRun);
   if (options.record) {
     // Opened before the window, so that a watcher finds it once the window is there.
@@ -482,7 +510,11 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     std::cerr << "ragyinta: cannot open a window: " << e.what()
               << "\nragyinta: without a display, play a script with --headless --script FILE\n";
     status = 1;
-    if (run->recording_) run->recording_->Abandon();  // no run: an old recording stays as it was
+    if (unused) {
+      *unused = std::move(run->recording_);
+    } else if (run->recording_) {
+      run->recording_->Abandon();  // no run: an old recording stays as it was
+    }
     return nullptr;
   }
   run->frontEnd_ = std::make_unique<WindowFrontEnd>(*run->window_, options, replay,
@@ -519,7 +551,12 @@ void WindowRun::RememberWindow() {
 int WindowRun::Finish(int status) {
   RememberWindow();
   if (!recording_) return status;
-  const bool kept = recording_->Finish();
+  // The window answers nothing while the reader is waited for: its title says why.
+  const bool kept = recording_->Finish([this] {
+    if (!window_ || window_->Lost()) return;
+    window_->SetTitle("ragyinta: waiting for the recording's reader to take the rest (Ctrl+C gives it up)");
+    SDL_PumpEvents();
+  });
   // A run whose recording was asked for and lost has not ended as it should.
   return !kept && status == 0 ? 1 : status;
 }

@@ -85,11 +85,12 @@ class WindowFrontEnd : public FrontEnd {
   Asks noticeAsks_ = Asks::kNothing;  // kPress: the question of PointerKeys or GamepadKeys
   Clock::time_point noticeEnds_{};
   std::optional<TableOffer> offer_;
-  std::optional<SDL_Event> held_;  // an event that waits for the next poll
-  std::optional<SDL_Point> down_;  // where the left button went down, until it is let go or swipes
-  bool waiting_ = false;           // within WaitOutside
-  bool waited_ = false;            // since the last poll: its notice goes at the next one
-  bool closeHeld_ = false;         // an end asked for during a wait, done at the next poll
+  std::optional<SDL_Event> held_;    // an event that waits for the next poll
+  std::optional<SDL_Point> down_;    // where the left button went down, until it is let go or swipes
+  bool waiting_ = false;             // within WaitOutside
+  bool waited_ = false;              // since the last poll: its notice goes at the next one
+  bool closeHeld_ = false;           // an end asked for during a wait, done at the next poll
+  bool toldConnectionLost_ = false;  // the display went during a wait: said once on standard error
 };
 
 // A run in a window, built from the command line: the recording of --record, the window, and
@@ -100,9 +101,12 @@ class WindowRun {
  public:
   // Null, the reason told on standard error and `status` set to 1, when no window opens.
   // A recording that cannot be written is told once (on standard error and in the window),
-  // and the run goes on. `icon` is set on the window.
+  // and the run goes on. `icon` is set on the window. When no window opens, a recording that
+  // was started is handed over in `unused` where that is given (a run elsewhere takes it on,
+  // its pipe's reader still there), else left as the file was.
   static std::unique_ptr<WindowRun> Open(const Options& options, const Script* replay,
-                                         const IndexedPicture& icon, int& status);
+                                         const IndexedPicture& icon, int& status,
+                                         std::unique_ptr<RunRecording>* unused = nullptr);
   ~WindowRun();
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;

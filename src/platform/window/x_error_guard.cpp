@@ -39,19 +39,39 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 std::atomic<int (*)(void*)> lastWords{nullptr};
 std::atomic<void*> lastWordsContext{nullptr};
+std::atomic<bool> goOnIfLost{false};
+std::atomic<bool> connectionLost{false};
+std::atomic<Display*> watchedDisplay{nullptr};  // the one connection given an exit handler
 
-// A window manager's kill may close the program's connection to the server instead (as
-// xkill does), or the display may go. Xlib then ends the process once this handler returns;
-// it must not return. The run's last words (its recording put in place) come first.
-int OnXConnectionLost(Display*) {
+[[noreturn]] void EndWithLastWords() {
   const auto words = lastWords.exchange(nullptr);
   std::_Exit(words ? words(lastWordsContext.load()) : 0);
+}
+
+// A window manager's kill may close the program's connection to the server instead (as
+// xkill does), or the display may go. Xlib ends the process once this handler returns, unless
+// the exit handler below returns in its turn: so it returns only while the run waits for work
+// that must be done all the same (a result that waits for the table's lock), and the run
+// ends once that work is done, as when its window is destroyed. Otherwise the run's last
+// words (its recording put in place) come first, and the process ends.
+int OnXConnectionLost(Display* display) {
+  if (!goOnIfLost.load() || display != watchedDisplay.load()) EndWithLastWords();
+  connectionLost.store(true);
+  windowLost.store(true);
+  return 0;
+}
+
+// After the connection is lost, every request on it fails at once without a word.
+void OnXConnectionExit(Display*, void*) {
+  if (!connectionLost.load()) EndWithLastWords();
 }
 
 }  // namespace
 
 XErrorGuard::XErrorGuard() {
   windowLost.store(false);
+  connectionLost.store(false);
+  goOnIfLost.store(false);
   watchedWindow.store(0);
   previousHandler.store(XSetErrorHandler(&OnXError));
   previousIoHandler.store(XSetIOErrorHandler(&OnXConnectionLost));
@@ -63,6 +83,8 @@ void XErrorGuard::Watch(SDL_Window* window) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   active_ = true;
   display_ = info.info.x11.display;
+  XSetIOErrorExitHandler(info.info.x11.display, &OnXConnectionExit, nullptr);
+  watchedDisplay.store(info.info.x11.display);
   watchedWindow.store(info.info.x11.window);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -78,10 +100,17 @@ XErrorGuard::~XErrorGuard() {
   if (current != &OnXError) XSetErrorHandler(current);
   XSetIOErrorHandler(previousIoHandler.exchange(nullptr));
   watchedWindow.store(0);
+  watchedDisplay.store(nullptr);
   lastWords.store(nullptr);
 }
 
 bool XErrorGuard::Lost() const { return active_ && windowLost.load(); }
+bool XErrorGuard::ConnectionLost() const { return active_ && connectionLost.load(); }
+
+void XErrorGuard::GoOnIfLost(bool goOn) {
+  goOnIfLost.store(goOn);
+  // Lost before this wait began: the run had gone on, and ends at its next chance.
+}
 
 void XErrorGuard::Look(const SDL_SysWMmsg* message) {
   if (!active_ || !message || message->subsystem != SDL_SYSWM_X11) return;
@@ -100,6 +129,8 @@ XErrorGuard::XErrorGuard() = default;
 void XErrorGuard::Watch(SDL_Window*) {}
 XErrorGuard::~XErrorGuard() = default;
 bool XErrorGuard::Lost() const { return false; }
+bool XErrorGuard::ConnectionLost() const { return false; }
+void XErrorGuard::GoOnIfLost(bool) {}
 void XErrorGuard::Look(const SDL_SysWMmsg*) {}
 void XErrorGuard::OnConnectionLost(int (*)(void*), void*) {}
 void XErrorGuard::Settle() {}

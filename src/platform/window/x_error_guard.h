@@ -31,6 +31,11 @@ class XErrorGuard {
   // that closes the connection, as xkill does): Xlib ends the process then, so `lastWords`
   // is called first with `context`, touching no window; the process ends with its status.
   void OnConnectionLost(int (*lastWords)(void*), void* context);
+  // While `goOn` holds, a lost connection does not end the process: the window counts as
+  // lost (Lost) and every later request fails at once, until the run ends at its next chance.
+  void GoOnIfLost(bool goOn);
+  // Whether the connection to the display was lost while the run went on.
+  bool ConnectionLost() const;
   // Waits until the server has answered every request so far, so that their errors come in
   // while the guard lives (after the window is destroyed, before SDL closes the display).
   void Settle();
