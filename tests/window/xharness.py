@@ -346,10 +346,8 @@ def watch_from_map(display, pid, rows=24, timeout=20.0, settle=0.3):
     def take(event):
         nonlocal client, mapped, size_at_map
         if event.type == X.CreateNotify and event.parent == display.root:
-            try:
-                event.window.change_attributes(event_mask=X.StructureNotifyMask)
-            except Exception:
-                pass
+            # A window gone before its events are asked for answers with an error: let it pass.
+            event.window.change_attributes(event_mask=X.StructureNotifyMask, onerror=lambda *error: None)
             sizes[event.window.id] = (event.width, event.height)
         elif event.type == X.ConfigureNotify and event.window.id == event.event.id:
             size = (event.width, event.height)
