@@ -19,7 +19,7 @@ if [ "$1" = test ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
     xvfb xdotool x11-utils tmux imagemagick python3 python3-xlib openbox desktop-file-utils groff-base git \
     emscripten nodejs chromium chromium-driver python3-selenium \
-    lintian dpkg-dev appstream fakeroot file reuse"
+    lintian dpkg-dev appstream fakeroot file reuse sgt-puzzles"
   # scripts/check-includes.py: a libc++ that leaves out its headers' transitive includes;
   # .ci/trixie.sh: the Debian 13 root.
   PACKAGES="$PACKAGES clang-16 libc++-16-dev libc++abi-16-dev debootstrap"

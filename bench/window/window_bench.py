@@ -16,8 +16,16 @@ With --peer PROGRAM (such as /usr/games/sgt-flip of Debian's sgt-puzzles), a pee
 started the same way in the same run, each start after one of the game's: its first frame is
 its window mapped and then showing more than one colour.
 
+With --starts N, only the first picture of the starts a player makes is measured, from the
+start of the process to the first look at its window that finds it more than one colour
+(xharness.watch_from_map: whole rows spread over the window, looked at from its map on): N
+starts of each kind, under openbox and with no window manager, as a first start, with a
+remembered 1280x960 window and with a remembered fullscreen one; with --peer, each start of
+the game is followed by one of the peer, in the same display. Looks that found the window one
+colour between its map and its picture (a black frame) are counted too.
+
 usage: window_bench.py RAGYINTA [--runs N] [--idle SECONDS] [--keys N] [--scale N] [--user NAME]
-                       [--peer PROGRAM]"""
+                       [--peer PROGRAM] [--starts N]"""
 
 import argparse
 import os
@@ -158,6 +166,89 @@ class Player:
             self.env = {"HOME": str(self.home), "USER": user,
                         "XDG_STATE_HOME": str(self.home / ".local" / "state")}
             self.popen = {"user": entry.pw_uid, "group": entry.pw_gid, "extra_groups": [], "cwd": str(self.home)}
+            self.ids = (entry.pw_uid, entry.pw_gid)
+
+
+START_KINDS = [  # what the last run left in the player's state
+    ("first start", None),
+    ("remembered 1280x960", "width 1280\nheight 960\nfullscreen 0\n"),
+    ("remembered fullscreen", "width 1280\nheight 960\nfullscreen 1\n"),
+]
+
+
+def first_picture(display, command, player):
+    """One start of `command`: ms from the process's start to its window's map and to its first
+    picture that is not one colour, and the looks between that found it one colour."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, env={**display.env, **player.env}, **player.popen,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        seen = xharness.watch_from_map(display, process.pid, timeout=60, settle=0.2)
+        return {"map_ms": (seen["mapped"] - start) * 1e3, "picture_ms": (seen["picture"] - start) * 1e3,
+                "blank_looks": seen["blank_looks"]}
+    finally:
+        process.terminate()
+        process.wait(timeout=10)
+
+
+def starts_bench(args):
+    """The player's starts, interleaved with the peer's; a table of medians and ratios."""
+    rows = []
+    with tempfile.TemporaryDirectory() as tmp:
+        player = Player(args.user, Path(tmp))
+        drive, quit_script = player.home / "drive", Path(tmp) / "quit.txt"
+        quit_script.write_text("key f12\n")
+        subprocess.run([args.program, "--headless", "--script", str(quit_script), "--drive", str(drive)],
+                       check=True, env={**os.environ, **player.env}, **player.popen)
+        state = player.home / ".local" / "state" if args.user else None
+        for managed in (False, True):
+            with xharness.Display(1280, 1024) as display:
+                manager = display.window_manager() if managed else None
+                setting = (state or Path(display.state)) / "ragyinta" / "window"
+                try:
+                    for kind, left in START_KINDS:
+                        game, peer = [], []
+                        for n in range(args.starts):
+                            setting.parent.mkdir(parents=True, exist_ok=True)
+                            if left is None:
+                                setting.unlink(missing_ok=True)
+                            else:
+                                setting.write_text(left)
+                            if args.user:
+                                for folder in [setting.parent, setting.parent.parent, setting.parent.parent.parent]:
+                                    os.chown(folder, *player.ids)
+                                if setting.exists():
+                                    os.chown(setting, *player.ids)
+                            game.append(first_picture(display, [args.program, "--drive", str(drive)], player))
+                            if args.peer:
+                                peer.append(first_picture(display, [args.peer], player))
+                        where = "openbox" if managed else "bare X"
+                        line = f"{where:8} {kind:22} game {median(game, 'picture_ms'):7.1f} ms"
+                        line += f" (map {median(game, 'map_ms'):6.1f}, one-colour looks {total(game)})"
+                        if peer:
+                            ratio = median(game, "picture_ms") / median(peer, "picture_ms")
+                            line += f", peer {median(peer, 'picture_ms'):7.1f} ms (one-colour looks {total(peer)})"
+                            line += f", ratio {ratio:.2f}"
+                        print(line, flush=True)
+                        rows.append(line)
+                finally:
+                    if manager:
+                        manager.terminate()
+                        manager.wait(timeout=10)
+    who = f"as {args.user}" if args.user else "as this user"
+    print(f"\nmedians of {args.starts} starts of each kind, {who}, from the start of the process to the "
+          "first picture that is not one colour:")
+    for line in rows:
+        print("  " + line)
+    return 0
+
+
+def median(results, key):
+    return statistics.median(r[key] for r in results)
+
+
+def total(results):
+    return sum(r["blank_looks"] for r in results)
 
 
 def main():
@@ -171,9 +262,12 @@ def main():
     parser.add_argument("--peer", help="a peer program whose first frame is measured beside the game's")
     parser.add_argument("--user", help="start the game as this user, with a home of its own: an ordinary "
                         "player's start (libX11 keeps no compose cache for root), e.g. --user nobody")
+    parser.add_argument("--starts", type=int, help="measure only the first picture of N starts of each kind")
     args_ns = parser.parse_args()
     args_ns.program = os.path.abspath(args_ns.program)
     xharness.require_tools()
+    if args_ns.starts:
+        return starts_bench(args_ns)
     extra = ["--scale", str(args_ns.scale)] if args_ns.scale else []
     runs, peer_runs = [], []
     with tempfile.TemporaryDirectory() as tmp, xharness.Display(1280, 1024) as display:

@@ -334,6 +334,81 @@ class Display:
                            env=self.env, check=True)
 
 
+def one_colour(data):
+    """Whether the pixels of an XGetImage reply (32 bits each) are all the same."""
+    return len(data) < 4 or data == data[:4] * (len(data) // 4)
+
+
+def watch_from_map(display, pid, rows=24, timeout=20.0, settle=0.3):
+    """Watches the window of process `pid` from its creation: its map, then the first picture on
+    it that is not one colour, looking at `rows` whole rows of it spread over its height at each
+    look (a look costs about a millisecond, a grab of the whole window several), then `settle`
+    seconds more. The window's own structure events are asked for as soon as it is created, so
+    its map and every change of its size come in the server's order. Gives the window, when it
+    was mapped and when the picture came (time.perf_counter()), how many looks in between saw
+    the window one colour (a black frame), its size at its map, and the sizes it was given after
+    its map."""
+    import Xlib.error
+    X = display.X
+    sizes, client, mapped, size_at_map, later = {}, None, None, None, []
+
+    def take(event):
+        nonlocal client, mapped, size_at_map
+        if event.type == X.CreateNotify and event.parent == display.root:
+            # A window gone before its events are asked for answers with an error: let it pass.
+            event.window.change_attributes(event_mask=X.StructureNotifyMask, onerror=lambda *error: None)
+            sizes[event.window.id] = (event.width, event.height)
+        elif event.type == X.ConfigureNotify and event.window.id == event.event.id:
+            size = (event.width, event.height)
+            if client is not None and event.window.id == client.id and size != sizes.get(client.id):
+                later.append(size)
+            sizes[event.window.id] = size
+        elif event.type == X.MapNotify and client is None and event.window.id == event.event.id:
+            if display.pid_of(event.window) == pid:
+                client, mapped = event.window, time.perf_counter()
+                size_at_map = sizes.get(client.id) or display.size(client)
+
+    def drain():
+        display.x.sync()
+        while display.x.pending_events():
+            take(display.x.next_event())
+
+    start = time.perf_counter()
+    ended = os.pidfd_open(pid)
+    try:
+        while client is None:
+            drain()
+            if client is not None:
+                break
+            if time.perf_counter() - start > timeout:
+                raise RuntimeError(f"the program's window was not mapped in {timeout} s")
+            ready = select.select([display.x.fileno(), ended], [], [], 0.05)[0]
+            if ended in ready:
+                raise RuntimeError("the program ended before its window was mapped")
+    finally:
+        os.close(ended)
+    blank, picture = 0, None
+    while picture is None:
+        width, height = display.size(client)
+        try:
+            lines = [client.get_image(0, min(height - 1, i * height // rows + height // (2 * rows)), width, 1,
+                                      X.ZPixmap, 0xFFFFFFFF).data for i in range(rows)]
+        except Xlib.error.BadMatch:
+            continue  # the window was made smaller during the look: looked at again
+        if not one_colour(b"".join(lines)):
+            picture = time.perf_counter()
+        else:
+            blank += 1
+            if picture is None and time.perf_counter() - mapped > timeout:
+                raise RuntimeError(f"no picture in {timeout} s after the window was mapped")
+    while time.perf_counter() - picture < settle:
+        drain()
+        time.sleep(0.01)
+    drain()
+    return {"window": client, "mapped": mapped, "picture": picture, "blank_looks": blank,
+            "size_at_map": size_at_map, "sizes_after_map": later}
+
+
 def recording_text(pid, path):
     """What the recording of process `pid` for `path` (--record) holds so far. While the run
     lasts, the recording is a file of its own in the folder of `path`, with no name (or a hidden

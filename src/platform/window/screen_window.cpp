@@ -27,6 +27,9 @@ void TerminateOnHangUp(int) { ::raise(SIGTERM); }
 // Room kept for a window manager's title bar and frame until their size is known, once the
 // window is shown.
 constexpr int kTitleBarGuess = 48;
+// How long the window manager is given to tell its frame before the window is shown; a manager
+// that answers does so within a millisecond or two.
+constexpr int kFrameWaitMs = 50;
 
 // The window's size at a whole scale that fits the usable area of the desktop with its frame
 // of `frameW` x `frameH` pixels; without --scale, the largest that leaves a margin. Never less
@@ -68,18 +71,22 @@ void SetIcon(SDL_Window* window, const IndexedPicture& icon) {
   SDL_FreeSurface(s);
 }
 
-// Sizes the window for the desktop's usable area with the frame that the window manager has
-// put around it, and puts it whole on that area, frame and title bar included, centred where
-// there is room.
-void FitOnDesk(SDL_Window* window, const WindowSettings& settings, const SDL_Rect& desk) {
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-  const SDL_Point size = StartSize(settings, desk, left + right, top + bottom);
-  SDL_SetWindowSize(window, size.x, size.y);
-  const int outerW = size.x + left + right, outerH = size.y + top + bottom;
-  const int x = desk.x + std::max(0, (desk.w - outerW) / 2) + left;
-  const int y = desk.y + std::max(0, (desk.h - outerH) / 2) + top;
-  SDL_SetWindowPosition(window, x, y);
+// Sizes the window for the desktop's usable area with `frame` around it, and puts it whole on
+// that area, frame and title bar included, centred where there is room. Only what differs is
+// asked for: SDL waits for the window system to confirm each change, and a change to what
+// already is never comes, which holds the start for a tenth of a second.
+void FitOnDesk(SDL_Window* window, const WindowSettings& settings, const SDL_Rect& desk,
+               const FrameWidths& frame) {
+  const SDL_Point size = StartSize(settings, desk, frame.left + frame.right, frame.top + frame.bottom);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (w != size.x || h != size.y) SDL_SetWindowSize(window, size.x, size.y);
+  const int outerW = size.x + frame.left + frame.right, outerH = size.y + frame.top + frame.bottom;
+  const int x = desk.x + std::max(0, (desk.w - outerW) / 2) + frame.left;
+  const int y = desk.y + std::max(0, (desk.h - outerH) / 2) + frame.top;
+  int nowX = 0, nowY = 0;
+  SDL_GetWindowPosition(window, &nowX, &nowY);
+  if (nowX != x || nowY != y) SDL_SetWindowPosition(window, x, y);
 }
 
 // Draws the glyphs of `text` (code page bytes) scaled by `scale`, from (x, y) of `target`.
@@ -144,10 +151,19 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
   SDL_SetWindowMinimumSize(window_, 640, settings.squarePixels ? 400 : 480);
   // The game's own lit lamp, whether or not the icon theme has it installed.
   if (settings.icon.width > 0) SetIcon(window_, settings.icon);
-  SDL_ShowWindow(window_);
-  FitOnDesk(window_, settings, desk);
-  // Fullscreen once shown, as Alt+Enter makes it, so that it works with or without a manager.
-  // A window that cannot be made so stays a window, and says why.
+  // Sized, placed and made fullscreen while still hidden, with the manager's frame asked for
+  // first: the window is mapped once, as it stays, and only with its first picture (Show).
+  // Without an answer the room guessed for the frame holds, and KeepOnDesk mends it once the
+  // frame is known.
+  FrameWidths frame{kTitleBarGuess, 0, 0, 0};
+  if (!HasWindowManager(window_)) {
+    frame = {};
+  } else if (const auto told = FrameBeforeShown(window_, kFrameWaitMs)) {
+    frame = *told;
+  }
+  FitOnDesk(window_, settings, desk, frame);
+  // Fullscreen as Alt+Enter makes it, so that it works with or without a manager. A window
+  // that cannot be made so stays a window, and says why.
   if (std::string error; settings.fullscreen && !ToggleFullscreen(error)) fullscreenRefused_ = error;
   opened_ = Remembered();
 }
@@ -205,9 +221,15 @@ void ScreenWindow::KeepOnDesk() {
   const bool fits = x - left >= desk_.x && y - top >= desk_.y && x + w + right <= desk_.x + desk_.w &&
                     y + h + bottom <= desk_.y + desk_.h;
   if (!fits) {
-    FitOnDesk(window_, settings_, desk_);
+    FitOnDesk(window_, settings_, desk_, FrameWidths{top, left, bottom, right});
     opened_ = Remembered();
   }
+}
+
+void ScreenWindow::MapOnce() {
+  if (mapped_) return;
+  mapped_ = true;
+  SDL_ShowWindow(window_);
 }
 
 void ScreenWindow::SetTitle(const std::string& title) {
@@ -383,7 +405,10 @@ void ScreenWindow::Show(const Video& video) {
     if (w != surface_->w || h != surface_->h) Resized();
   }
   if (!redraw_ && video.version == shownVersion_ && !shown_.pixels.empty()) return;
-  if (!Target()) return;
+  if (!Target()) {
+    MapOnce();
+    return;
+  }
   SDL_Surface* target = Drawn(surface_, staging_);
 
   const IndexedPicture picture = PictureOf(video);
@@ -442,6 +467,8 @@ void ScreenWindow::Show(const Video& video) {
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   if (whole) {
+    // The picture is ready in the window's surface: the window is shown and filled at once.
+    MapOnce();
     SDL_UpdateWindowSurface(window_);
   } else if (!rects.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));

@@ -98,6 +98,8 @@ class ScreenWindow {
   // Once the window manager has told the size of its frame: the window is moved and made
   // smaller where, with the frame, it does not lie whole on the desktop.
   void KeepOnDesk();
+  // The window is shown the first time it is drawn, with its picture ready to put in it.
+  void MapOnce();
   // SIGHUP as SIGTERM, while SDL handles that one; and back.
   void HangUpAsTerminate();
   void RestoreHangUp();
@@ -112,6 +114,7 @@ class ScreenWindow {
   WindowSettings settings_;
   SDL_Rect desk_{0, 0, 0, 0};  // the desktop's usable area
   bool frameSeen_ = false;
+  bool mapped_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, valid until the size changes
   SDL_Surface* staging_ = nullptr;  // a 32-bit copy, only when the window's surface is not
