@@ -34,6 +34,15 @@ class Replay {
   // next key when it is due; true when a key was typed. A snapshot that cannot be written ends
   // the run with status 2.
   bool Step(Clock::time_point now, const Video& video, const TypeKey& type);
+  // Step, for a front end that then sleeps until its next event: how long it may sleep, in
+  // milliseconds, at most `most`: 0 when a key was typed, else until the next key is due.
+  int StepAndWait(const Video& video, const TypeKey& type, int most) {
+    const auto now = Clock::now();
+    if (Step(now, video, type)) return 0;
+    if (Over()) return most;
+    const auto due = std::chrono::ceil<std::chrono::milliseconds>(NextKeyDue() - now).count();
+    return static_cast<int>(due < 0 ? 0 : due > most ? most : due);
+  }
   // Every line has run and the program has polled again after the last key.
   bool Over() const { return over_; }
   // When the next key of the line under way is due (or now, when none is under way).

@@ -178,12 +178,8 @@ void TerminalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   if (recorder_) recorder_->Poll();
   int wait = kWaitMs;
   if (Replaying()) {
-    const auto now = Replay::Clock::now();
-    if (replay_->Step(now, video, [&](const std::string& key) { Give(keyboard, key); })) wait = 0;
-    if (Replaying() && wait > 0) {
-      const auto due = std::chrono::ceil<std::chrono::milliseconds>(replay_->NextKeyDue() - now).count();
-      wait = static_cast<int>(std::clamp<long long>(due, 0, kWaitMs));
-    }
+    wait = replay_->StepAndWait(
+        video, [&](const std::string& key) { Give(keyboard, key); }, kWaitMs);
   }
   ReadKeys(keyboard, wait);
   EndIfAsked();
