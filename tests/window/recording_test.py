@@ -31,7 +31,9 @@ HEADER = "# ragyinta: a recorded run; play it with --script FILE, in a window or
 
 
 def key_lines(text):
-    return [line for line in text.splitlines() if line.startswith("key ")]
+    """Each recorded key as a line of its own: keys the game took at once share a line."""
+    return [f"key {name}" for line in text.splitlines() if line.startswith("key ")
+            for name in line.split()[1:]]
 
 
 def replayed(program, tmp, text, name):

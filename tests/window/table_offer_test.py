@@ -93,7 +93,8 @@ def main():
         check(table.read_bytes() == first_table, "the first table is laid down in its place")
         aside = beside(table)
         check(len(aside) == 1 and aside[0].read_bytes() == DAMAGED, f"the damaged file is kept beside it: {aside}")
-        keys = [line for line in recording.read_text().splitlines() if line.startswith("key ")]
+        keys = [f"key {name}" for line in recording.read_text().splitlines() if line.startswith("key ")
+                for name in line.split()[1:]]
         check(keys == ["key space", "key right", "key a", "key f12"], f"no F9 reached the game: {keys}")
 
         # In a small window the offer's lines are many: those that do not fit under the picture
