@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "state/program.h"
 #include "input/player_turn.h"
-#include "platform/drive.h"
-#include "platform/front_end.h"
-#include "platform/headless/snapshot.h"
-#include "platform/platform.h"
+#include "platform/host/drive.h"
+#include "platform/machine/front_end.h"
+#include "platform/machine/platform.h"
+#include "platform/shared/snapshot.h"
 #include "screen/board_screen.h"
 #include "screen/sprites.h"
+#include "state/program.h"
 
 namespace {
 

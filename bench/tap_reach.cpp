@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/pointer_keys.h"
+#include "platform/machine/keyboard.h"
+#include "platform/shared/pointer_keys.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics_screen.h"
-#include "platform/headless/snapshot.h"
-#include "platform/indexed_picture.h"
+#include "platform/machine/graphics_screen.h"
+#include "platform/machine/indexed_picture.h"
+#include "platform/shared/snapshot.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/control.h"
-#include "platform/drive_files.h"
-#include "platform/front_end.h"
-#include "platform/headless/snapshot.h"
+#include "platform/host/control.h"
+#include "platform/host/drive_files.h"
+#include "platform/machine/front_end.h"
+#include "platform/shared/snapshot.h"
 #include "shell/start_program.h"
 
 namespace ragy {

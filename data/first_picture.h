@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/indexed_picture.h"
-#include "platform/platform.h"
+#include "platform/machine/indexed_picture.h"
+#include "platform/machine/platform.h"
 
 namespace ragy {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless/snapshot.h"
-#include "platform/headless/svg_picture.h"
+#include "platform/shared/snapshot.h"
+#include "platform/shared/svg_picture.h"
 #include "screen/lamp_icon.h"
 
 int main(int argc, char** argv) {

@@ -31,7 +31,7 @@ cmake --build "$out/tools" -j "$jobs" --target embed_font make_icon make_first_p
 # then the fallback with Asyncify in wasm, with the site around both and the node programs.
 for build in wasm-jspi wasm; do
   emcmake cmake -S . -B "$out/$build" -DCMAKE_BUILD_TYPE="$type" \
-    -DRAGY_HOST_EMBED_FONT="$out/tools/src/platform/embed_font" \
+    -DRAGY_HOST_EMBED_FONT="$out/tools/src/platform/machine/embed_font" \
     -DRAGY_HOST_MAKE_ICON="$out/tools/data/make_icon" \
     -DRAGY_HOST_MAKE_FIRST_PICTURE="$out/tools/data/make_first_picture" -DRAGY_SITE_DIR="$out/site" \
     -DRAGY_WEB_MINIFIER="$minifier" -DRAGY_WEB_JSPI=$([ $build = wasm ] && echo OFF || echo ON) >/dev/null

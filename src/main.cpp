@@ -13,20 +13,20 @@
 #include <string>
 #include <system_error>
 
-#include "platform/command_line.h"
-#include "platform/control.h"
-#include "platform/drive.h"
 #include "platform/headless/headless_front_end.h"
-#include "platform/headless/script_file.h"
-#include "platform/platform.h"
-#include "platform/standard_streams.h"
+#include "platform/host/command_line.h"
+#include "platform/host/control.h"
+#include "platform/host/drive.h"
+#include "platform/host/standard_streams.h"
+#include "platform/machine/platform.h"
+#include "platform/shared/script_file.h"
 #include "scores/first_table.h"
 #include "screen/lamp_icon.h"
 #include "shell/start_program.h"
 #include "version.h"
 #if defined(RAGY_HAVE_WINDOW) || defined(RAGY_HAVE_TERMINAL)
-#include "platform/headless/recording_place.h"
-#include "platform/headless/run_recording.h"
+#include "platform/shared/recording_place.h"
+#include "platform/shared/run_recording.h"
 #endif
 #ifdef RAGY_HAVE_WINDOW
 #include "platform/window/window_front_end.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "state/lamp_grid.h"
 #include "input/player_turn.h"
-#include "platform/code_page.h"
+#include "platform/machine/code_page.h"
 #include "scores/end_of_game.h"
 #include "screen/board_screen.h"
+#include "state/lamp_grid.h"
 
 namespace ragy {
 

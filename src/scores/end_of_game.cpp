@@ -1,9 +1,9 @@
 #include "scores/end_of_game.h"
 
-#include "state/program_control.h"
-#include "platform/code_page.h"
+#include "platform/machine/code_page.h"
 #include "scores/ranking.h"
 #include "scores/score_file.h"
+#include "state/program_control.h"
 
 namespace ragy {
 namespace {

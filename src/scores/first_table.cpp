@@ -1,6 +1,6 @@
 #include "scores/first_table.h"
 
-#include "platform/code_page.h"
+#include "platform/machine/code_page.h"
 #include "scores/score_file.h"
 #include "scores/score_format.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/drive_files.h"
+#include "platform/host/drive_files.h"
 #include "state/score_table.h"
 
 namespace ragy {

@@ -1,6 +1,6 @@
 #include "scores/score_file.h"
 
-#include "platform/control.h"
+#include "platform/host/control.h"
 #include "scores/first_table.h"
 #include "scores/ranking.h"
 #include "scores/score_format.h"

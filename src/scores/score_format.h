@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/byte_source.h"
+#include "platform/host/byte_source.h"
 #include "state/score_table.h"
 
 namespace ragy {

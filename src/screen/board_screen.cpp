@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/board_layout.h"
-#include "platform/code_page.h"
+#include "platform/machine/board_layout.h"
+#include "platform/machine/code_page.h"
 #include "state/lamp_grid.h"
 
 namespace ragy {

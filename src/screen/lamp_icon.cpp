@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/drive.h"
-#include "platform/front_end.h"
-#include "platform/platform.h"
+#include "platform/host/drive.h"
+#include "platform/machine/front_end.h"
+#include "platform/machine/platform.h"
 #include "screen/sprites.h"
 #include "state/program.h"
 

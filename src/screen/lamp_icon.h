@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/indexed_picture.h"
+#include "platform/machine/indexed_picture.h"
 
 namespace ragy {
 

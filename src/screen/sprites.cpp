@@ -1,7 +1,7 @@
 #include "screen/sprites.h"
 
-#include "platform/code_page.h"
-#include "platform/status_words.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/status_words.h"
 
 namespace ragy {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/machine/game_status.h"
 #include "state/program.h"
-#include "platform/game_status.h"
 
 namespace ragy {
 

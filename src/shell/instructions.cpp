@@ -1,6 +1,6 @@
 #include "shell/instructions.h"
 
-#include "platform/code_page.h"
+#include "platform/machine/code_page.h"
 
 namespace ragy {
 namespace {

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "game/play_game.h"
-#include "state/program_control.h"
-#include "platform/control.h"
-#include "platform/error_line.h"
+#include "platform/host/control.h"
+#include "platform/host/error_line.h"
 #include "screen/sprites.h"
 #include "shell/game_status_of.h"
 #include "shell/instructions.h"
+#include "state/program_control.h"
 
 namespace ragy {
 namespace {

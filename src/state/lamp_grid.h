@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/board_layout.h"
+#include "platform/machine/board_layout.h"
 #include "state/program.h"
 
 namespace ragy {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/board_layout.h"
-#include "platform/image.h"
-#include "platform/platform.h"
+#include "platform/machine/board_layout.h"
+#include "platform/machine/image.h"
+#include "platform/machine/platform.h"
 #include "state/random.h"
 #include "state/score_table.h"
 

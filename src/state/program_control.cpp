@@ -1,6 +1,6 @@
 #include "state/program_control.h"
 
-#include "platform/control.h"
+#include "platform/host/control.h"
 
 namespace ragy {
 

@@ -1,6 +1,6 @@
 #include "state/random.h"
 
-#include "platform/number_chars.h"
+#include "platform/host/number_chars.h"
 
 namespace ragy {
 

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "board_support.h"
-#include "platform/code_page.h"
-#include "platform/font.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/font.h"
 
 namespace ragy::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "game/play_game.h"
-#include "platform/font.h"
+#include "platform/machine/font.h"
 #include "screen/board_screen.h"
 #include "screen/sprites.h"
 

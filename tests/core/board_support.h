@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/graphics_screen.h"
 #include "state/program.h"
-#include "platform/graphics_screen.h"
 #include "support/scripted.h"
 
 namespace ragy::test {

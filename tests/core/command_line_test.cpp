@@ -1,9 +1,9 @@
 // The command line of the platform layer.
-#include "platform/command_line.h"
+#include "platform/host/command_line.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/home_folder.h"
+#include "platform/host/home_folder.h"
 
 namespace ragy {
 namespace {

@@ -1,11 +1,11 @@
 // A gamepad's buttons, stick and held directions, as the keys they become.
-#include "platform/gamepad_keys.h"
+#include "platform/shared/gamepad_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 namespace ragy {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "platform/control.h"
+#include "platform/host/control.h"
 #include "support/scripted.h"
 
 namespace ragy::test {

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/headless/svg_picture.h"
+#include "platform/shared/svg_picture.h"
 #include "screen/lamp_icon.h"
 
 namespace ragy {

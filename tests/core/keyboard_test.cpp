@@ -1,5 +1,5 @@
 // The keyboard queue and the watch of F10 and F12.
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include <set>
 
-#include "platform/code_page.h"
-#include "platform/font.h"
-#include "platform/number_format.h"
-#include "platform/psf_font.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/font.h"
+#include "platform/machine/number_format.h"
+#include "platform/machine/psf_font.h"
 
 namespace ragy {
 namespace {

@@ -1,9 +1,9 @@
 // Presses of a mouse or a finger, as the keys they become.
-#include "platform/pointer_keys.h"
+#include "platform/shared/pointer_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 namespace ragy {
 namespace {

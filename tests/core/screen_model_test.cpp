@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/graphics_screen.h"
+#include "platform/machine/graphics_screen.h"
 
 namespace ragy {
 namespace {

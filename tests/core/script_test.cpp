@@ -1,9 +1,9 @@
 // The script format: commands, key names, typed text, clock readings and snapshot names.
-#include "platform/headless/script.h"
+#include "platform/shared/script.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 namespace ragy {
 namespace {

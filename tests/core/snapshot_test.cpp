@@ -1,5 +1,5 @@
 // Snapshot files: the text form of both screens and the PNG a person would see.
-#include "platform/headless/snapshot.h"
+#include "platform/shared/snapshot.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -14,8 +14,8 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/code_page.h"
-#include "platform/font.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/font.h"
 #include "support/child_process.h"
 #include "support/scripted.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "board_support.h"
-#include "platform/code_page.h"
-#include "platform/font.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/font.h"
 
 namespace ragy::test {
 namespace {

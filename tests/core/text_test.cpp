@@ -1,9 +1,9 @@
 // Text on both screens: cells, the cursor, wrapping, scrolling and the fit rule.
 #include <gtest/gtest.h>
 
-#include "platform/font.h"
-#include "platform/graphics_screen.h"
-#include "platform/text_screen.h"
+#include "platform/machine/font.h"
+#include "platform/machine/graphics_screen.h"
+#include "platform/machine/text_screen.h"
 
 namespace ragy {
 namespace {

@@ -1,6 +1,6 @@
 // Typed text as the keys it enters: the window's text input and the terminal's typed
 // characters both go through it.
-#include "platform/typed_keys.h"
+#include "platform/shared/typed_keys.h"
 
 #include <gtest/gtest.h>
 

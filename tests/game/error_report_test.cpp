@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/control.h"
 #include "platform/headless/headless_front_end.h"
-#include "platform/headless/script.h"
+#include "platform/host/control.h"
+#include "platform/shared/script.h"
 #include "shell/start_program.h"
 #include "support/screen_text.h"
 #include "support/scripted.h"

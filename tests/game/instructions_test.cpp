@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/code_page.h"
+#include "platform/machine/code_page.h"
 #include "support/scripted.h"
 
 namespace ragy::test {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/control.h"
-#include "platform/headless/script.h"
-#include "platform/pointer_keys.h"
+#include "platform/host/control.h"
+#include "platform/machine/code_page.h"
+#include "platform/shared/pointer_keys.h"
+#include "platform/shared/script.h"
 #include "scores/first_table.h"
 #include "shell/game_status_of.h"
 #include "support/bot_run.h"

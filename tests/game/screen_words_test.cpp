@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/screen_text.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/screen_text.h"
 #include "shell/game_status_of.h"
 #include "support/bot_run.h"
 #include "support/screen_text.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive.h"
 #include "platform/headless/headless_front_end.h"
-#include "platform/headless/script.h"
-#include "platform/keyboard.h"
+#include "platform/host/drive.h"
+#include "platform/machine/keyboard.h"
+#include "platform/shared/script.h"
 #include "scores/first_table.h"
 #include "shell/start_program.h"
 #include "support/bot_run.h"

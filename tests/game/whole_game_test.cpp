@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/script.h"
+#include "platform/shared/script.h"
 #include "support/bot_run.h"
 #include "support/screen_text.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/number_chars.h"
-#include "platform/number_format.h"
+#include "platform/host/number_chars.h"
+#include "platform/machine/number_format.h"
 #include "scores/score_format.h"
 
 namespace ragy::number_cases {

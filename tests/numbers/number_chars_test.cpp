@@ -1,4 +1,4 @@
-#include "platform/number_chars.h"
+#include "platform/host/number_chars.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/plain_format.h"
+#include "platform/host/plain_format.h"
 
 #include <gtest/gtest.h>
 

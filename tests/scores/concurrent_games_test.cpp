@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "platform/control.h"
-#include "platform/drive.h"
+#include "platform/host/control.h"
+#include "platform/host/drive.h"
 #include "scores/end_of_game.h"
 #include "scores/first_table.h"
 #include "scores/score_format.h"

@@ -1,4 +1,4 @@
-#include "platform/drive.h"
+#include "platform/host/drive.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "fixtures.h"
-#include "platform/control.h"
+#include "platform/host/control.h"
 #include "scores/first_table.h"
 #include "scores/score_format.h"
 #include "support/child_process.h"

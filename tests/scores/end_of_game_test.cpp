@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "platform/code_page.h"
-#include "platform/control.h"
+#include "platform/host/control.h"
+#include "platform/machine/code_page.h"
 #include "scores/ranking.h"
 #include "scores/score_format.h"
 #include "support/bot.h"

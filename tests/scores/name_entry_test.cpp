@@ -3,9 +3,9 @@
 #include <random>
 
 #include "fixtures.h"
-#include "platform/code_page.h"
-#include "platform/control.h"
-#include "platform/line_input.h"
+#include "platform/host/control.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/line_input.h"
 #include "scores/score_format.h"
 #include "support/screen_text.h"
 #include "support/scripted.h"

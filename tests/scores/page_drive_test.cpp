@@ -1,12 +1,12 @@
-#include "platform/page_drive.h"
+#include "platform/host/page_drive.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/control.h"
-#include "platform/drive.h"
+#include "platform/host/control.h"
+#include "platform/host/drive.h"
 #include "scores/first_table.h"
 #include "support/map_store.h"
 #include "support/scripted.h"

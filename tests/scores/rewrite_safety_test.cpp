@@ -10,11 +10,11 @@
 #include <random>
 #include <thread>
 
-#include "support/child_process.h"
 #include "fixtures.h"
-#include "platform/control.h"
-#include "platform/drive.h"
+#include "platform/host/control.h"
+#include "platform/host/drive.h"
 #include "scores/score_format.h"
+#include "support/child_process.h"
 #include "support/scripted.h"
 
 namespace ragy::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "platform/code_page.h"
-#include "platform/headless/script.h"
+#include "platform/machine/code_page.h"
+#include "platform/shared/script.h"
 #include "scores/first_table.h"
 #include "scores/score_format.h"
 #include "screen/board_screen.h"

@@ -2,8 +2,8 @@
 
 #include <bitset>
 
-#include "platform/control.h"
-#include "platform/keyboard.h"
+#include "platform/host/control.h"
+#include "platform/machine/keyboard.h"
 
 namespace ragy::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/machine/front_end.h"
 #include "state/program.h"
-#include "platform/front_end.h"
 
 namespace ragy::test {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/drive.h"
-#include "platform/platform.h"
+#include "platform/host/drive.h"
+#include "platform/machine/platform.h"
 #include "scores/first_table.h"
 #include "shell/start_program.h"
 #include "support/bot.h"

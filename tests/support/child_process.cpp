@@ -7,7 +7,7 @@
 #include <csignal>
 #include <fstream>
 
-#include "platform/control.h"
+#include "platform/host/control.h"
 
 namespace ragy::test {
 

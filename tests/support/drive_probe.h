@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive.h"
+#include "platform/host/drive.h"
 
 namespace ragy {
 

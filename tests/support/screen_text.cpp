@@ -1,7 +1,7 @@
 #include "support/screen_text.h"
 
-#include "platform/code_page.h"
-#include "platform/font.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/font.h"
 
 namespace ragy::test {
 

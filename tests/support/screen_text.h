@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/graphics_screen.h"
+#include "platform/machine/graphics_screen.h"
 
 namespace ragy::test {
 

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "platform/control.h"
-#include "platform/headless/script.h"
+#include "platform/host/control.h"
+#include "platform/shared/script.h"
 #include "scores/first_table.h"
 #include "shell/start_program.h"
 

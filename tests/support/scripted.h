@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "state/program.h"
-#include "platform/drive.h"
 #include "platform/headless/headless_front_end.h"
-#include "platform/platform.h"
+#include "platform/host/drive.h"
+#include "platform/machine/platform.h"
+#include "state/program.h"
 
 namespace ragy::test {
 

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "platform/board_layout.h"
-#include "platform/code_page.h"
-#include "platform/drive.h"
 #include "platform/headless/headless_front_end.h"
-#include "platform/headless/script.h"
-#include "platform/platform.h"
+#include "platform/host/drive.h"
+#include "platform/machine/board_layout.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/platform.h"
+#include "platform/shared/script.h"
 #include "scores/first_table.h"
 #include "shell/start_program.h"
 #include "support/scripted.h"

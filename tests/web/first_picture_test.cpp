@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/host/control.h"
 
 namespace ragy {
 namespace {

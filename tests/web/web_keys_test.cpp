@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 namespace ragy {
 namespace {

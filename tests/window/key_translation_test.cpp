@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "platform/keyboard.h"
-#include "platform/old_keys.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/old_keys.h"
 
 namespace ragy {
 namespace {

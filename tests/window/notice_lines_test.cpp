@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/code_page.h"
-#include "platform/pointer_keys.h"
+#include "platform/machine/code_page.h"
+#include "platform/shared/pointer_keys.h"
 #include "platform/window/presenter.h"
 
 namespace ragy {

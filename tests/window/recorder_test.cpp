@@ -1,4 +1,4 @@
-#include "platform/headless/recorder.h"
+#include "platform/shared/recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/control.h"
 #include "platform/headless/headless_front_end.h"
-#include "platform/platform.h"
+#include "platform/host/control.h"
+#include "platform/machine/platform.h"
 #include "support/scripted.h"
 
 namespace ragy {

@@ -1,6 +1,6 @@
 // The file of --record: nothing of it shows under its name until the run ends, and a
 // recording that is dropped or fails leaves the old file as it was.
-#include "platform/headless/recording_file.h"
+#include "platform/shared/recording_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/recording_place.h"
+#include "platform/shared/recording_place.h"
 #include "support/child_process.h"
 #include "support/scripted.h"
 

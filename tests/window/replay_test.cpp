@@ -1,12 +1,12 @@
-#include "platform/headless/replay.h"
+#include "platform/shared/replay.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/control.h"
-#include "platform/headless/snapshot.h"
+#include "platform/host/control.h"
+#include "platform/shared/snapshot.h"
 #include "support/scripted.h"
 
 namespace ragy {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/local_clock.h"
+#include "platform/host/local_clock.h"
 
 namespace ragy {
 namespace {

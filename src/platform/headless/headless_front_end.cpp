@@ -1,7 +1,7 @@
 #include "platform/headless/headless_front_end.h"
 
-#include "platform/control.h"
-#include "platform/error_line.h"
+#include "platform/host/control.h"
+#include "platform/host/error_line.h"
 
 namespace ragy {
 

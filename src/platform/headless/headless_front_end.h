@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/front_end.h"
-#include "platform/headless/script.h"
-#include "platform/headless/script_player.h"
+#include "platform/machine/front_end.h"
+#include "platform/shared/script.h"
+#include "platform/shared/script_player.h"
 
 namespace ragy {
 

@@ -17,13 +17,13 @@
 #include <iostream>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/control.h"
-#include "platform/local_clock.h"
-#include "platform/old_keys.h"
-#include "platform/platform.h"
+#include "platform/host/control.h"
+#include "platform/host/local_clock.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/old_keys.h"
+#include "platform/machine/platform.h"
+#include "platform/shared/typed_keys.h"
 #include "platform/terminal/terminal_keys.h"
-#include "platform/typed_keys.h"
 
 namespace ragy {
 namespace {

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/command_line.h"
-#include "platform/front_end.h"
-#include "platform/headless/recorder.h"
-#include "platform/headless/replay.h"
-#include "platform/headless/run_recording.h"
-#include "platform/headless/script.h"
+#include "platform/host/command_line.h"
+#include "platform/machine/front_end.h"
+#include "platform/shared/recorder.h"
+#include "platform/shared/replay.h"
+#include "platform/shared/run_recording.h"
+#include "platform/shared/script.h"
 #include "platform/terminal/terminal_picture.h"
 #include "platform/terminal/terminal_signals.h"
 

@@ -2,7 +2,7 @@
 
 #include <curses.h>
 
-#include "platform/old_keys.h"
+#include "platform/machine/old_keys.h"
 
 namespace ragy {
 namespace {

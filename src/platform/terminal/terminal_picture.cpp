@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/board_layout.h"
-#include "platform/code_page.h"
-#include "platform/graphics_screen.h"
-#include "platform/status_words.h"
-#include "platform/text_screen.h"
+#include "platform/machine/board_layout.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/graphics_screen.h"
+#include "platform/machine/status_words.h"
+#include "platform/machine/text_screen.h"
 
 namespace ragy {
 namespace {

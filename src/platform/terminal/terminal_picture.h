@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/game_status.h"
+#include "platform/machine/game_status.h"
 
 namespace ragy {
 

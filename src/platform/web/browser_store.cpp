@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/control.h"
-#include "platform/file_rewrite.h"
+#include "platform/host/control.h"
+#include "platform/host/file_rewrite.h"
 #include "platform/web/page_contract.h"
 
 namespace ragy {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/page_drive.h"
+#include "platform/host/page_drive.h"
 
 namespace ragy {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/indexed_picture.h"
+#include "platform/machine/indexed_picture.h"
 
 namespace ragy {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/game_status.h"
-#include "platform/gamepad_keys.h"
-#include "platform/keyboard.h"
-#include "platform/pointer_keys.h"
+#include "platform/machine/game_status.h"
+#include "platform/machine/keyboard.h"
+#include "platform/shared/gamepad_keys.h"
+#include "platform/shared/pointer_keys.h"
 
 namespace ragy {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/snapshot.h"
+#include "platform/shared/snapshot.h"
 
 namespace ragy {
 namespace {

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/control.h"
-#include "platform/headless/snapshot.h"
-#include "platform/keyboard.h"
-#include "platform/platform.h"
-#include "platform/screen_text.h"
+#include "platform/host/control.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/platform.h"
+#include "platform/machine/screen_text.h"
+#include "platform/shared/snapshot.h"
 #include "platform/web/changed_area.h"
 #include "platform/web/page_contract.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/front_end.h"
-#include "platform/indexed_picture.h"
+#include "platform/machine/front_end.h"
+#include "platform/machine/indexed_picture.h"
 #include "platform/web/page_presses.h"
 
 namespace ragy {

@@ -1,8 +1,8 @@
 #include "platform/web/web_keys.h"
 
-#include "platform/code_page.h"
-#include "platform/old_keys.h"
-#include "platform/typed_letters.h"
+#include "platform/machine/code_page.h"
+#include "platform/machine/old_keys.h"
+#include "platform/shared/typed_letters.h"
 
 namespace ragy {
 namespace {

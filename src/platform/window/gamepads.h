@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/gamepad_keys.h"
+#include "platform/shared/gamepad_keys.h"
 #include "platform/window/pad_lines.h"
 
 namespace ragy {

@@ -1,6 +1,6 @@
 #include "platform/window/key_translation.h"
 
-#include "platform/old_keys.h"
+#include "platform/machine/old_keys.h"
 
 namespace ragy {
 namespace {

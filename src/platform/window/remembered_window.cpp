@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/fd.h"
-#include "platform/home_folder.h"
+#include "platform/host/fd.h"
+#include "platform/host/home_folder.h"
 
 namespace ragy {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/headless/snapshot.h"
+#include "platform/machine/font.h"
+#include "platform/shared/snapshot.h"
 #include "platform/window/pictures_dir.h"
 #include "platform/window/video_driver.h"
 #include "platform/window/x_desktop.h"

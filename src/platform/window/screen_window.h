@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/indexed_picture.h"
-#include "platform/video.h"
+#include "platform/machine/indexed_picture.h"
+#include "platform/machine/video.h"
 #include "platform/window/notice_lines.h"
 #include "platform/window/presenter.h"
 #include "platform/window/remembered_window.h"

@@ -6,12 +6,12 @@
 #include <iostream>
 #include <memory>
 
-#include "platform/control.h"
-#include "platform/home_folder.h"
-#include "platform/keyboard.h"
-#include "platform/local_clock.h"
-#include "platform/platform.h"
-#include "platform/typed_keys.h"
+#include "platform/host/control.h"
+#include "platform/host/home_folder.h"
+#include "platform/host/local_clock.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/platform.h"
+#include "platform/shared/typed_keys.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
 #include "platform/window/window_title.h"

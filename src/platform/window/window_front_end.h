@@ -6,14 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/command_line.h"
-#include "platform/front_end.h"
-#include "platform/gamepad_keys.h"
-#include "platform/headless/recorder.h"
-#include "platform/headless/replay.h"
-#include "platform/headless/run_recording.h"
-#include "platform/headless/script.h"
-#include "platform/pointer_keys.h"
+#include "platform/host/command_line.h"
+#include "platform/machine/front_end.h"
+#include "platform/shared/gamepad_keys.h"
+#include "platform/shared/pointer_keys.h"
+#include "platform/shared/recorder.h"
+#include "platform/shared/replay.h"
+#include "platform/shared/run_recording.h"
+#include "platform/shared/script.h"
 #include "platform/window/gamepads.h"
 #include "platform/window/screen_window.h"
 #include "platform/window/table_offer.h"

@@ -1,6 +1,6 @@
 #include "platform/window/window_title.h"
 
-#include "platform/status_words.h"
+#include "platform/machine/status_words.h"
 
 namespace ragy {
 namespace {

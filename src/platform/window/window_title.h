@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/game_status.h"
+#include "platform/machine/game_status.h"
 
 namespace ragy {
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/machine/game_status.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/video.h"
+
+namespace ragy {
+
+// What a front end (the window, or the scripted run) supplies to the platform.
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+
+  // The program polls the keyboard and no key is waiting: show `video` if it changed and bring
+  // in what was typed since. A window waits a few milliseconds at most; a script runs its lines
+  // until one types a key, and ends the run with status 3 when it runs out.
+  virtual void Pump(Keyboard& keyboard, const Video& video) = 0;
+
+  // The time of day in hundredths of a second since midnight (0 .. 8'639'999).
+  virtual std::int32_t TimeOfDay() = 0;
+
+  // The game's figures, given before every Pump; a front end may show them outside the picture.
+  virtual void ShowStatus(const GameStatus&) {}
+
+  // A notice for the player that has no place in the picture: a line in English, then a line
+  // break and the same in Hungarian. A window shows it under the picture (and its English line
+  // in the title), the page under its picture.
+  virtual void ShowNotice(const std::string&) {}
+
+  // The program is about to use its drive. A front end whose drive arrives late (the browser's
+  // storage) makes it ready here; the drive is never touched before.
+  virtual void PrepareDrive() {}
+
+  // The program waits for a file of the drive that another program holds (another game writing
+  // the table). A front end that stays alive meanwhile shows `video` with `notice`, answers its
+  // window for a moment (keys typed go into `keyboard`; a close is kept for the next Pump, so
+  // neither the wait nor the work after it is cut short) and gives true to be called again
+  // while the wait lasts. False, as here: the program simply blocks until the file is free.
+  virtual bool WaitOutside(Keyboard&, const Video&, const std::string& /*notice*/) { return false; }
+
+  // Whether the keyboard has F11 and F12; watching F12 needs them.
+  virtual bool HasEnhancedKeyboard() const { return true; }
+};
+
+}  // namespace ragy
