@@ -4,6 +4,7 @@
 # data: URL. The app's icons stay files of the manifest's.
 # usage: cmake -DTEMPLATE=index.html.in -DCHOOSER=choose.js -DSTYLE=page.css -DICON=icon.png
 #              -DOUT=index.html -DPROJECT_VERSION=... -Djspi_program=... -Dfallback_program=...
+#              -DRAGY_BOARD_COLUMNS=... (and the board's other facts of cmake/BoardFacts.cmake)
 #              -P site_page.cmake
 
 file(READ ${CHOOSER} chooser)

@@ -14,8 +14,9 @@
   const legend = document.getElementById('ragy-legend');
   const grid = document.getElementById('ragy-board');
   const said = document.getElementById('ragy-said');
-  const kColumns = 13;
-  const kRows = 7;
+  // The board's size, put in by the build from the game's own (board_facts.js).
+  const kColumns = kRagyBoardColumns;
+  const kRows = kRagyBoardRows;
 
   // A block of lines as paragraphs, each rewritten only when its text changed (the texts shown
   // are kept beside the block, so that nothing of the page is read to compare).
@@ -126,7 +127,7 @@
     if (changed.length) gathered(screenNews, '', changed.join(' · '));
   });
 
-  // The board as a grid of 7 rows of 13 lamps; the cursor's lamp is the selected (current) one.
+  // The board as a grid of rows of lamps; the cursor's lamp is the selected (current) one.
   const cells = [];
   for (let r = 0; r < kRows; r++) {
     const row = grid.appendChild(document.createElement('div'));
