@@ -10,59 +10,17 @@
 #include "support/bot.h"
 #include "support/screen_text.h"
 #include "support/scripted.h"
+#include "support/won_game.h"
 
 namespace ragy::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Passes the bot's keys on and writes each down as a script line.
-class Recorder : public FrontEnd {
- public:
-  explicit Recorder(BotFrontEnd& bot) : bot_(bot) {}
-  void Pump(Keyboard& keyboard, const Video& video) override {
-    FunctionKeyWatch watch;
-    Keyboard typed(watch);
-    bot_.Pump(typed, video);
-    while (!typed.Empty()) {
-      const std::string key = typed.Take();
-      script += "key " + NameOfKey(key) + "\n";
-      keyboard.Type(key);
-    }
-  }
-  std::int32_t TimeOfDay() override { return bot_.TimeOfDay(); }
-  std::string script;
-
- private:
-  BotFrontEnd& bot_;
-};
-
-struct WonGame {
-  std::string script;  // from the instructions to the end of game, with the clock at 00:00:00.00
-  float moves = 0;
-};
-
-// Six boards won by the bot; its keys as a script. The same every time: the clock stands still.
+// Six boards won by the bot; its keys as a script.
 const WonGame& SixBoardsWon() {
-  static const WonGame game = [] {
-    WonGame g;
-    TempDir dir;
-    Drive drive(dir.Path() / "drive", {"basic"});
-    drive.CreateIfMissing(ScoreDriveSeed());
-    BotFrontEnd bot;
-    bot.offBoard = {" "};  // the instructions; the bot stops at the table
-    Program* program = nullptr;
-    bot.state = [&]() -> const State* { return program ? &program->s : nullptr; };
-    bot.observer = [&](const Video&) {
-      if (program) g.moves = program->s.MoveCount;
-    };
-    Recorder recorder(bot);
-    Platform io(recorder, drive);
-    const int status = RunProgram(io, [&](Program& p) { program = &p; });
-    EXPECT_EQ(status, 3);
-    g.script = recorder.script;
-    return g;
-  }();
+  static const WonGame game = PlayWonGame();
+  EXPECT_EQ(game.status, 3);
   return game;
 }
 
