@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/play_game.h"
+#include "platform/machine/board_layout.h"
 #include "screen/board_screen.h"
 #include "screen/sprites.h"
 #include "support/screen_text.h"
@@ -35,8 +36,8 @@ TEST(Handicap, TheFlippedCellIsTheOneTheGeneratorPredicts) {
   b.p.s.SwitchesSinceFlip = 3;
   b.p.s.MoveCount = 12;
   HandicapFlip(b.p);
-  for (int c = 1; c <= 13; ++c) {
-    for (int r = 1; r <= 7; ++r) {
+  for (int c = 1; c <= kBoardColumns; ++c) {
+    for (int r = 1; r <= kBoardRows; ++r) {
       EXPECT_EQ(b.p.s.LampGrid[c][r], c == kFlippedColumn && r == kFlippedRow ? 1 : 0) << c << "," << r;
     }
   }
@@ -69,8 +70,9 @@ TEST(Handicap, TheReseedTakesTheExclusiveOrOfTwoWordsThatShareBits) {
   // column 0.36999 x 13 = 4.81 -> 5 and row 0.18072 x 7 = 1.27 -> 2.
   Board b("clock 08:15:30.25\n");
   HandicapFlip(b.p);
-  for (int c = 1; c <= 13; ++c) {
-    for (int r = 1; r <= 7; ++r) EXPECT_EQ(b.p.s.LampGrid[c][r], c == 5 && r == 2 ? 1 : 0) << c << "," << r;
+  for (int c = 1; c <= kBoardColumns; ++c) {
+    for (int r = 1; r <= kBoardRows; ++r)
+      EXPECT_EQ(b.p.s.LampGrid[c][r], c == 5 && r == 2 ? 1 : 0) << c << "," << r;
   }
   EXPECT_EQ(b.p.s.Random.state, 3031930u);
 }
@@ -82,8 +84,8 @@ TEST(Handicap, AFlipThatReachesTheTargetDoesNotWinTheBoard) {
   s.HandicapOn = 1;
   s.SwitchesSinceFlip = 3;
   int lit = 0;
-  for (int c = 1; c <= 13; ++c) {
-    for (int r = 1; r <= 7; ++r) {
+  for (int c = 1; c <= kBoardColumns; ++c) {
+    for (int r = 1; r <= kBoardRows; ++r) {
       if (lit < 80 && !(c == kFlippedColumn && r == kFlippedRow)) s.LampGrid[c][r] = 1, ++lit;
     }
   }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/host/control.h"
+#include "platform/machine/board_layout.h"
 #include "platform/machine/code_page.h"
+#include "platform/machine/status_words.h"
 #include "platform/shared/pointer_keys.h"
 #include "platform/shared/script.h"
 #include "scores/first_table.h"
@@ -34,9 +36,9 @@ class PressingPlayer : public FrontEnd {
     switch (status_.awaiting) {
       case Awaiting::kBoardKeys: {
         const State& s = program_->s;
-        bool lit[14][8] = {};
-        for (int c = 1; c <= 13; ++c) {
-          for (int r = 1; r <= 7; ++r) lit[c][r] = s.LampGrid[c][r] == 1;
+        bool lit[kBoardColumns + 1][kBoardRows + 1] = {};
+        for (int c = 1; c <= kBoardColumns; ++c) {
+          for (int r = 1; r <= kBoardRows; ++r) lit[c][r] = s.LampGrid[c][r] == 1;
         }
         const auto [c, r] = planner_.NextSwitching(lit, status_.cursorColumn, status_.cursorRow);
         pressed = pointer_.Press(status_, 16 * c + 47, 16 * r + 51);
@@ -98,7 +100,7 @@ TEST(PointerGame, AWholeGameByPressesEntersTheTableAndEndsWithN) {
 
   using A = Awaiting;
   std::vector<A> expected{A::kAnyKey};
-  for (int board = 1; board <= 6; ++board) {
+  for (int board = 1; board <= kBoardsInGame; ++board) {
     expected.push_back(A::kBoardKeys);
     expected.push_back(
         A::kAnyKey);  // the board-end message, and at the end of a half also the congratulation
@@ -107,7 +109,7 @@ TEST(PointerGame, AWholeGameByPressesEntersTheTableAndEndsWithN) {
   expected.push_back(A::kNewGame);
   EXPECT_EQ(player.waits, expected);
   std::vector<Wait> named{Wait::kInstructions};
-  for (int board = 1; board <= 6; ++board) {
+  for (int board = 1; board <= kBoardsInGame; ++board) {
     named.insert(named.end(), {Wait::kBoardTurn, Wait::kBoardWon});
     if (board % 3 == 0) named.push_back(Wait::kHalfWon);
   }
@@ -118,17 +120,17 @@ TEST(PointerGame, AWholeGameByPressesEntersTheTableAndEndsWithN) {
   const GameStatus& last = player.statuses.back();
   EXPECT_EQ(last.moves, player.lampPresses);
   fprintf(stderr, "PRESSES %d\n", player.lampPresses);
-  EXPECT_EQ(last.board, 6);
+  EXPECT_EQ(last.board, kBoardsInGame);
   const std::string table = drive.ReadFile("ragy");
   EXPECT_NE(table.find("\"" + CodePage("Egér") + "\",\" " + std::to_string(player.lampPresses) + "\""),
             std::string::npos)
       << table;
 
-  // The board figure counts up one at a time and never passes 6; the switchings never go back.
+  // The board figure counts up one at a time and never passes the last; the switchings never go back.
   int board = 0, moves = 0;
   for (const GameStatus& s : player.statuses) {
     EXPECT_TRUE(s.board == board || s.board == board + 1) << s.board << " after " << board;
-    EXPECT_LE(s.board, 6);
+    EXPECT_LE(s.board, kBoardsInGame);
     EXPECT_GE(s.moves, moves);
     board = s.board, moves = s.moves;
     // The key boxes act during a board, and never on the table's screen.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/board_layout.h"
 #include "platform/machine/code_page.h"
 #include "platform/machine/screen_text.h"
 #include "shell/game_status_of.h"
@@ -142,7 +143,7 @@ class Observer : public FrontEnd {
         if (TextAt(video.graphics, row, column, 1) != EncodeUtf8(CodePageToUnicode(byte))) ++wrongCells;
       }
     }
-    bool lit[14][8] = {};
+    bool lit[kBoardColumns + 1][kBoardRows + 1] = {};
     int column = 0, row = 0;
     if (!status_.lampsShown) return;
     ++boardPolls;

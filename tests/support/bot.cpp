@@ -3,22 +3,23 @@
 #include <bitset>
 
 #include "platform/host/control.h"
+#include "platform/machine/board_layout.h"
 #include "platform/machine/keyboard.h"
 
 namespace ragy::test {
 namespace {
 
-constexpr int kCells = 91;
+constexpr int kCells = kBoardColumns * kBoardRows;
 using Bits = std::bitset<kCells>;
 
-int IndexOf(int c, int r) { return (c - 1) * 7 + (r - 1); }
+int IndexOf(int c, int r) { return (c - 1) * kBoardRows + (r - 1); }
 
 Bits Block(int c, int r) {
   Bits b;
   for (int dc = -1; dc <= 1; ++dc) {
     for (int dr = -1; dr <= 1; ++dr) {
       const int x = c + dc, y = r + dr;
-      if (x >= 1 && x <= 13 && y >= 1 && y <= 7) b.set(IndexOf(x, y));
+      if (x >= 1 && x <= kBoardColumns && y >= 1 && y <= kBoardRows) b.set(IndexOf(x, y));
     }
   }
   return b;
@@ -30,8 +31,8 @@ BotFrontEnd::BotFrontEnd() {
   // Gaussian elimination over GF(2): for every lamp, the switchings that toggle it alone.
   std::vector<Bits> rows(kCells);  // equation per lamp: which switchings touch it
   std::vector<Bits> rhs(kCells);   // identity, carried along
-  for (int c = 1; c <= 13; ++c) {
-    for (int r = 1; r <= 7; ++r) {
+  for (int c = 1; c <= kBoardColumns; ++c) {
+    for (int r = 1; r <= kBoardRows; ++r) {
       const Bits block = Block(c, r);
       for (int i = 0; i < kCells; ++i) {
         if (block[i]) rows[i].set(IndexOf(c, r));
@@ -58,14 +59,19 @@ BotFrontEnd::BotFrontEnd() {
   }
 }
 
-bool BotFrontEnd::ReadBoard(const Video& video, bool lit[14][8], int& cursorColumn, int& cursorRow) {
+bool BotFrontEnd::ReadBoard(const Video& video, bool lit[kBoardColumns + 1][kBoardRows + 1],
+                            int& cursorColumn, int& cursorRow) {
   if (video.mode != Video::Mode::kGraphics) return false;
   const GraphicsScreen& g = video.graphics;
-  if (g.At(55, 59) != 5 || g.At(263, 171) != 5 || g.At(100, 100) == 0) return false;
+  // The frame around the field, in magenta, at two corners.
+  if (g.At(kBoardField.x1 - 1, kBoardField.y1 - 1) != 5 ||
+      g.At(kBoardField.x2 + 1, kBoardField.y2 + 1) != 5 || g.At(100, 100) == 0)
+    return false;
   cursorColumn = cursorRow = 0;
-  for (int c = 1; c <= 13; ++c) {
-    for (int r = 1; r <= 7; ++r) {
-      const int x = 16 * c + 43, y = 16 * r + 47;
+  for (int c = 1; c <= kBoardColumns; ++c) {
+    for (int r = 1; r <= kBoardRows; ++r) {
+      const Anchor corner = CellCorner(static_cast<float>(c), static_cast<float>(r));
+      const int x = static_cast<int>(corner.x), y = static_cast<int>(corner.y);
       const int centre = g.At(x + 2, y + 4);
       lit[c][r] = centre == 13 || centre == 10;
       // Field and lamp pixels are odd, also where a stale capture was combined by AND; the
@@ -76,11 +82,12 @@ bool BotFrontEnd::ReadBoard(const Video& video, bool lit[14][8], int& cursorColu
   return cursorColumn != 0;
 }
 
-std::pair<int, int> BotFrontEnd::NextSwitching(const bool lit[14][8], int cc, int cr) const {
+std::pair<int, int> BotFrontEnd::NextSwitching(const bool lit[kBoardColumns + 1][kBoardRows + 1], int cc,
+                                               int cr) const {
   // Plan towards all lamps lit, leaving up to 8 lamps dark where that shortens the plan.
   Bits off;
-  for (int c = 1; c <= 13; ++c) {
-    for (int r = 1; r <= 7; ++r) off[IndexOf(c, r)] = !lit[c][r];
+  for (int c = 1; c <= kBoardColumns; ++c) {
+    for (int r = 1; r <= kBoardRows; ++r) off[IndexOf(c, r)] = !lit[c][r];
   }
   const auto planFor = [&](const Bits& toggles) {
     Plan plan = 0;
@@ -110,27 +117,29 @@ std::pair<int, int> BotFrontEnd::NextSwitching(const bool lit[14][8], int cc, in
   int target = -1, bestDistance = 1000;
   for (int j = 0; j < kCells; ++j) {
     if (!plan[j]) continue;
-    const int c = j / 7 + 1, r = j % 7 + 1;
+    const int c = j / kBoardRows + 1, r = j % kBoardRows + 1;
     const int d = std::abs(c - cc) + std::abs(r - cr);
     if (d < bestDistance) target = j, bestDistance = d;
   }
   // With nothing left to plan the board is lit enough: switch where the cursor is.
   if (target < 0) return {cc, cr};
-  return {target / 7 + 1, target % 7 + 1};
+  return {target / kBoardRows + 1, target % kBoardRows + 1};
 }
 
 void BotFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   if (observer) observer(video);
   if (keysTyped >= keyLimit) throw EndRequest{3};
-  bool lit[14][8] = {};
+  bool lit[kBoardColumns + 1][kBoardRows + 1] = {};
   int cc = 0, cr = 0;
   std::string key(1, ' ');
   const bool onBoard = playBoards && ReadBoard(video, lit, cc, cr);
   if (const State* s = state ? state() : nullptr; onBoard && s) {
-    for (int c = 1; c <= 13; ++c) {
-      for (int r = 1; r <= 7; ++r) lit[c][r] = s->LampGrid[c][r] == 1;
+    for (int c = 1; c <= kBoardColumns; ++c) {
+      for (int r = 1; r <= kBoardRows; ++r) lit[c][r] = s->LampGrid[c][r] == 1;
     }
-    cc = static_cast<int>((s->CursorX - 43) / 16), cr = static_cast<int>((s->CursorY - 47) / 16);
+    const Anchor first = CellCorner(0, 0);
+    cc = static_cast<int>((s->CursorX - first.x) / kCellPitch),
+    cr = static_cast<int>((s->CursorY - first.y) / kCellPitch);
   }
   if (!onBoard) {
     if (offBoard.empty()) throw EndRequest{3};

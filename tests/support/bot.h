@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/machine/board_layout.h"
 #include "platform/machine/front_end.h"
 #include "state/program.h"
 
@@ -37,13 +38,16 @@ class BotFrontEnd : public FrontEnd {
   int keyLimit = 20000;
   int keysTyped = 0;
 
-  // Which lamps the screen shows lit, by column 1..13 and row 1..7; false when no board is shown.
-  static bool ReadBoard(const Video& video, bool lit[14][8], int& cursorColumn, int& cursorRow);
+  // Which lamps the screen shows lit, by column and row from 1; false when no board is shown.
+  static bool ReadBoard(const Video& video, bool lit[kBoardColumns + 1][kBoardRows + 1], int& cursorColumn,
+                        int& cursorRow);
   // The cell of the next switching that the bot plans on this board, from the cursor's cell.
-  std::pair<int, int> NextSwitching(const bool lit[14][8], int cursorColumn, int cursorRow) const;
+  std::pair<int, int> NextSwitching(const bool lit[kBoardColumns + 1][kBoardRows + 1], int cursorColumn,
+                                    int cursorRow) const;
 
  private:
-  using Plan = unsigned __int128;     // a set of the 91 cells to switch
+  using Plan = unsigned __int128;  // a set of the board's cells to switch
+  static_assert(kBoardColumns * kBoardRows <= 128, "a plan holds a bit for every cell");
   std::vector<Plan> toggleSolution_;  // for each lamp, the switchings that toggle it alone
 };
 

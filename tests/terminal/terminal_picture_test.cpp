@@ -34,8 +34,8 @@ GameStatus BoardTurn() {
   status.board = 4;
   status.moves = 57;
   status.awaiting = Awaiting::kBoardKeys;
-  status.cursorColumn = 13;
-  status.cursorRow = 7;
+  status.cursorColumn = kBoardColumns;
+  status.cursorRow = kBoardRows;
   status.keyBoxes = true;
   status.boardScreen = true;
   status.lampsShown = true;
@@ -59,9 +59,9 @@ TEST(TerminalPicture, DrawsEachLampAsOneCharacterRowByRow) {
   const LampGrid grid = LampGridPlace();
   EXPECT_EQ(picture.inks[grid.top][grid.left], TerminalPicture::Ink::kLit);
   EXPECT_EQ(picture.inks[grid.top][grid.left + 2], TerminalPicture::Ink::kUnlit);
-  // The terminal's cursor on the game's cursor, the lamp (13, 7).
-  EXPECT_EQ(picture.cursorRow, grid.top + 6);
-  EXPECT_EQ(picture.cursorColumn, grid.left + 12);
+  // The terminal's cursor on the game's cursor, the last lamp.
+  EXPECT_EQ(picture.cursorRow, grid.top + kBoardRows - 1);
+  EXPECT_EQ(picture.cursorColumn, grid.left + kBoardColumns - 1);
   // The grid stands inside the field of the graphics screen's cells.
   EXPECT_GE(grid.left * 8, kBoardField.x1);
   EXPECT_LE((grid.left + kBoardColumns) * 8, kBoardField.x2 + 1);
