@@ -31,7 +31,9 @@ import tempfile
 import time
 from pathlib import Path
 
-COLUMNS, ROWS = 13, 7
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from board_layout import COLUMNS, ROWS  # noqa: E402
+
 CELLS = [(c, r) for r in range(1, ROWS + 1) for c in range(1, COLUMNS + 1)]
 GRID_LEFT = 13  # the terminal's column of the board's first lamp (from 0)
 TIMEOUT = 10.0
@@ -162,7 +164,7 @@ class Planner:
 
 def read_board(lines):
     """The lamps lit and the terminal's row of the board's first row, from the characters."""
-    rows = [i for i, line in enumerate(lines) if re.fullmatch(r"[O.]{13}", line[GRID_LEFT:GRID_LEFT + COLUMNS])]
+    rows = [i for i, line in enumerate(lines) if re.fullmatch(r"[O.]{%d}" % COLUMNS, line[GRID_LEFT:GRID_LEFT + COLUMNS])]
     if len(rows) != ROWS or rows != list(range(rows[0], rows[0] + ROWS)):
         return None, None
     lit = {(c + 1, r + 1) for r, i in enumerate(rows) for c in range(COLUMNS) if lines[i][GRID_LEFT + c] == "O"}
@@ -252,7 +254,7 @@ def main():
             t.keys("Space")
             check(shows(t, "Arrows move, Space switches."), "the first board waits for its keys")
             lit, top = read_board(t.lines())
-            check(lit == set(), f"the first board's 91 lamps are drawn dark: {lit}")
+            check(lit == set(), f"the first board's lamps are drawn dark: {lit}")
             check(top is not None and t.cursor() == (GRID_LEFT, top), f"the cursor is on lamp 1,1: {t.cursor()}")
             check("Felad:F10" in t.text() and "Kilép:F12" in t.text(), "the key boxes are in words")
             coloured = t.coloured()

@@ -16,6 +16,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test  # noqa: E402 (shares the site, the page and the native snapshots)
 from browser_test import Page, check, native_snapshots  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from board_layout import COLUMNS, ROWS, LAMPS  # noqa: E402
 
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
@@ -198,9 +200,6 @@ def fullscreen(site, profile):
         page.close()
 
 
-COLUMNS, ROWS = 13, 7
-
-
 def block(column, row):
     """The lamps, as bits of row-major indices, that a switching at (column, row) changes."""
     bits = 0
@@ -359,7 +358,7 @@ def blind_game(site, profile):
                 continue
             # The switchings that light every lamp but a few (the board asks for 81 to 83 of 91),
             # the few chosen greedily where leaving them dark saves switchings; the nearest first.
-            plan = plan_for(inverse, lamps, 91 - 83)
+            plan = plan_for(inverse, lamps, LAMPS - 83)
             # Of the plan, the switching that leaves the most lamps lit first (the board may be
             # won before the plan is done, and fewer flips come in between), the nearest of those.
             column, row = cursor

@@ -19,8 +19,9 @@ from pathlib import Path
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xharness  # noqa: E402
 from xharness import picture_box, wait_until, window_point, check, verdict  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from board_layout import COLUMNS, ROWS  # noqa: E402
 
-COLUMNS, ROWS = 13, 7
 CELLS = [(c, r) for c in range(1, COLUMNS + 1) for r in range(1, ROWS + 1)]
 LIT = {0xFF55FF, 0x55FF55}      # a lit lamp's disc on the field, and under the cursor
 UNLIT = {0x55FFFF, 0xFF5555}    # the field inside an unlit ring, and under the cursor

@@ -21,8 +21,9 @@ from pathlib import Path
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xharness  # noqa: E402
 from xharness import wait_until, check, verdict  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from board_layout import COLUMNS, ROWS  # noqa: E402
 
-COLUMNS, ROWS = 13, 7
 def block(c, r):
     """The cells a switching at (c, r) inverts."""
     return {(c + dc, r + dr) for dc in (-1, 0, 1) for dr in (-1, 0, 1)
@@ -30,7 +31,7 @@ def block(c, r):
 
 
 def all_lit_presses():
-    """The switchings that light all 91 lamps of a dark board (solved over GF(2))."""
+    """The switchings that light all the lamps of a dark board (solved over GF(2))."""
     cells = [(c, r) for r in range(1, ROWS + 1) for c in range(1, COLUMNS + 1)]
     index = {cell: i for i, cell in enumerate(cells)}
     n = len(cells)
