@@ -3,9 +3,11 @@
 // writes it again after a change of the game's play or of the bot.
 // usage: write_whole_game_script [FILE]
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "support/won_game.h"
 
@@ -38,11 +40,16 @@ int main(int argc, char** argv) {
     std::cout << script << std::flush;
     return std::cout ? 0 : 1;
   }
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+  // Written aside and renamed over the stored script, so that a run cut short leaves it whole.
+  const std::filesystem::path path = argv[1], aside = path.string() + ".new";
+  std::ofstream out(aside, std::ios::binary | std::ios::trunc);
   out << script;
   out.close();
-  if (!out) {
-    std::cerr << "write_whole_game_script: could not write " << argv[1] << "\n";
+  std::error_code error;
+  if (out) std::filesystem::rename(aside, path, error);
+  if (!out || error) {
+    std::cerr << "write_whole_game_script: could not write " << path << "\n";
+    std::filesystem::remove(aside, error);
     return 1;
   }
   return 0;
