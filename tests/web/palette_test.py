@@ -137,21 +137,23 @@ def kept_storage(site, profile, grant):
             check('for good' in words and invited == 0 and page.text('ragy-notice') == '',
                   '%s: the page says the table is kept, and invites nothing: %r' % (how, words))
             return
-        notice = page.text('ragy-notice')
-        buttons = [b.text for b in page.driver.find_elements(By.CSS_SELECTOR, '#ragy-notice button')]
-        check('may clear' in words and invited == 1 and 'save it as a file' in notice and
-              buttons == ['Save the table as a file'],
+        buttons = [b.text for b in page.driver.find_elements(By.CSS_SELECTOR, '#ragy-storage button')]
+        check('may clear' in words and invited == 1 and 'Save it as a file' in words and
+              buttons == ['Save the table as a file'] and page.text('ragy-notice') == '',
               '%s: the page says the table may be cleared and invites the player to save it: %r %r'
-              % (how, notice, buttons))
+              % (how, words, buttons))
         # The game waiting again with the same table (a question at the new-game wait) is no new result.
         page.driver.execute_script('window.ragyLookForResult(); window.ragyLookForResult()')
         page.replay(['key f10'])
         check(state(page)[1] == 1, '%s: the same result invites once: %d' % (how, state(page)[1]))
+        page.driver.find_element(By.CSS_SELECTOR, '#ragy-storage button').click()
+        check(not page.driver.find_elements(By.CSS_SELECTOR, '#ragy-storage button') and
+              'may clear' in state(page)[2], '%s: saved, the invitation goes and the words stay' % how)
         # A later visit's game with its result: invited again.
         page.open()
         page.replay(game)
         WebDriverWait(page.driver, 20).until(lambda d: state(page)[1] >= 1)
-        check(state(page)[1] == 1 and 'save it as a file' in page.text('ragy-notice'),
+        check(state(page)[1] == 1 and 'Save it as a file' in state(page)[2],
               '%s: the next result, in a later visit, invites again' % how)
     finally:
         page.close()

@@ -725,15 +725,22 @@
     }
     showKept(isKept);
     if (isKept) return;
-    const asked = showNotice('This browser may clear the table of best results after a while: save it as a ' +
-                                 'file to keep it?', false,
-                             'Ez a böngésző egy idő után törölheti az eredménytáblát: elmented fájlba?');
-    window.ragyInvitations = (window.ragyInvitations || 0) + 1;  // read by the tests
-    offer(asked, [['Save the table as a file', () => {
-      Module.ragyHideNotice(asked);
+    // On the storage's line, not the notice's: the game's notices come and go under it.
+    const invitation = document.createElement('span');
+    invitation.textContent = ' Save it as a file to keep it: ';
+    const hungarian = document.createElement('span');
+    hungarian.lang = 'hu';
+    hungarian.textContent = 'Mentsd el fájlba, hogy megmaradjon: ';
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = 'Save the table as a file';
+    button.addEventListener('click', () => {
+      showKept(false);
       const bytes = storedTable();
       if (bytes) download(bytes, 'ragy');
-    }]]);
+    });
+    storageLine.append(invitation, hungarian, button);
+    window.ragyInvitations = (window.ragyInvitations || 0) + 1;  // read by the tests
   }
   // A table other than the one last seen, once saved, and not the first table: a new result.
   window.ragyLookForResult = () => {
