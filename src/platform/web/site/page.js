@@ -219,7 +219,8 @@
     contrast = inContrast;
     paletteButton.setAttribute('aria-pressed', String(contrast));
     if (!kept || !given) return;
-    showPicture(kept, screen.width, screen.height, given, {x: 0, y: 0, width: screen.width, height: screen.height});
+    const {width, height} = screen;
+    showPicture(kept, width, height, given, {x: 0, y: 0, width, height});
   }
   setPalette(chosenPalette() ? chosenPalette() === 'contrast'
                              : !!(window.matchMedia && matchMedia('(prefers-contrast: more)').matches));
