@@ -14,11 +14,11 @@
 #include <system_error>
 
 #include "platform/headless/headless_front_end.h"
-#include "platform/host/command_line.h"
 #include "platform/host/control.h"
 #include "platform/host/drive.h"
 #include "platform/host/standard_streams.h"
 #include "platform/machine/platform.h"
+#include "platform/shared/command_line.h"
 #include "platform/shared/script_file.h"
 #include "scores/first_table.h"
 #include "screen/lamp_icon.h"

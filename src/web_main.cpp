@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/command_line.h"
 #include "platform/host/control.h"
 #include "platform/host/error_line.h"
 #include "platform/host/page_drive.h"
 #include "platform/machine/platform.h"
+#include "platform/shared/command_line.h"
 #include "platform/web/browser_store.h"
 #include "platform/web/page_contract.h"
 #include "platform/web/web_front_end.h"

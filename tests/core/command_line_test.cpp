@@ -1,5 +1,5 @@
 // The command line of the platform layer.
-#include "platform/host/command_line.h"
+#include "platform/shared/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@ TEST(CommandLine, Defaults) {
   EXPECT_EQ(o->snapshots, ".");
   EXPECT_FALSE(o->help);
   EXPECT_FALSE(o->version);
+  EXPECT_FALSE(o->palette) << "none given: the window's kept one";
 }
 
 TEST(CommandLine, HeadlessRun) {
@@ -52,9 +53,10 @@ TEST(CommandLine, TerminalRun) {
 
 TEST(CommandLine, WindowOptions) {
   std::string error;
-  const auto o = Parse({"--script=r.txt", "--record", "rec.txt", "--scale", "3", "--fullscreen",
-                        "--square-pixels", "--replay-speed", "2.5", "--help", "--version"},
-                       error);
+  const auto o =
+      Parse({"--script=r.txt", "--record", "rec.txt", "--scale", "3", "--fullscreen", "--square-pixels",
+             "--replay-speed", "2.5", "--palette", "contrast", "--help", "--version"},
+            error);
   ASSERT_TRUE(o) << error;
   EXPECT_FALSE(o->headless);
   EXPECT_EQ(o->record, "rec.txt");
@@ -62,6 +64,8 @@ TEST(CommandLine, WindowOptions) {
   EXPECT_TRUE(o->fullscreen);
   EXPECT_TRUE(o->squarePixels);
   EXPECT_EQ(o->replaySpeed, 2.5);
+  EXPECT_EQ(o->palette, Palette::kContrast);
+  EXPECT_EQ(Parse({"--palette=ega"}, error)->palette, Palette::kEga);
   EXPECT_TRUE(o->help);
   EXPECT_TRUE(o->version);
 }
@@ -94,6 +98,9 @@ TEST(CommandLine, BadOnes) {
       {{"--scale", "17"}, "--scale takes a whole number from 1 to 16"},
       {{"--replay-speed", "0"}, "--replay-speed takes a number above 0"},
       {{"--replay-speed", "fast"}, "--replay-speed takes a number above 0"},
+      {{"--palette", "high"}, "--palette takes ega or contrast"},
+      {{"--palette", "EGA"}, "--palette takes ega or contrast"},
+      {{"--palette"}, "option --palette needs a value"},
       {{"--start-dir", ".."}, "--start-dir .. lies above the drive's root"},
       {{"--start-dir", "\\basic\\..\\.."}, "--start-dir \\basic\\..\\.. lies above the drive's root"},
   };
@@ -181,9 +188,9 @@ TEST(CommandLine, DashHIsHelpAndAValueMayStartWithOneDash) {
 
 TEST(CommandLine, UsageNamesTheOptions) {
   const std::string usage = UsageText();
-  for (const char* option :
-       {"--headless", "--terminal", "--script", "--record", "--drive", "--start-dir", "--snapshots",
-        "--scale", "--fullscreen", "--square-pixels", "--replay-speed", "-h, --help", "--version"}) {
+  for (const char* option : {"--headless", "--terminal", "--script", "--record", "--drive", "--start-dir",
+                             "--snapshots", "--scale", "--fullscreen", "--square-pixels", "--palette NAME",
+                             "--replay-speed", "-h, --help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -299,23 +299,27 @@ def main():
         check(replayed == 0, f"the recording replayed headless ends with status {replayed}")
         check((tmp / "record-drive/basic/ragy").read_bytes() == table, "with the live game's table, byte for byte")
 
-        # No colour where NO_COLOR is set; the lamps told apart all the same.
-        # Started plainly with no display named: the terminal all the same.
-        t = Terminal(tmp, "plain", f"unset DISPLAY WAYLAND_DISPLAY; '{program}' --drive '{tmp}/plain-drive'",
-                     env={"NO_COLOR": "1"})
-        try:
-            shows(t, "A folytatáshoz")
-            t.keys("Space", "Right", "Space")
-            shows(t, "lit 6.")
-            coloured = t.coloured()
-            check("Arrows move" in coloured and not re.search(r"\x1b\[[0-9;]*(3[0-7]|9[0-7]|38;)", coloured),
-                  "started plainly with no display, the game is in the terminal, with no colour under NO_COLOR")
-            check("OOO" in t.text(), "the lamps are told apart by their characters")
-            t.keys("F12")
-            check(t.status() == 0, "F12 ends the run with status 0")
-            t.given_back("after F12")
-        finally:
-            t.close()
+        # No colour where NO_COLOR is set, nor with the contrast palette, which leaves the terminal
+        # its own colours; the lamps told apart all the same. Started plainly with no display
+        # named: the terminal all the same.
+        for name, command, env, what in [
+                ("plain", f"unset DISPLAY WAYLAND_DISPLAY; '{program}' --drive '{tmp}/plain-drive'", {"NO_COLOR": "1"},
+                 "started plainly with no display, the game is in the terminal, with no colour under NO_COLOR"),
+                ("contrast", f"'{program}' --terminal --palette contrast --drive '{tmp}/contrast-drive'", {},
+                 "--palette contrast: the game is in the terminal's own colours")]:
+            t = Terminal(tmp, name, command, env=env)
+            try:
+                shows(t, "A folytatáshoz")
+                t.keys("Space", "Right", "Space")
+                shows(t, "lit 6.")
+                coloured = t.coloured()
+                check("Arrows move" in coloured and not re.search(r"\x1b\[[0-9;]*(3[0-7]|9[0-7]|38;)", coloured), what)
+                check("OOO" in t.text(), f"{name}: the lamps are told apart by their characters")
+                t.keys("F12")
+                check(t.status() == 0, f"{name}: F12 ends the run with status 0")
+                t.given_back(f"{name}: after F12")
+            finally:
+                t.close()
 
         # A line for standard error during the game (a recording lost) is shown once the game's
         # screen has gone, as well as in a notice on it.

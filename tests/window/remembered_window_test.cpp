@@ -49,14 +49,23 @@ TEST(RememberedWindow, ReadsOnlyAWholeSetting) {
                    30),
        std::nullopt},
       {"width 800\nheight 600\nfullscreen 0\n" + std::string(5000, '#') + "\n", std::nullopt},
+      {"width 800\nheight 600\nfullscreen 0\npalette contrast\n",
+       RememberedWindow{800, 600, false, Palette::kContrast}},
+      {"palette ega\nwidth 800\nheight 600\nfullscreen 1\n", RememberedWindow{800, 600, true}},
+      {"width 800\nheight 600\nfullscreen 0\npalette mauve\n", std::nullopt},
+      {"width 800\nheight 600\nfullscreen 0\npalette contrast\npalette ega\n", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseRememberedWindow(c.text), c.window) << c.text;
 }
 
 TEST(RememberedWindow, TextReadsBack) {
-  for (const RememberedWindow w : {RememberedWindow{640, 480, false}, RememberedWindow{1920, 1080, true}}) {
+  for (const RememberedWindow w : {RememberedWindow{640, 480, false}, RememberedWindow{1920, 1080, true},
+                                   RememberedWindow{640, 480, false, Palette::kContrast}}) {
     EXPECT_EQ(ParseRememberedWindow(RememberedWindowText(w)), w);
   }
+  // The EGA colours write the file as releases before the palette wrote it.
+  EXPECT_EQ(RememberedWindowText({800, 600, false}),
+            "# ragyinta: the window as it was last closed\nwidth 800\nheight 600\nfullscreen 0\n");
 }
 
 std::optional<std::filesystem::path> NoPasswordHome() { return std::nullopt; }
@@ -195,6 +204,30 @@ TEST(RememberedWindow, AOneOffWindowKeepsOnlyWhatThePlayerChanged) {
        {1000, 700, true},
        true,
        W{1000, 700, true}},
+      {"--palette contrast with --scale 3: the palette is kept, the size is not",
+       W{800, 650, false},
+       {960, 720, false, Palette::kContrast},
+       {960, 720, false, Palette::kContrast},
+       true,
+       W{800, 650, false, Palette::kContrast}},
+      {"--scale 3 with the palette kept before: nothing new",
+       W{800, 650, false, Palette::kContrast},
+       {960, 720, false, Palette::kContrast},
+       {960, 720, false, Palette::kContrast},
+       true,
+       std::nullopt},
+      {"--palette ega with --fullscreen: the EGA colours again",
+       W{800, 650, false, Palette::kContrast},
+       {800, 650, true},
+       {800, 650, true},
+       true,
+       W{800, 650, false}},
+      {"--palette contrast with --scale 3 on a first start: kept with the size it had",
+       std::nullopt,
+       {960, 720, false, Palette::kContrast},
+       {960, 720, false, Palette::kContrast},
+       true,
+       W{960, 720, false, Palette::kContrast}},
   };
   for (const Case& c : cases) EXPECT_EQ(WindowToKeep(c.before, c.opened, c.now, c.oneOff), c.kept) << c.what;
 }

@@ -51,13 +51,13 @@ std::string SnapshotText(const Video& video) {
   return out;
 }
 
-IndexedPicture PictureOf(const Video& video) {
+IndexedPicture PictureOf(const Video& video, Palette palette) {
   IndexedPicture pic;
-  DrawPicture(video, pic);
+  DrawPicture(video, pic, palette);
   return pic;
 }
 
-void DrawPicture(const Video& video, IndexedPicture& pic) {
+void DrawPicture(const Video& video, IndexedPicture& pic, Palette palette) {
   if (video.mode == Video::Mode::kText) {
     pic.width = TextScreen::kColumns * 8;
     pic.height = TextScreen::kRows * 8;
@@ -79,15 +79,15 @@ void DrawPicture(const Video& video, IndexedPicture& pic) {
   const GraphicsScreen& g = video.graphics;
   pic.width = GraphicsScreen::kWidth;
   pic.height = GraphicsScreen::kHeight;
-  const auto palette = GraphicsPalette(g);
-  pic.palette.assign(palette.begin(), palette.end());
+  const auto colours = GraphicsPalette(g, palette);
+  pic.palette.assign(colours.begin(), colours.end());
   pic.indices.assign(g.Pixels(), g.Pixels() + pic.width * pic.height);
 }
 
-std::array<std::uint32_t, 16> GraphicsPalette(const GraphicsScreen& screen) {
-  std::array<std::uint32_t, 16> palette = kEgaPalette;
-  palette[0] = kEgaPalette[screen.Background()];
-  return palette;
+std::array<std::uint32_t, 16> GraphicsPalette(const GraphicsScreen& screen, Palette palette) {
+  std::array<std::uint32_t, 16> colours = ColoursOf(palette);
+  colours[0] = colours[screen.Background()];
+  return colours;
 }
 
 namespace {

@@ -11,19 +11,21 @@
 
 #include "platform/machine/indexed_picture.h"
 #include "platform/machine/video.h"
+#include "platform/shared/shown_palette.h"
 
 namespace ragy {
 
 // The screen as the snapshot's text file states it.
 std::string SnapshotText(const Video& video);
 
-// What a person would see: palette indices and their colours.
-IndexedPicture PictureOf(const Video& video);
+// What a person would see: palette indices and their colours, the graphics screen's in
+// `palette` (the text screen is grey on black in both).
+IndexedPicture PictureOf(const Video& video, Palette palette = Palette::kEga);
 // The same into `picture`, whose storage is used again: for a front end that draws every frame.
-void DrawPicture(const Video& video, IndexedPicture& picture);
+void DrawPicture(const Video& video, IndexedPicture& picture, Palette palette = Palette::kEga);
 // The colours of the graphics screen's values, as a picture of it has them: value 0 is the
 // background colour.
-std::array<std::uint32_t, 16> GraphicsPalette(const GraphicsScreen& screen);
+std::array<std::uint32_t, 16> GraphicsPalette(const GraphicsScreen& screen, Palette palette = Palette::kEga);
 
 // Writes an 8-bit paletted PNG; false with `error` set ("cannot write PATH: why") when the
 // file cannot be written.

@@ -22,6 +22,7 @@
 #include "platform/machine/code_page.h"
 #include "platform/machine/old_keys.h"
 #include "platform/machine/platform.h"
+#include "platform/shared/shown_palette.h"
 #include "platform/shared/typed_keys.h"
 #include "platform/terminal/terminal_keys.h"
 
@@ -329,7 +330,8 @@ std::unique_ptr<TerminalRun> TerminalRun::Open(const Options& options, const Scr
   for (const KnownSequence& known : CommonSequences()) {
     if (key_defined(known.sequence) == 0) define_key(known.sequence, known.code);
   }
-  const bool colour = ColourWanted();
+  // The contrast palette leaves the terminal in its own colours, which its user chose to read.
+  const bool colour = ColourWanted() && options.palette != Palette::kContrast;
   if (colour) {
     start_color();
     // The terminal's own background where it can keep it, else black, as the old screen's.

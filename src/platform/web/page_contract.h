@@ -7,7 +7,8 @@
 
 extern "C" {
 
-// Shows a picture: `width` x `height` palette indices, and `colours` colours as 0xRRGGBB. Only
+// Shows a picture: `width` x `height` palette indices, and `colours` colours as 0xRRGGBB: those
+// of the EGA palette, then as many of the contrast palette, of which the page shows one. Only
 // its `areaWidth` x `areaHeight` pixels at (`areaX`, `areaY`) differ from the picture shown
 // before (all of them for the first, none when the area is empty).
 void ragy_show_picture(const std::uint8_t* indices, int width, int height, const std::uint32_t* palette,

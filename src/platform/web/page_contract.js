@@ -5,8 +5,10 @@
 // What the page's side must define on Module:
 //   page.js (site/):
 //     ragyShowPicture(indices, width, height, palette, area)
-//                                                       show a picture: palette indices, 0xRRGGBB;
-//                                                       only area {x, y, width, height} changed
+//                                                       show a picture: palette indices, and their
+//                                                       colours 0xRRGGBB in the EGA palette, then
+//                                                       as many in the contrast one; only area
+//                                                       {x, y, width, height} changed
 //     ragyShowStatus(board, moves)                      the status line (board 0: none yet)
 //     ragyPeekPress() -> press or null                  the oldest press, not taken
 //     ragyDropPress()                                   take it

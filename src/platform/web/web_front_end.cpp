@@ -1,14 +1,17 @@
 #include "platform/web/web_front_end.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/host/control.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/screen_text.h"
+#include "platform/shared/shown_palette.h"
 #include "platform/shared/snapshot.h"
 #include "platform/web/changed_area.h"
 #include "platform/web/page_contract.h"
@@ -30,11 +33,17 @@ void WebFrontEnd::ShowPicture(const Video& video) {
   // The graphics screen is compared where it stands; the text screen is drawn first.
   PictureView now;
   if (video.mode == Video::Mode::kGraphics) {
-    palette_ = GraphicsPalette(video.graphics);
-    now = {GraphicsScreen::kWidth, GraphicsScreen::kHeight, video.graphics.Pixels(), palette_};
+    const auto ega = GraphicsPalette(video.graphics, Palette::kEga);
+    const auto contrast = GraphicsPalette(video.graphics, Palette::kContrast);
+    std::copy(ega.begin(), ega.end(), palettes_.begin());
+    std::copy(contrast.begin(), contrast.end(), palettes_.begin() + ega.size());
+    now = {GraphicsScreen::kWidth, GraphicsScreen::kHeight, video.graphics.Pixels(), palettes_};
   } else {
     DrawPicture(video, drawn_);
-    now = {drawn_.width, drawn_.height, drawn_.indices.data(), drawn_.palette};
+    // The text screen looks the same in both.
+    textPalettes_ = drawn_.palette;
+    textPalettes_.insert(textPalettes_.end(), drawn_.palette.begin(), drawn_.palette.end());
+    now = {drawn_.width, drawn_.height, drawn_.indices.data(), textPalettes_};
   }
   const PictureArea area = Follow(shown_, now);
   ragy_show_picture(shown_.indices.data(), shown_.width, shown_.height, shown_.palette.data(),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/machine/front_end.h"
 #include "platform/machine/indexed_picture.h"
@@ -74,7 +75,9 @@ class WebFrontEnd : public FrontEnd {
   bool shownAny_ = false;
   IndexedPicture shown_;                     // the picture on the page
   IndexedPicture drawn_;                     // the text screen's, drawn
-  std::array<std::uint32_t, 16> palette_{};  // the graphics screen's colours
+  // The screen's colours in both palettes, the EGA one first: the page shows the player's.
+  std::array<std::uint32_t, 32> palettes_{};
+  std::vector<std::uint32_t> textPalettes_;
   GameStatus shownStatus_{-1, -1};
   int shownAwaiting_ = -1;  // what the page's buttons and name field were last set for
   GameStatus status_;

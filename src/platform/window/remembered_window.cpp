@@ -95,12 +95,17 @@ std::filesystem::path RememberedWindowFile(const char* (*environment)(const char
 
 std::string RememberedWindowText(const RememberedWindow& window) {
   return "# ragyinta: the window as it was last closed\nwidth " + std::to_string(window.width) + "\nheight " +
-         std::to_string(window.height) + "\nfullscreen " + (window.fullscreen ? "1" : "0") + "\n";
+         std::to_string(window.height) + "\nfullscreen " + (window.fullscreen ? "1" : "0") + "\n" +
+         // Left out for the EGA colours, so that the file of a player who never chose stays as
+         // earlier releases wrote it.
+         (window.palette == Palette::kEga ? ""
+                                          : "palette " + std::string(PaletteName(window.palette)) + "\n");
 }
 
 std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text) {
   if (text.size() > kLargestSetting) return std::nullopt;
   std::optional<int> width, height, fullscreen;
+  std::optional<Palette> palette;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     if (end == std::string_view::npos) return std::nullopt;  // cut short
@@ -110,6 +115,12 @@ std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text) {
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos) return std::nullopt;
     const std::string_view key = line.substr(0, space), value = line.substr(space + 1);
+    if (key == "palette") {
+      if (palette) return std::nullopt;
+      palette = ParsePalette(value);
+      if (!palette) return std::nullopt;
+      continue;
+    }
     std::optional<int>* slot = key == "width"        ? &width
                                : key == "height"     ? &height
                                : key == "fullscreen" ? &fullscreen
@@ -120,15 +131,19 @@ std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text) {
     if (!slot->has_value()) return std::nullopt;
   }
   if (!width || !height || !fullscreen) return std::nullopt;
-  return RememberedWindow{*width, *height, *fullscreen == 1};
+  return RememberedWindow{*width, *height, *fullscreen == 1, palette.value_or(Palette::kEga)};
 }
 
 std::optional<RememberedWindow> WindowToKeep(const std::optional<RememberedWindow>& before,
                                              const RememberedWindow& opened, const RememberedWindow& now,
                                              bool oneOff) {
   if (!oneOff) return now;
-  if (now == opened) return std::nullopt;
+  // A first one-off run that chose no palette other than the EGA one leaves nothing.
+  if (now == opened && (before ? before->palette == now.palette : now.palette == Palette::kEga)) {
+    return std::nullopt;
+  }
   RememberedWindow kept = before.value_or(now);
+  kept.palette = now.palette;
   if (now.fullscreen != opened.fullscreen) kept.fullscreen = now.fullscreen;
   if (now.width != opened.width || now.height != opened.height) {
     kept.width = now.width;

@@ -5,14 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/shared/shown_palette.h"
+
 namespace ragy {
 
 // How the window was when it was last closed: its size in window units while it was not
-// fullscreen, and whether it was. The next window opens so, unless --scale or --fullscreen
-// says otherwise.
+// fullscreen, whether it was, and its palette. The next window opens so, unless --scale,
+// --fullscreen or --palette says otherwise.
 struct RememberedWindow {
   int width = 0, height = 0;
   bool fullscreen = false;
+  Palette palette = Palette::kEga;
   bool operator==(const RememberedWindow&) const = default;
 };
 
@@ -31,7 +34,8 @@ std::optional<RememberedWindow> ParseRememberedWindow(std::string_view text);
 // What to keep at the end of a run whose window was opened as `opened` and is `now`, where
 // `before` is what was kept before it: std::nullopt to keep nothing new. The player's own
 // changes (a resize, Alt+Enter) are kept; a window opened by --scale or --fullscreen
-// (`oneOff`) is that run's only, so what the player left unchanged stays as it was kept.
+// (`oneOff`) is that run's only, so what the player left unchanged stays as it was kept. The
+// palette is the player's choice in every run, --palette's too, and always kept.
 std::optional<RememberedWindow> WindowToKeep(const std::optional<RememberedWindow>& before,
                                              const RememberedWindow& opened, const RememberedWindow& now,
                                              bool oneOff);

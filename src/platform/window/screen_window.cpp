@@ -357,7 +357,7 @@ bool ScreenWindow::ToggleFullscreen(std::string& error) {
 
 RememberedWindow ScreenWindow::Remembered() const {
   const bool full = ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-  RememberedWindow now{windowed_.w, windowed_.h, full};
+  RememberedWindow now{windowed_.w, windowed_.h, full, settings_.palette};
   if (!full) SDL_GetWindowSize(window_, &now.width, &now.height);
   return now;
 }
@@ -411,7 +411,7 @@ void ScreenWindow::Show(const Video& video) {
   }
   SDL_Surface* target = Drawn(surface_, staging_);
 
-  const IndexedPicture picture = PictureOf(video);
+  const IndexedPicture picture = PictureOf(video, settings_.palette);
   std::vector<std::uint32_t> colours;
   for (std::uint32_t rgb : picture.palette) {
     colours.push_back(SDL_MapRGB(target->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),

@@ -13,6 +13,7 @@
 
 #include "platform/machine/indexed_picture.h"
 #include "platform/machine/video.h"
+#include "platform/shared/shown_palette.h"
 #include "platform/window/notice_lines.h"
 #include "platform/window/presenter.h"
 #include "platform/window/remembered_window.h"
@@ -31,6 +32,7 @@ struct WindowSettings {
   IndexedPicture icon;  // set on the window when it has pixels
   // The windowed size it had when it was last closed, taken where `scale` is 0.
   std::optional<RememberedWindow> remembered;
+  Palette palette = Palette::kEga;  // the colours shown; screenshots' originals keep the game's
 };
 
 // The window that shows the screen. It draws into the window's own surface (shared memory

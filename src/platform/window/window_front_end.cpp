@@ -11,6 +11,7 @@
 #include "platform/host/local_clock.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/platform.h"
+#include "platform/shared/shown_palette.h"
 #include "platform/shared/typed_keys.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
@@ -500,6 +501,8 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
     settings.remembered = run->rememberedBefore_;
     if (settings.remembered && settings.remembered->fullscreen) settings.fullscreen = true;
   }
+  settings.palette =
+      options.palette.value_or(run->rememberedBefore_ ? run->rememberedBefore_->palette : Palette::kEga);
   try {
     run->window_ = std::make_unique<ScreenWindow>(settings);
   } catch (const WindowError& e) {
@@ -540,7 +543,8 @@ void WindowRun::RememberWindow() {
   const auto kept = WindowToKeep(rememberedBefore_, window_->Opened(), window_->Remembered(), oneOff_);
   std::string error;
   if (kept && !KeepRememberedWindow(rememberedFile_, *kept, error)) {
-    std::cerr << "ragyinta: the window's size and mode are not kept for the next start: " << error << "\n";
+    std::cerr << "ragyinta: the window's size, mode and palette are not kept for the next start: " << error
+              << "\n";
   }
 }
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/command_line.h"
 #include "platform/machine/front_end.h"
+#include "platform/shared/command_line.h"
 #include "platform/shared/gamepad_keys.h"
 #include "platform/shared/pointer_keys.h"
 #include "platform/shared/recorder.h"

@@ -18,6 +18,9 @@
   let image = null;  // the picture's pixels, kept from frame to frame
   let rgba = null;   // the same, a word a pixel
   const colours = new Uint32Array(256);  // the palette's, as those words
+  let kept = null;       // the picture's palette indices, to show it again in the other palette
+  let given = null;      // its colours in both palettes, as the program gave them
+  let contrast = false;  // the contrast palette shown, not the EGA one
   // Presses not yet taken by the program: {kind: 'key', code, key}, {kind: 'picture', x, y} in
   // the picture's pixels, {kind: 'yes'} and {kind: 'no'} from the buttons beside it, and
   // {kind: 'pad', buttons, x, y, time}: the gamepads as they stand (see readPads).
@@ -171,6 +174,7 @@
     screen.height = height;
     image = screenContext.createImageData(width, height);
     rgba = new Uint32Array(image.data.buffer);
+    kept = null;
     return true;
   }
   // Shows what changed of the 1:1 picture: `area`, in its pixels.
@@ -184,14 +188,51 @@
   const word = (rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;
 
   // Shows the picture of the program's palette indices, of which `area` changed.
+  // The program gives the colours in the EGA palette, then in the contrast one.
   function showPicture(indices, width, height, palette, area) {
     if (makePicture(width, height)) area = {x: 0, y: 0, width, height};
-    for (let i = 0; i < palette.length; i++) colours[i] = word(palette[i]);
+    if (!kept) kept = new Uint8Array(width * height);
+    given = palette.slice();
+    const half = palette.length >> 1;
+    for (let i = 0, from = contrast ? half : 0; i < half; i++) colours[i] = word(palette[from + i]);
     for (let y = area.y; y < area.y + area.height; y++) {
-      for (let i = y * width + area.x, end = i + area.width; i < end; i++) rgba[i] = colours[indices[i]];
+      for (let i = y * width + area.x, end = i + area.width; i < end; i++) {
+        kept[i] = indices[i];
+        rgba[i] = colours[indices[i]];
+      }
     }
     showArea(area);
   }
+
+  // The palette is the player's choice, kept in this browser; where none was made, a browser
+  // asked for more contrast starts with the contrast palette.
+  const paletteButton = document.getElementById('ragy-palette');
+  const kPaletteKey = 'ragy-palette';
+  const chosenPalette = () => {
+    try {
+      return localStorage.getItem(kPaletteKey);
+    } catch (e) {  // storage blocked: no choice kept
+      return null;
+    }
+  };
+  function setPalette(inContrast) {
+    contrast = inContrast;
+    paletteButton.setAttribute('aria-pressed', String(contrast));
+    if (!kept || !given) return;
+    const {width, height} = screen;
+    showPicture(kept, width, height, given, {x: 0, y: 0, width, height});
+  }
+  setPalette(chosenPalette() ? chosenPalette() === 'contrast'
+                             : !!(window.matchMedia && matchMedia('(prefers-contrast: more)').matches));
+  paletteButton.addEventListener('click', () => {
+    setPalette(!contrast);
+    try {
+      localStorage.setItem(kPaletteKey, contrast ? 'contrast' : 'ega');
+    } catch (e) {  // kept for this visit only
+    }
+  });
+  // Read by the tests: the palette shown.
+  window.ragyPalette = () => (contrast ? 'contrast' : 'ega');
 
   // The program's first picture, the instructions, as the build drew it with the program's own
   // code (make_first_picture, which says how its bytes stand): shown at once, while the program
@@ -279,6 +320,8 @@
       presses.shift();
     },
     ragyShowAwaiting(showAnswers, askLine) {
+      // The new-game question comes after the table is written.
+      if (showAnswers) window.ragyLookForResult();
       answers.hidden = !showAnswers;
       nameEntry.hidden = !askLine;
       if (askLine) {
@@ -546,6 +589,7 @@
     const {table} = tablePath();
     return Module.ragyFiles.kind(table) === 1 ? Module.ragyFiles.readFile(table) : null;
   };
+  let lastTable = null;  // the table as last seen, to tell a new result
   const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
   const download = (bytes, name) => {
     const link = document.createElement('a');
@@ -582,6 +626,7 @@
         }
         Module.ragyFiles.mkdirTree(folder);
         Module.ragyFiles.writeFile(table, bytes);
+        lastTable = bytes;  // a table file loaded is no result
       } catch (e) {
         failed = e;
       }
@@ -650,6 +695,63 @@
     }
     download(bytes, 'ragy');
   });
+
+  // Browsers may drop a site's storage, the table with it (Safari after seven days without a
+  // visit), unless it is kept for good: asked for when a result first enters the table, not
+  // before, as a browser judges the ask by what the page has done. Where it is refused, the
+  // player is asked once after each new result to save the table as a file.
+  const storageLine = document.getElementById('ragy-storage');
+  const storage = navigator.storage && navigator.storage.persisted ? navigator.storage : null;
+  let askedToKeep = false;
+  const showKept = (isKept) => {
+    storageLine.hidden = false;
+    storageLine.textContent = isKept ? 'This browser keeps the table of best results for good.'
+                                     : 'This browser may clear the table of best results after a while.';
+    const words = document.createElement('span');
+    words.lang = 'hu';
+    words.textContent = isKept ? 'Ez a böngésző tartósan megőrzi a legjobb eredmények tábláját.'
+                               : 'Ez a böngésző egy idő után törölheti a legjobb eredmények tábláját.';
+    storageLine.append(' ', words);
+  };
+  const keptForGood = () => (storage ? storage.persisted().catch(() => false) : Promise.resolve(false));
+  driveArrived().then(() => {
+    lastTable = storedTable();
+    if (storage) keptForGood().then(showKept);
+  });
+  async function resultEntered() {
+    let isKept = await keptForGood();
+    if (!isKept && storage && storage.persist && !askedToKeep) {
+      askedToKeep = true;
+      isKept = await storage.persist().catch(() => false);
+    }
+    showKept(isKept);
+    if (isKept) return;
+    // On the storage's line, not the notice's: the game's notices come and go under it.
+    const invitation = document.createElement('span');
+    invitation.textContent = ' Save it as a file to keep it: ';
+    const hungarian = document.createElement('span');
+    hungarian.lang = 'hu';
+    hungarian.textContent = 'Mentsd el fájlba, hogy megmaradjon: ';
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = 'Save the table as a file';
+    button.addEventListener('click', () => {
+      showKept(false);
+      const bytes = storedTable();
+      if (bytes) download(bytes, 'ragy');
+    });
+    storageLine.append(invitation, hungarian, button);
+    window.ragyInvitations = (window.ragyInvitations || 0) + 1;  // read by the tests
+  }
+  // A table other than the one last seen, once saved, and not the first table: a new result.
+  window.ragyLookForResult = () => {
+    driveArrived().then(() => Module.ragySaveNow()).then(() => {
+      const now = storedTable();
+      const fresh = now && !same(now, lastTable || firstTable()) && !same(now, firstTable());
+      if (now) lastTable = now;
+      if (fresh) return resultEntered();
+    });
+  };
 
   // A stored table that the game cannot read would cost the next game's result: the player is
   // told at the start, and may set it aside (kept beside it under another name) and start again

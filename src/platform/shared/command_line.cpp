@@ -1,4 +1,4 @@
-#include "platform/host/command_line.h"
+#include "platform/shared/command_line.h"
 
 #include <algorithm>
 #include <charconv>
@@ -58,6 +58,11 @@ std::string ReplaySpeed(Options& o, const std::string& v) {
   return "";
 }
 
+std::string ShownPalette(Options& o, const std::string& v) {
+  o.palette = ParsePalette(v);
+  return o.palette ? "" : "--palette takes ega or contrast";
+}
+
 std::string StartDir(Options& o, const std::string& v) {
   const auto folders = Drive::ParseStartDir(v);
   if (!folders) return "--start-dir " + v + " lies above the drive's root";
@@ -91,7 +96,12 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string&) { return o.fullscreen = true, std::string(); }},
     {"--square-pixels", "", "", "(window) show pixels 1:1 instead of the old monitor's 1:1.2",
      [](Options& o, const std::string&) { return o.squarePixels = true, std::string(); }},
-    {"--replay-speed", "", "X", "(window, terminal) keys of --script at X times the normal pace", &ReplaySpeed},
+    {"--palette", "", "NAME",
+     "(window, terminal) ega, or contrast: lamps, cursor and texts at 4.5:1\n"
+     "at least; the window keeps it for the next start",
+     &ShownPalette},
+    {"--replay-speed", "", "X", "(window, terminal) keys of --script at X times the normal pace",
+     &ReplaySpeed},
     {"--help", "-h", "", "print this and exit",
      [](Options& o, const std::string&) { return o.help = true, std::string(); }},
     {"--version", "", "", "print the version and exit",

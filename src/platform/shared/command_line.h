@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared/shown_palette.h"
+
 namespace ragy {
 
 // The command line configures only the platform around the game.
@@ -25,6 +27,8 @@ struct Options {
   bool squarePixels = false;
   bool fullscreen = false;
   int scale = 0;  // 0: fit the screen
+  // The colours the window and the terminal show; none given: the window's remembered one.
+  std::optional<Palette> palette;
   double replaySpeed = 1.0;
 };
 
