@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/headless/snapshot.h"
 #include "platform/window/pictures_dir.h"
+#include "platform/window/surface_pages.h"
 #include "platform/window/video_driver.h"
 #include "platform/window/x_desktop.h"
 
@@ -30,6 +31,8 @@ constexpr int kTitleBarGuess = 48;
 // How long the window manager is given to tell its frame before the window is shown; a manager
 // that answers does so within a millisecond or two.
 constexpr int kFrameWaitMs = 50;
+// The threads that help take a new surface's pages: more only contend in the kernel.
+constexpr int kPageHelpers = 2;
 
 // The window's size at a whole scale that fits the usable area of the desktop with its frame
 // of `frameW` x `frameH` pixels; without --scale, the largest that leaves a margin. Never less
@@ -367,6 +370,13 @@ RememberedWindow ScreenWindow::Remembered() const {
 bool ScreenWindow::Target() {
   if (surface_) return true;
   surface_ = SDL_GetWindowSurface(window_);
+  if (surface_ && surface_->pixels && surface_->pixels != pagesTaken_) {
+    // A new surface: its pages are all taken before the picture is drawn into it.
+    pagesTaken_ = surface_->pixels;
+    TakePagesAtOnce(surface_->pixels,
+                    static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(surface_->h),
+                    kPageHelpers);
+  }
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
   if (surface_ && surface_->format->BytesPerPixel != 4) {
