@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/font.h"
@@ -33,6 +35,8 @@ constexpr int kTitleBarGuess = 48;
 constexpr int kFrameWaitMs = 50;
 // The threads that help take a new surface's pages: more only contend in the kernel.
 constexpr int kPageHelpers = 2;
+// Frames up to this much wider and taller than guessed are usual.
+constexpr int kFrameSlack = 32;
 
 // The window's size at a whole scale that fits the usable area of the desktop with its frame
 // of `frameW` x `frameH` pixels; without --scale, the largest that leaves a margin. Never less
@@ -161,8 +165,28 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
   FrameWidths frame{kTitleBarGuess, 0, 0, 0};
   if (!HasWindowManager(window_)) {
     frame = {};
-  } else if (const auto told = FrameBeforeShown(window_, kFrameWaitMs)) {
-    frame = *told;
+  } else {
+    // While the manager answers, the surface at the window's present size has its pages taken,
+    // where no frame of a usual width changes that size (nor the guess it was made with): the
+    // first picture is then drawn sooner.
+    const SDL_Point bare = StartSize(settings, desk, 0, 0);
+    const SDL_Point framed = StartSize(settings, desk, kFrameSlack, kTitleBarGuess + kFrameSlack);
+    const bool sizeStays = !settings.fullscreen && bare.x == framed.x && bare.y == framed.y;
+    std::thread pages;
+    SDL_Surface* surface = sizeStays ? SDL_GetWindowSurface(window_) : nullptr;
+    if (surface && surface->pixels) {
+      pagesTaken_ = surface->pixels;
+      try {
+        pages = std::thread(TakePagesAtOnce, surface->pixels,
+                            static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h),
+                            kPageHelpers - 1);
+      } catch (const std::system_error&) {
+        pagesTaken_ = nullptr;  // taken when the picture is first drawn
+      }
+    }
+    const auto told = FrameBeforeShown(window_, kFrameWaitMs);
+    if (pages.joinable()) pages.join();
+    if (told) frame = *told;
   }
   FitOnDesk(window_, settings, desk, frame);
   // Fullscreen as Alt+Enter makes it, so that it works with or without a manager. A window
