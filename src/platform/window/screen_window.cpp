@@ -9,11 +9,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/machine/font.h"
 #include "platform/shared/snapshot.h"
 #include "platform/window/pictures_dir.h"
+#include "platform/window/surface_pages.h"
 #include "platform/window/video_driver.h"
 #include "platform/window/x_desktop.h"
 
@@ -30,6 +33,10 @@ constexpr int kTitleBarGuess = 48;
 // How long the window manager is given to tell its frame before the window is shown; a manager
 // that answers does so within a millisecond or two.
 constexpr int kFrameWaitMs = 50;
+// The threads that help take a new surface's pages: more only contend in the kernel.
+constexpr int kPageHelpers = 2;
+// Frames up to this much wider and taller than guessed are usual.
+constexpr int kFrameSlack = 32;
 
 // The window's size at a whole scale that fits the usable area of the desktop with its frame
 // of `frameW` x `frameH` pixels; without --scale, the largest that leaves a margin. Never less
@@ -158,8 +165,28 @@ ScreenWindow::ScreenWindow(const WindowSettings& settings)
   FrameWidths frame{kTitleBarGuess, 0, 0, 0};
   if (!HasWindowManager(window_)) {
     frame = {};
-  } else if (const auto told = FrameBeforeShown(window_, kFrameWaitMs)) {
-    frame = *told;
+  } else {
+    // While the manager answers, the surface at the window's present size has its pages taken,
+    // where no frame of a usual width changes that size (nor the guess it was made with): the
+    // first picture is then drawn sooner.
+    const SDL_Point bare = StartSize(settings, desk, 0, 0);
+    const SDL_Point framed = StartSize(settings, desk, kFrameSlack, kTitleBarGuess + kFrameSlack);
+    const bool sizeStays = !settings.fullscreen && bare.x == framed.x && bare.y == framed.y;
+    std::thread pages;
+    SDL_Surface* surface = sizeStays ? SDL_GetWindowSurface(window_) : nullptr;
+    if (surface && surface->pixels) {
+      pagesTaken_ = surface->pixels;
+      try {
+        pages = std::thread(TakePagesAtOnce, surface->pixels,
+                            static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h),
+                            kPageHelpers - 1);
+      } catch (const std::system_error&) {
+        pagesTaken_ = nullptr;  // taken when the picture is first drawn
+      }
+    }
+    const auto told = FrameBeforeShown(window_, kFrameWaitMs);
+    if (pages.joinable()) pages.join();
+    if (told) frame = *told;
   }
   FitOnDesk(window_, settings, desk, frame);
   // Fullscreen as Alt+Enter makes it, so that it works with or without a manager. A window
@@ -367,6 +394,13 @@ RememberedWindow ScreenWindow::Remembered() const {
 bool ScreenWindow::Target() {
   if (surface_) return true;
   surface_ = SDL_GetWindowSurface(window_);
+  if (surface_ && surface_->pixels && surface_->pixels != pagesTaken_) {
+    // A new surface: its pages are all taken before the picture is drawn into it.
+    pagesTaken_ = surface_->pixels;
+    TakePagesAtOnce(surface_->pixels,
+                    static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(surface_->h),
+                    kPageHelpers);
+  }
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
   if (surface_ && surface_->format->BytesPerPixel != 4) {

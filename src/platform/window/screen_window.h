@@ -118,8 +118,9 @@ class ScreenWindow {
   bool frameSeen_ = false;
   bool mapped_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // the window's, valid until the size changes
-  SDL_Surface* staging_ = nullptr;  // a 32-bit copy, only when the window's surface is not
+  SDL_Surface* surface_ = nullptr;    // the window's, valid until the size changes
+  SDL_Surface* staging_ = nullptr;    // a 32-bit copy, only when the window's surface is not
+  const void* pagesTaken_ = nullptr;  // the surface whose pages were all taken at once
   std::unique_ptr<XErrorGuard> guard_;
   SDL_Cursor* hand_ = nullptr;
   bool handShown_ = false;

@@ -15,6 +15,7 @@
 #include "platform/shared/typed_keys.h"
 #include "platform/window/key_translation.h"
 #include "platform/window/pictures_dir.h"
+#include "platform/window/session_bus.h"
 #include "platform/window/window_title.h"
 
 namespace ragy {
@@ -490,6 +491,7 @@ std::unique_ptr<WindowRun> WindowRun::Open(const Options& options, const Script*
         "ragyinta: a recorded run; play it with --script FILE, in a window or --headless");
   }
   OfferComposeCache();
+  SkipUnreachableSessionBus();
   // The window opens as it was last closed, unless the command line says how.
   run->rememberedFile_ = RememberedWindowFile(
       [](const char* name) -> const char* { return std::getenv(name); }, &PasswordDatabaseHome);
