@@ -53,8 +53,10 @@ int RunProgram(Platform& io, const std::function<void(Program&)>& onStart) {
     try {
       StartProgram(*program);
     } catch (const RestartRequest&) {
+      io.Reached(RunEvent::kRestarted);
       continue;
     } catch (const EndRequest& end) {
+      if (end.byGame) io.Reached(RunEvent::kEnded);
       return end.status;
     } catch (const PlatformError& error) {
       try {
