@@ -215,6 +215,7 @@ bool JournalFrontEnd::AskToContinue(Keyboard& keyboard) {
   }
   // The answer and its poll are no part of the game.
   if (recording_) recording_->Forget();
+  inner_.ShowStatus(status_);
   const std::string answer = answers.Take();
   while (!answers.Empty()) typedAhead_.push_back(answers.Take());
   return answer == "\r";

@@ -44,7 +44,10 @@ class JournalFrontEnd : public FrontEnd {
 
   void Pump(Keyboard& keyboard, const Video& video) override;
   std::int32_t TimeOfDay() override;
-  void ShowStatus(const GameStatus& status) override { inner_.ShowStatus(status); }
+  void ShowStatus(const GameStatus& status) override {
+    status_ = status;
+    inner_.ShowStatus(status);
+  }
   void ShowNotice(const std::string& notice) override;
   void PrepareDrive() override { inner_.PrepareDrive(); }
   bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
@@ -75,6 +78,7 @@ class JournalFrontEnd : public FrontEnd {
   std::optional<ScriptPlayer> player_;
   std::vector<std::string> typedAhead_;  // typed with the answer, given after the replay
   Keyboard* heard_ = nullptr;
+  GameStatus status_;  // the program's, shown again after the question
 };
 
 }  // namespace ragy
