@@ -86,9 +86,13 @@ std::string DriveJournal::SetAside() {
         continue;
       } else if (errno == ENOENT) {
         return;
-      } else if (::renameat2(folder, kName, folder, candidate.c_str(), RENAME_NOREPLACE) == 0) {
-        aside = candidate;  // a folder, or a file system without second names
-      } else if (errno != EEXIST || n >= 1000) {
+      } else if (::faccessat(folder, candidate.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (n >= 1000) Fail(EEXIST);
+      } else if (::renameat(folder, kName, folder, candidate.c_str()) == 0) {
+        // A folder, or a file system without second names; under the drive's lock nothing
+        // else takes the free name meanwhile.
+        aside = candidate;
+      } else {
         Fail(errno);
       }
     }
