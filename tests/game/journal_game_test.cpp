@@ -248,6 +248,19 @@ TEST(ContinuedGame, AnyOtherKeyStartsANewGame) {
   EXPECT_EQ(second.table, whole.table);
 }
 
+// F12 at the question quits as at the old start, and the question stays for the next one.
+TEST(ContinuedGame, F12AtTheQuestionQuitsAndKeepsTheJournal) {
+  const std::size_t k = PollAt(Wait::kBoardTurn, 2, 4);
+  TempDir dir;
+  MemoryJournal store;
+  Play(Groups(0, k), dir.Path() / "drive", &store);
+  const auto kept = store.text;
+  ASSERT_TRUE(kept);
+  const Played quit = Play("key f12\n", dir.Path() / "drive", &store);
+  EXPECT_EQ(quit.status, 0);
+  EXPECT_EQ(store.text, kept);
+}
+
 // A give-up (F10) and F12 clear the journal: neither game is offered again.
 TEST(ContinuedGame, GiveUpAndQuitLeaveNothingToContinue) {
   const std::size_t k = PollAt(Wait::kBoardTurn, 2, 4);

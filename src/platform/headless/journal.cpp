@@ -1,10 +1,12 @@
 #include "platform/headless/journal.h"
 
-#include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "platform/control.h"
 #include "platform/error_line.h"
+#include "platform/game_status.h"
+#include "platform/keyboard.h"
 #include "platform/screen_text.h"
 #include "platform/video.h"
 
@@ -206,6 +208,8 @@ bool JournalFrontEnd::AskToContinue(Keyboard& keyboard) {
   screen.Write("Enter: folytat\xA0s / continue");
   screen.Locate(14, 20);
   screen.Write("m\xA0s gomb: \xA3j j\xA0t\x82k / any other key: new game");
+  screen.Locate(15, 20);
+  screen.Write("F12: kil\x82p\x82s / quit");
   question.version = 1;
   GameStatus status;
   status.screen = ScreenTextOf(question);
@@ -217,6 +221,8 @@ bool JournalFrontEnd::AskToContinue(Keyboard& keyboard) {
   if (recording_) recording_->Forget();
   inner_.ShowStatus(status_);
   const std::string answer = answers.Take();
+  // F12 quits as at the old start, and leaves the question for the next one.
+  if (answer == keys::kF12) throw EndRequest{0};
   while (!answers.Empty()) typedAhead_.push_back(answers.Take());
   return answer == "\r";
 }

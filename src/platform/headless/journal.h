@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/front_end.h"
+#include "platform/game_status.h"
+#include "platform/keyboard.h"
 #include "platform/headless/recorder.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_player.h"
