@@ -12,7 +12,7 @@ namespace ragy {
 // What the program has come to, for a front end that keeps an unfinished game across runs.
 enum class RunEvent {
   kRestarted,      // a fresh start after F10 or the answer I; the keyboard still holds what was typed ahead
-  kEnded,          // the game ended the run itself (F12, the answer N)
+  kEnded,          // the game ended the run itself (F12, the answer N, an error report answered)
   kFileRewritten,  // a file of the drive was rewritten: the game's result is kept
 };
 

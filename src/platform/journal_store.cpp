@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/control.h"
 #include "platform/file_rewrite.h"
@@ -22,17 +24,33 @@ const Fd& Usable(const Fd& root) {
 
 }  // namespace
 
+void DriveJournal::Locked(const std::function<void(const Fd& root)>& work) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  drive_.UnderDriveLock(work, [until] {
+    if (std::chrono::steady_clock::now() >= until) throw PlatformError{"the drive stays locked"};
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
+  });
+}
+
 DriveJournal::DriveJournal(const Drive& drive) : drive_(drive) {
   const std::string name = std::string(".") + kName + ".owner";
   Fd root(::open(drive.RootPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!root.Valid()) return;
+  if (!root.Valid()) {
+    unowned_ = std::strerror(errno);
+    return;
+  }
   Fd owner(::openat(root.Get(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (owner.Valid() && ::flock(owner.Get(), LOCK_EX | LOCK_NB) == 0) owner_ = std::move(owner);
+  if (owner.Valid() && ::flock(owner.Get(), LOCK_EX | LOCK_NB) == 0) {
+    owner_ = std::move(owner);
+  } else if (!owner.Valid() || errno != EWOULDBLOCK) {
+    unowned_ = std::strerror(errno);
+  }
 }
 
 std::optional<std::string> DriveJournal::Load(std::size_t most) {
   std::optional<std::string> text;
-  drive_.UnderDriveLock([&](const Fd& root) {
+  Locked([&](const Fd& root) {
     const Fd file = OpenPlainFile(Usable(root), kName);
     if (!file.Valid()) {
       if (errno == ENOENT) return;
@@ -57,7 +75,7 @@ std::optional<std::string> DriveJournal::Load(std::size_t most) {
 }
 
 void DriveJournal::Save(const std::string& text) {
-  drive_.UnderDriveLock([&](const Fd& root) {
+  Locked([&](const Fd& root) {
     try {
       RewriteInFolder(Usable(root), kName, [&](ByteSource*) { return std::optional<std::string>(text); });
     } catch (const PlatformError& e) {
@@ -67,14 +85,14 @@ void DriveJournal::Save(const std::string& text) {
 }
 
 void DriveJournal::Remove() {
-  drive_.UnderDriveLock([&](const Fd& root) {
+  Locked([&](const Fd& root) {
     if (::unlinkat(Usable(root).Get(), kName, 0) != 0 && errno != ENOENT) Fail(errno);
   });
 }
 
 std::string DriveJournal::SetAside() {
   std::string aside;
-  drive_.UnderDriveLock([&](const Fd& root) {
+  Locked([&](const Fd& root) {
     const int folder = Usable(root).Get();
     for (int n = 1; aside.empty(); ++n) {
       const std::string candidate = std::string(kName) + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));

@@ -66,6 +66,7 @@ int RunProgram(Platform& io, const std::function<void(Program&)>& onStart) {
         return end.status;
       }
       WriteErrorLine(error.text);
+      io.Reached(RunEvent::kEnded);  // the game is over: its failure was reported and seen
       return 1;
     }
   }

@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -139,8 +144,10 @@ Played Play(const std::string& script, const std::filesystem::path& drivePath, J
     run.status = RunProgram(io);
   }
   run.frames = tap.frames;
-  std::ifstream table(drivePath / "basic" / "ragy", std::ios::binary);
-  run.table.assign(std::istreambuf_iterator<char>(table), {});
+  if (std::filesystem::is_regular_file(drivePath / "basic" / "ragy")) {
+    std::ifstream table(drivePath / "basic" / "ragy", std::ios::binary);
+    run.table.assign(std::istreambuf_iterator<char>(table), {});
+  }
   return run;
 }
 
@@ -338,6 +345,42 @@ TEST(JournalOwner, OnlyOneCopyOnADriveKeepsTheJournal) {
   third.Remove();
   third.Remove();
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "drive" / "basic" / "ragy"));
+}
+
+// A drive whose lock another program holds for good holds the game up for a moment only.
+TEST(JournalOwner, ADriveLockHeldForGoodDelaysTheJournalOnly) {
+  TempDir dir;
+  Drive drive(dir.Path() / "drive", {"basic"});
+  drive.CreateIfMissing(ScoreDriveSeed());
+  DriveJournal journal(drive);
+  Fd held(::open((dir.Path() / "drive").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_EQ(::flock(held.Get(), LOCK_EX | LOCK_NB), 0);
+  journal.Save("kept");
+  EXPECT_EQ(journal.Load(100), "kept");
+  journal.Remove();
+  EXPECT_FALSE(journal.Load(100));
+}
+
+// Where the journal cannot be kept at all, the reason is the system's, not another copy.
+TEST(JournalOwner, ADriveWithoutRoomForTheJournalSaysWhy) {
+  TempDir dir;
+  Drive drive(dir.Path() / "missing", {"basic"});
+  DriveJournal journal(drive);
+  EXPECT_FALSE(journal.Owned());
+  EXPECT_EQ(journal.Unowned(), std::strerror(ENOENT));
+}
+
+// A game that ends in its error report is over: no journal is left to replay into it again.
+TEST(ContinuedGame, AnErrorReportAnsweredEndsTheJournal) {
+  TempDir dir;
+  MemoryJournal store;
+  Drive drive(dir.Path() / "drive", {"basic"});
+  drive.CreateIfMissing(ScoreDriveSeed());
+  std::filesystem::remove(dir.Path() / "drive" / "basic" / "ragy");
+  std::filesystem::create_directory(dir.Path() / "drive" / "basic" / "ragy");
+  const Played run = Play(Groups(0, WholeGame().size()), dir.Path() / "drive", &store);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(store.text);
 }
 
 TEST(JournalOwner, ACopyWithoutTheJournalPlaysAsEver) {

@@ -144,10 +144,14 @@ void JournalFrontEnd::Stop(const std::string& why) {
 void JournalFrontEnd::Offer(Keyboard& keyboard) {
   offered_ = true;
   if (!store_.Owned()) {
+    const std::string unowned = store_.Unowned();
     const std::string why =
-        "Another copy of the game keeps the journal of this drive" + std::string(kNotKept) +
-        "\nA j\u00e1t\u00e9k egy m\u00e1sik p\u00e9ld\u00e1nya vezeti a meghajt\u00f3 napl\u00f3j\u00e1t" +
-        kNotKeptHu;
+        unowned.empty() ? "Another copy of the game keeps the journal of this drive" + std::string(kNotKept) +
+                              "\nA j\u00e1t\u00e9k egy m\u00e1sik p\u00e9ld\u00e1nya vezeti a meghajt\u00f3 "
+                              "napl\u00f3j\u00e1t" +
+                              kNotKeptHu
+                        : "The journal cannot be kept (" + unowned + ")" + kNotKept +
+                              "\nA napl\u00f3 nem vezethet\u0151 (" + unowned + ")" + kNotKeptHu;
     WriteErrorLine(why.substr(0, why.find('\n')));
     inner_.ShowNotice(why);
     return;
