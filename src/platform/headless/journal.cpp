@@ -98,7 +98,7 @@ void JournalFrontEnd::Fresh() {
   lines_.str("");
   lines_.clear();
   recorder_ = std::make_unique<Recorder>(lines_);
-  saved_ = "\n";  // never the lines of a fresh game: the next Persist writes them
+  saved_ = kNothingSaved;  // the next Persist writes the fresh game's lines
 }
 
 void JournalFrontEnd::Persist() {
@@ -106,8 +106,9 @@ void JournalFrontEnd::Persist() {
   recorder_->Poll();
   // A replay gives the journal's own lines again: they are in the store already.
   if (player_) return;
-  if (static_cast<std::size_t>(lines_.tellp()) == saved_.size() && lines_.str() == saved_) return;
-  std::string lines = lines_.str();
+  // The lines only grow between two fresh starts: the same length is the same lines.
+  if (static_cast<std::size_t>(lines_.tellp()) == saved_) return;
+  const std::string lines = lines_.str();
   if (lines.size() > kMostJournal) {
     Stop("The journal is full" + std::string(kNotKept) + "\nA napl\u00f3 megtelt" + kNotKeptHu);
     return;
@@ -118,7 +119,7 @@ void JournalFrontEnd::Persist() {
     } else {
       store_.Save(FramedJournal(lines));
     }
-    saved_ = std::move(lines);
+    saved_ = lines.size();
   } catch (const PlatformError& e) {
     Stop("The journal cannot be written (" + e.text + ")" + kNotKept +
          "\nA napl\u00f3 nem \u00edrhat\u00f3 (" + e.text + ")" + kNotKeptHu);
@@ -135,7 +136,7 @@ void JournalFrontEnd::Stop(const std::string& why) {
     store_.Remove();
   } catch (const PlatformError&) {
   }
-  saved_.clear();
+  saved_ = 0;
   if (why.empty()) return;
   WriteErrorLine(why.substr(0, why.find('\n')));
   inner_.ShowNotice(why);
@@ -193,8 +194,7 @@ void JournalFrontEnd::Offer(Keyboard& keyboard) {
     off_ = false;
     return;
   }
-  saved_ = std::string(
-      text->substr(kFirstLine.size(), text->rfind('\n', text->size() - 2) + 1 - kFirstLine.size()));
+  saved_ = text->rfind('\n', text->size() - 2) + 1 - kFirstLine.size();
   journal_ = std::move(journal);
   player_.emplace(*journal_, ".");
   if (recording_) recording_->Note("a continued game: the keys of its journal come first");

@@ -11,11 +11,11 @@
 
 #include "platform/front_end.h"
 #include "platform/game_status.h"
-#include "platform/keyboard.h"
 #include "platform/headless/recorder.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_player.h"
 #include "platform/journal_store.h"
+#include "platform/keyboard.h"
 
 namespace ragy {
 
@@ -72,7 +72,8 @@ class JournalFrontEnd : public FrontEnd {
   Recorder* recording_;
   std::ostringstream lines_;
   std::unique_ptr<Recorder> recorder_;
-  std::string saved_;  // the lines the store holds
+  static constexpr std::size_t kNothingSaved = static_cast<std::size_t>(-1);
+  std::size_t saved_ = 0;  // the length of the lines that the store holds
   bool offered_ = false;
   bool off_ = false;
   bool replaying_ = false;  // keys typed here, not by the player
