@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A whole game killed (SIGKILL) at moments spread over its run, journal writes included, and
 continued at the next start: wherever the kill landed, the continued game shows what the
-uninterrupted one showed there, ends as it did, and leaves the same table.
+uninterrupted one showed there, ends as it did, and leaves the same table. A journal cut short
+is set aside as it was, and the game starts as ever.
 
 usage: journal_kill_test.py RAGYINTA
 """
@@ -72,13 +73,10 @@ def main():
         whole = run(binary, "".join(lines), os.path.join(work, "ref"), os.path.join(work, "ref-shots"), False)
         assert whole.returncode == 0, whole.stderr
         table = read(os.path.join(work, "ref", "basic", "ragy"))
-        # How long a journaled run takes here, for the moments of the kills.
-        start = time.monotonic()
-        timed = run(binary, "".join(lines), os.path.join(work, "timed"), os.path.join(work, "timed-shots"))
-        length = time.monotonic() - start
-        assert timed.returncode == 0, timed.stderr
+        total = sum(keys_of(line) for line in lines)
         landed = set()
-        for n in range(12):
+        kills = 8
+        for n in range(kills):
             drive = os.path.join(work, "drive%d" % n)
             shots = os.path.join(work, "shots%d" % n)
             os.makedirs(shots)
@@ -87,7 +85,20 @@ def main():
             first = subprocess.Popen([binary, "--headless", "--journal", "--script",
                                       os.path.join(shots, "script"), "--drive", drive, "--snapshots", shots],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(length * (n + 0.5) / 12)
+            # Killed once its journal holds this many keys, at whatever step it is then: a
+            # machine's pace never decides where.
+            target = total * n // kills
+            journal = os.path.join(drive, "resume-journal")
+            deadline = time.monotonic() + 60
+            while first.poll() is None and time.monotonic() < deadline:
+                try:
+                    with open(journal, encoding="utf-8", errors="replace") as f:
+                        if journal_keys(f.read()) >= target:
+                            break
+                except OSError:
+                    if target == 0:
+                        break
+                time.sleep(0.002)
             first.send_signal(signal.SIGKILL)
             first.wait()
             if first.returncode != -signal.SIGKILL:
@@ -128,6 +139,23 @@ def main():
             if os.path.exists(journal):
                 failures.append("kill %d: the game's end left its journal" % n)
         print("kills landed:", sorted(landed))
+        # A journal cut short (as a disk that lost its end leaves it) is set aside, never
+        # replayed: the next start is the old one, and the game ends as the whole one did.
+        cut_drive = os.path.join(work, "cut")
+        partial = run(binary, "".join(lines[:300]), cut_drive, os.path.join(work, "cut-shots"))
+        assert partial.returncode == 3, partial.stderr
+        journal = os.path.join(cut_drive, "resume-journal")
+        damaged = read(journal)[:-7]
+        with open(journal, "wb") as f:
+            f.write(damaged)
+        whole_again = run(binary, "".join(lines), cut_drive, os.path.join(work, "cut-again"))
+        if whole_again.returncode != 0 or "set aside" not in whole_again.stderr:
+            failures.append("a cut journal: status %d, %r" % (whole_again.returncode, whole_again.stderr))
+        aside = os.path.join(cut_drive, "resume-journal.damaged")
+        if not os.path.exists(aside) or read(aside) != damaged:
+            failures.append("a cut journal is not kept aside as it was")
+        if read(os.path.join(cut_drive, "basic", "ragy")) != table:
+            failures.append("after a cut journal the table differs")
         if len(landed) < 3:
             failures.append("the kills landed at too few moments: %s" % sorted(landed))
     finally:
