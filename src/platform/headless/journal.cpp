@@ -142,7 +142,7 @@ void JournalFrontEnd::Stop(const std::string& why) {
   inner_.ShowNotice(why);
 }
 
-void JournalFrontEnd::Offer(Keyboard& keyboard) {
+void JournalFrontEnd::Offer() {
   offered_ = true;
   if (!store_.Owned()) {
     const std::string unowned = store_.Unowned();
@@ -188,7 +188,7 @@ void JournalFrontEnd::Offer(Keyboard& keyboard) {
   }
   bool keys = false;
   for (const ScriptLine& line : journal->lines) keys = keys || line.kind == ScriptLine::Kind::kKeys;
-  const bool resume = keys && AskToContinue(keyboard);
+  const bool resume = keys && AskToContinue();
   if (!resume) {
     Stop("");
     off_ = false;
@@ -200,8 +200,7 @@ void JournalFrontEnd::Offer(Keyboard& keyboard) {
   if (recording_) recording_->Note("a continued game: the keys of its journal come first");
 }
 
-bool JournalFrontEnd::AskToContinue(Keyboard& keyboard) {
-  (void)keyboard;
+bool JournalFrontEnd::AskToContinue() {
   FunctionKeyWatch watch;
   Keyboard answers(watch);
   Video question;
@@ -233,7 +232,7 @@ bool JournalFrontEnd::AskToContinue(Keyboard& keyboard) {
 
 void JournalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   Hear(keyboard);
-  if (!offered_) Offer(keyboard);
+  if (!offered_) Offer();
   Persist();
   if (player_) {
     if (const ScriptLine* line = player_->NextKeys(video)) {

@@ -36,8 +36,8 @@ std::optional<Script> ReadJournal(std::string_view text, std::string& error);
 // a recording writes them, whole at the program's next poll and before the picture shows
 // what they did. A fresh start or the game's own end clears the journal, and a kept result
 // ends it. At the first poll a journal found is offered ("Folytatod? / Continue?"): Enter
-// replays it at once, pictures unseen, and the game goes on from there; any other key starts
-// as ever. A journal that cannot be trusted is set aside with a notice.
+// replays it at once, pictures unseen, and the game goes on from there; F12 quits; any other
+// key starts as ever. A journal that cannot be trusted is set aside with a notice.
 class JournalFrontEnd : public FrontEnd {
  public:
   // `recording`, where given, is the run's --record: a continued game's replayed keys and
@@ -64,8 +64,9 @@ class JournalFrontEnd : public FrontEnd {
   // No journal for the rest of this game; `why`, when given, is told.
   void Stop(const std::string& why);
   // The first poll: a journal found is judged and offered.
-  void Offer(Keyboard& keyboard);
-  bool AskToContinue(Keyboard& keyboard);
+  void Offer();
+  // The question on a screen of its own; F12 ends the run, the journal kept for the next start.
+  bool AskToContinue();
 
   FrontEnd& inner_;
   JournalStore& store_;
