@@ -9,9 +9,12 @@
 
 #include "input/player_turn.h"
 #include "platform/host/drive.h"
+#include "platform/host/journal_store.h"
 #include "platform/machine/front_end.h"
 #include "platform/machine/platform.h"
+#include "platform/shared/journal.h"
 #include "platform/shared/snapshot.h"
+#include "scores/first_table.h"
 #include "screen/board_screen.h"
 #include "screen/sprites.h"
 #include "state/program.h"
@@ -109,6 +112,20 @@ void BM_WriteSnapshot(benchmark::State& state) {
                           std::filesystem::file_size(b.dir / "snapshots" / "board.png"));
 }
 BENCHMARK(BM_WriteSnapshot)->Unit(benchmark::kMicrosecond);
+
+// What the journal costs a key: the game's lines so far (a line a key, some ten bytes each)
+// written whole, flushed to disk and renamed into place on the drive of a temporary folder.
+void BM_JournalSave(benchmark::State& state) {
+  Bench b;
+  b.drive.CreateIfMissing(ragy::ScoreDriveSeed());
+  ragy::DriveJournal journal(b.drive);
+  std::string lines;
+  for (int i = 0; i < state.range(0); ++i) lines += i % 4 == 3 ? "key space\n" : "key right\n";
+  const std::string text = ragy::FramedJournal(lines);
+  for (auto _ : state) journal.Save(text);
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_JournalSave)->Arg(100)->Arg(2000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

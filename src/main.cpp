@@ -16,9 +16,11 @@
 #include "platform/headless/headless_front_end.h"
 #include "platform/host/control.h"
 #include "platform/host/drive.h"
+#include "platform/host/journal_store.h"
 #include "platform/host/standard_streams.h"
 #include "platform/machine/platform.h"
 #include "platform/shared/command_line.h"
+#include "platform/shared/journal.h"
 #include "platform/shared/script_file.h"
 #include "scores/first_table.h"
 #include "screen/lamp_icon.h"
@@ -100,11 +102,25 @@ std::optional<std::string> UnreadableTable(const ragy::Drive& drive, const ragy:
 
 #endif
 
-// The program on a front end that was built for this run; the exit status.
-int RunOn(ragy::FrontEnd& frontEnd, ragy::Drive& drive) {
-  ragy::Platform platform(frontEnd, drive);
+// The program on a front end that was built for this run; the exit status. With `journal`,
+// the game under way is kept in the drive's journal (and a journal found is offered), the
+// replayed part of a continued game going into `recording` too.
+int RunOn(ragy::FrontEnd& frontEnd, ragy::Drive& drive, bool journal = false,
+          ragy::Recorder* recording = nullptr) {
+  if (!journal) {
+    ragy::Platform platform(frontEnd, drive);
+    return ragy::RunProgram(platform);
+  }
+  ragy::DriveJournal store(drive);
+  ragy::JournalFrontEnd kept(frontEnd, store, recording);
+  ragy::Platform platform(kept, drive);
   return ragy::RunProgram(platform);
 }
+
+#if defined(RAGY_HAVE_WINDOW) || defined(RAGY_HAVE_TERMINAL)
+// A game played live keeps its journal; a replay of a script only when asked.
+bool LiveJournal(const ragy::Options& options) { return options.journal || !options.script; }
+#endif
 
 #ifdef RAGY_HAVE_TERMINAL
 // Whether a window can be asked for at all: a display is named.
@@ -122,7 +138,7 @@ int RunInTerminal(const ragy::Options& options, const ragy::Script* replay, ragy
   const auto terminal = ragy::TerminalRun::Open(options, replay, status, std::move(recording));
   if (!terminal) return status;
   if (!notice.empty()) terminal->frontEnd().ShowNotice(notice);
-  return terminal->Finish(RunOn(terminal->frontEnd(), drive));
+  return terminal->Finish(RunOn(terminal->frontEnd(), drive, LiveJournal(options), terminal->recorder()));
 }
 #endif
 
@@ -182,7 +198,7 @@ int Run(int argc, char** argv, const bool (&closed)[3]) {
 #endif
   if (options->headless) {
     ragy::HeadlessFrontEnd frontEnd(std::move(script), options->snapshots);
-    return RunOn(frontEnd, drive);
+    return RunOn(frontEnd, drive, options->journal);
   }
 #if defined(RAGY_HAVE_WINDOW) || defined(RAGY_HAVE_TERMINAL)
   // A player is told at once when the game's result will have nowhere to go; the game itself
@@ -235,7 +251,7 @@ int Run(int argc, char** argv, const bool (&closed)[3]) {
   } else if (!kept) {
     window->frontEnd().ShowNotice(ragy::ResultNoticeInBoth(problem));
   }
-  return window->Finish(RunOn(window->frontEnd(), drive));
+  return window->Finish(RunOn(window->frontEnd(), drive, LiveJournal(*options), window->recorder()));
 #else
   std::cerr << "ragyinta: this build has no window; use --headless --script FILE\n";
   return 2;

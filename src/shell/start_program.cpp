@@ -53,8 +53,10 @@ int RunProgram(Platform& io, const std::function<void(Program&)>& onStart) {
     try {
       StartProgram(*program);
     } catch (const RestartRequest&) {
+      io.Reached(RunEvent::kRestarted);
       continue;
     } catch (const EndRequest& end) {
+      if (end.byGame) io.Reached(RunEvent::kEnded);
       return end.status;
     } catch (const PlatformError& error) {
       try {
@@ -64,6 +66,7 @@ int RunProgram(Platform& io, const std::function<void(Program&)>& onStart) {
         return end.status;
       }
       WriteErrorLine(error.text);
+      io.Reached(RunEvent::kEnded);  // the game is over: its failure was reported and seen
       return 1;
     }
   }

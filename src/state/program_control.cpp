@@ -11,7 +11,7 @@ void RestartProgram(Program& p) {
 
 void EndProgram(Program& p) {
   p.io.RestoreStartMode();
-  throw EndRequest{0};
+  throw EndRequest{0, true};
 }
 
 }  // namespace ragy

@@ -101,17 +101,22 @@ def main():
             check(game.wait(timeout=10) == 0, "SIGHUP during a board ends the game, status 0")
             check((tmp / "hup.txt").exists() and "key space" in (tmp / "hup.txt").read_text(),
                   "and the recording is kept")
+            journal = tmp / "board" / "resume-journal"
+            check(journal.exists(), "and the game cut short is kept in the drive's journal")
             # Under nohup SIGHUP stays ignored.
             game, window = start("board", preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
             games.append(game)
             game.send_signal(signal.SIGHUP)
             check(not wait_until(lambda: game.poll() is not None, 1), "a SIGHUP ignored at start stays ignored")
             display.keys("F12")
-            check(game.wait(timeout=10) == 0, "and F12 ends the game")
+            check(game.wait(timeout=10) == 0, "and F12 ends the game, at the question to continue it too")
+            check(journal.exists(), "which stays for the next start")
 
             # During a board the close button ends the game at once.
             game, window = start("board")
             games.append(game)
+            display.keys("Escape")  # a new game, not the one cut short
+            check(wait_until(lambda: not journal.exists()), "a new game asked for drops the journal")
             display.keys("space")
             check(wait_until(lambda: display.title(window).startswith("ragyinta \u00b7 1/6")), "board 1")
             display.close_button(window)

@@ -142,6 +142,7 @@ def main():
             # --scale 1: the text screen still gets a screen pixel per font pixel across.
             run = Run(display, program, tmp, "--scale", "1")
             runs.append(run)
+            display.keys("Escape")  # the game cut short above is offered: a new game instead
             w, h = display.size(run.window)
             check(w >= instructions.width, f"--scale 1 gives a window {w}x{h}, wide enough for 640 font pixels")
             bad, checked = wait_for_screen(display, run.window, instructions)

@@ -10,6 +10,8 @@ struct RestartRequest {};
 // Thrown to end the run with an exit status.
 struct EndRequest {
   int status = 0;
+  // The game itself ended the run (F12, the answer N), not its surroundings (a window closed).
+  bool byGame = false;
 };
 
 // A failure of the platform: the start-up loop shows the error report and ends with status 1.

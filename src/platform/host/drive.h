@@ -79,6 +79,14 @@ class Drive : public DriveFiles {
   // Called at each of them; for tests that stop a set-up there.
   void SetSetUpHook(std::function<void(SetUpStep)> hook) { setUpHook_ = std::move(hook); }
 
+  // Runs `work` on the drive folder (opened, invalid when it cannot be) under the drive's
+  // lock, for a file of the drive folder's own beside the game's folders; `whileLocked` as
+  // RewriteFile has it (a PlatformError from it goes on without the lock).
+  void UnderDriveLock(const std::function<void(const Fd& root)>& work,
+                      const std::function<bool()>& whileLocked = nullptr) const {
+    work(LockDrive(whileLocked));
+  }
+
   const std::filesystem::path& RootPath() const { return root_; }
   // The tests' probe, which reads the current directory; the program itself never needs to.
   friend struct DriveProbe;

@@ -9,6 +9,13 @@
 
 namespace ragy {
 
+// What the program has come to, for a front end that keeps an unfinished game across runs.
+enum class RunEvent {
+  kRestarted,      // a fresh start after F10 or the answer I; the keyboard still holds what was typed ahead
+  kEnded,          // the game ended the run itself (F12, the answer N, an error report answered)
+  kFileRewritten,  // a file of the drive was rewritten: the game's result is kept
+};
+
 // What a front end (the window, or the scripted run) supplies to the platform.
 class FrontEnd {
  public:
@@ -40,6 +47,9 @@ class FrontEnd {
   // neither the wait nor the work after it is cut short) and gives true to be called again
   // while the wait lasts. False, as here: the program simply blocks until the file is free.
   virtual bool WaitOutside(Keyboard&, const Video&, const std::string& /*notice*/) { return false; }
+
+  // The program has come to `event`.
+  virtual void Reached(RunEvent, const Keyboard&) {}
 
   // Whether the keyboard has F11 and F12; watching F12 needs them.
   virtual bool HasEnhancedKeyboard() const { return true; }

@@ -30,6 +30,7 @@ void FunctionKeyWatch::CheckPoint() {
 }
 
 void Keyboard::Type(const std::string& key) {
+  if (observer_) observer_(key);
   if (watch_.Notice(key)) return;
   queue_.push_back(key);
 }

@@ -54,10 +54,15 @@ class Keyboard {
   void Type(const std::string& key);
   bool Empty() const { return queue_.empty(); }
   std::string Take();
+  // The keys typed and not read yet.
+  const std::deque<std::string>& Waiting() const { return queue_; }
+  // Hears every key typed, F10 and F12 included, before the watch or the queue takes it.
+  void SetObserver(std::function<void(const std::string&)> observer) { observer_ = std::move(observer); }
 
  private:
   FunctionKeyWatch& watch_;
   std::deque<std::string> queue_;
+  std::function<void(const std::string&)> observer_;
 };
 
 }  // namespace ragy

@@ -193,6 +193,7 @@ void Platform::RewriteFile(std::string_view name, const RewriteContent& content)
   // No check point while the lock is awaited: the rewrite, once asked for, is done whole.
   drive_.RewriteFile(name, content,
                      [this] { return frontEnd_.WaitOutside(keyboard_, video_, kWaitingNotice); });
+  frontEnd_.Reached(RunEvent::kFileRewritten, keyboard_);
 }
 
 void Platform::WriteFile(std::string_view name, std::string_view bytes) {

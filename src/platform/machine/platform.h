@@ -83,6 +83,9 @@ class Platform {
       "V\u00e1rok, am\u00edg egy m\u00e1sik j\u00e1t\u00e9k befejezi az eredm\u00e9nyt\u00e1bla "
       "\u00edr\u00e1s\u00e1t";
 
+  // Tells the front end what the program has come to.
+  void Reached(RunEvent event) { frontEnd_.Reached(event, keyboard_); }
+
   // The error report: the text and "Hit any key to return to system" on the screen in force,
   // then a wait for any key, F10 and F12 included.
   void ShowErrorReport(std::string_view text);

@@ -80,6 +80,10 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { return o.script = v, std::string(); }},
     {"--record", "", "FILE", "(window, terminal) write every key and clock reading to FILE",
      [](Options& o, const std::string& v) { return o.record = v, std::string(); }},
+    {"--journal", "", "",
+     "keep the unfinished game in the drive's journal, to be continued\n"
+     "at the next start (a window or a terminal does so unless given --script)",
+     [](Options& o, const std::string&) { return o.journal = true, std::string(); }},
     {"--drive", "", "DIR",
      "the directory that stands for the game's drive\n"
      "(default $XDG_DATA_HOME/ragyinta or ~/.local/share/ragyinta)",

@@ -15,6 +15,9 @@ struct Options {
   bool terminal = false;  // play in the terminal, not in a window
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> record;
+  // Keep the game under way in the drive's journal, to be continued after a close: always
+  // in a window or a terminal of the player's own, only when asked with --headless or --script.
+  bool journal = false;
   // Empty when no --drive was given and the default one has no home folder to lie in.
   std::filesystem::path drive;
   // No --drive was given: `drive` is the default one.

@@ -24,6 +24,11 @@ class Recorder {
   void Reading(std::int32_t hundredths);
   // The program polls the keyboard again: what it was given since the last poll is written.
   void Poll();
+  // Drops what was given since the last poll, unwritten: keys that were no part of the game.
+  void Forget() {
+    keys_.clear();
+    readings_.clear();
+  }
   // A comment line, after what is pending.
   void Note(const std::string& text);
   // Whether a line could not be written, or Lose was called (the file's close failed).

@@ -84,6 +84,8 @@ class TerminalRun {
   TerminalRun& operator=(const TerminalRun&) = delete;
 
   FrontEnd& frontEnd() { return *frontEnd_; }
+  // The recording of --record, or null.
+  Recorder* recorder() { return recording_ ? &recording_->recorder() : nullptr; }
   // The terminal given back; the run's exit status: the program's, or 1 when the recording
   // asked for was lost.
   int Finish(int programStatus);

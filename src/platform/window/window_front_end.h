@@ -112,6 +112,8 @@ class WindowRun {
   WindowRun& operator=(const WindowRun&) = delete;
 
   WindowFrontEnd& frontEnd() { return *frontEnd_; }
+  // The recording of --record, or null.
+  Recorder* recorder() { return recording_ ? &recording_->recorder() : nullptr; }
   // The run's exit status: the program's, or 1 when the recording asked for was lost.
   int Finish(int programStatus);
 

@@ -1,0 +1,292 @@
+#include "platform/shared/journal.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/host/control.h"
+#include "platform/host/error_line.h"
+#include "platform/machine/game_status.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/screen_text.h"
+#include "platform/machine/video.h"
+
+namespace ragy {
+namespace {
+
+constexpr std::string_view kFirstLine = "# ragyinta journal 1\n";
+constexpr std::string_view kEndWord = "# end ";
+
+// FNV-1a: a cut or a changed byte shows, which is all that a check sum must do here.
+std::uint64_t CheckSum(std::string_view text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string Hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+constexpr const char* kNotKept = ": this game cannot be continued after a close";
+constexpr const char* kNotKeptHu = ": ez a j\u00e1t\u00e9k bez\u00e1r\u00e1s ut\u00e1n nem folytathat\u00f3";
+
+}  // namespace
+
+std::string FramedJournal(std::string_view lines) {
+  std::string text(kFirstLine);
+  text += lines;
+  text += std::string(kEndWord) + std::to_string(lines.size()) + " " + Hex(CheckSum(lines)) + "\n";
+  return text;
+}
+
+std::optional<Script> ReadJournal(std::string_view text, std::string& error) {
+  if (text.substr(0, kFirstLine.size()) != kFirstLine) {
+    error = "not a journal of this game";
+    return std::nullopt;
+  }
+  if (text.size() > kFirstLine.size() + kMostJournal + 64) {
+    error = "too long";
+    return std::nullopt;
+  }
+  const std::size_t endAt = text.size() < 2 ? std::string_view::npos : text.rfind('\n', text.size() - 2);
+  if (text.back() != '\n' || endAt == std::string_view::npos || endAt + 1 < kFirstLine.size()) {
+    error = "cut short";
+    return std::nullopt;
+  }
+  const std::string_view lines = text.substr(kFirstLine.size(), endAt + 1 - kFirstLine.size());
+  const std::string_view last = text.substr(endAt + 1);
+  const std::string expected =
+      std::string(kEndWord) + std::to_string(lines.size()) + " " + Hex(CheckSum(lines)) + "\n";
+  if (last != expected) {
+    error = last.substr(0, kEndWord.size()) == kEndWord ? "damaged" : "cut short";
+    return std::nullopt;
+  }
+  auto script = ParseScript(lines, "journal", error);
+  if (!script) return std::nullopt;
+  for (const ScriptLine& line : script->lines) {
+    if (line.kind == ScriptLine::Kind::kSnapshot) {
+      error = "journal:" + std::to_string(line.number) + ": a snapshot has no place in a journal";
+      return std::nullopt;
+    }
+  }
+  return script;
+}
+
+JournalFrontEnd::JournalFrontEnd(FrontEnd& inner, JournalStore& store, Recorder* recording)
+    : inner_(inner), store_(store), recording_(recording) {
+  recorder_ = std::make_unique<Recorder>(lines_);
+  off_ = !store_.Owned();
+}
+
+void JournalFrontEnd::ShowNotice(const std::string& notice) { inner_.ShowNotice(notice); }
+
+void JournalFrontEnd::Hear(Keyboard& keyboard) {
+  if (heard_ == &keyboard) return;
+  heard_ = &keyboard;
+  keyboard.SetObserver([this](const std::string& key) {
+    if (!off_) recorder_->Key(key);
+    if (replaying_ && recording_) recording_->Key(key);
+  });
+}
+
+void JournalFrontEnd::Fresh() {
+  lines_.str("");
+  lines_.clear();
+  recorder_ = std::make_unique<Recorder>(lines_);
+  saved_ = kNothingSaved;  // the next Persist writes the fresh game's lines
+}
+
+void JournalFrontEnd::Persist() {
+  if (off_) return;
+  recorder_->Poll();
+  // A replay gives the journal's own lines again: they are in the store already.
+  if (player_) return;
+  // The lines only grow between two fresh starts: the same length is the same lines.
+  if (static_cast<std::size_t>(lines_.tellp()) == saved_) return;
+  const std::string lines = lines_.str();
+  if (lines.size() > kMostJournal) {
+    Stop("The journal is full" + std::string(kNotKept) + "\nA napl\u00f3 megtelt" + kNotKeptHu);
+    return;
+  }
+  try {
+    if (lines.empty()) {
+      store_.Remove();
+    } else {
+      store_.Save(FramedJournal(lines));
+    }
+    saved_ = lines.size();
+  } catch (const PlatformError& e) {
+    Stop("The journal cannot be written (" + e.text + ")" + kNotKept +
+         "\nA napl\u00f3 nem \u00edrhat\u00f3 (" + e.text + ")" + kNotKeptHu);
+  }
+}
+
+void JournalFrontEnd::Stop(const std::string& why) {
+  if (!store_.Owned()) return;
+  off_ = true;
+  player_.reset();
+  journal_.reset();
+  // What the store holds is an earlier moment of this game, which must not be continued.
+  try {
+    store_.Remove();
+  } catch (const PlatformError&) {
+  }
+  saved_ = 0;
+  if (why.empty()) return;
+  WriteErrorLine(why.substr(0, why.find('\n')));
+  inner_.ShowNotice(why);
+}
+
+void JournalFrontEnd::Offer() {
+  offered_ = true;
+  if (!store_.Owned()) {
+    const std::string unowned = store_.Unowned();
+    const std::string why =
+        unowned.empty() ? "Another copy of the game keeps the journal of this drive" + std::string(kNotKept) +
+                              "\nA j\u00e1t\u00e9k egy m\u00e1sik p\u00e9ld\u00e1nya vezeti a meghajt\u00f3 "
+                              "napl\u00f3j\u00e1t" +
+                              kNotKeptHu
+                        : "The journal cannot be kept (" + unowned + ")" + kNotKept +
+                              "\nA napl\u00f3 nem vezethet\u0151 (" + unowned + ")" + kNotKeptHu;
+    WriteErrorLine(why.substr(0, why.find('\n')));
+    inner_.ShowNotice(why);
+    return;
+  }
+  std::optional<std::string> text;
+  try {
+    text = store_.Load(kFirstLine.size() + kMostJournal + 64);
+  } catch (const PlatformError& e) {
+    Stop("The journal cannot be read (" + e.text + ")" + kNotKept + "\nA napl\u00f3 nem olvashat\u00f3 (" +
+         e.text + ")" + kNotKeptHu);
+    return;
+  }
+  if (!text) return;
+  std::string error;
+  auto journal = ReadJournal(*text, error);
+  if (!journal) {
+    std::string aside;
+    try {
+      aside = store_.SetAside();
+    } catch (const PlatformError& e) {
+      Stop("The journal of an unfinished game cannot be trusted (" + error + ") nor set aside (" + e.text +
+           ")\nEgy f\u00e9lbehagyott j\u00e1t\u00e9k napl\u00f3ja nem megb\u00edzhat\u00f3 (" + error +
+           "), \u00e9s nem tehet\u0151 f\u00e9lre (" + e.text + ")");
+      return;
+    }
+    const std::string why =
+        "The journal of an unfinished game cannot be trusted (" + error + "); it was set aside as " + aside +
+        "\nEgy f\u00e9lbehagyott j\u00e1t\u00e9k napl\u00f3ja nem megb\u00edzhat\u00f3 (" + error +
+        "); f\u00e9lretettem: " + aside;
+    WriteErrorLine(why.substr(0, why.find('\n')));
+    inner_.ShowNotice(why);
+    return;
+  }
+  bool keys = false;
+  for (const ScriptLine& line : journal->lines) keys = keys || line.kind == ScriptLine::Kind::kKeys;
+  const bool resume = keys && AskToContinue();
+  if (!resume) {
+    Stop("");
+    off_ = false;
+    return;
+  }
+  saved_ = text->rfind('\n', text->size() - 2) + 1 - kFirstLine.size();
+  journal_ = std::move(journal);
+  player_.emplace(*journal_, ".");
+  if (recording_) recording_->Note("a continued game: the keys of its journal come first");
+}
+
+bool JournalFrontEnd::AskToContinue() {
+  FunctionKeyWatch watch;
+  Keyboard answers(watch);
+  Video question;
+  TextSurface& screen = question.Surface();
+  screen.Locate(10, 30);
+  screen.Write("Folytatod? / Continue?");
+  screen.Locate(13, 20);
+  screen.Write("Enter: folytat\xA0s / continue");
+  screen.Locate(14, 20);
+  screen.Write("m\xA0s gomb: \xA3j j\xA0t\x82k / any other key: new game");
+  screen.Locate(15, 20);
+  screen.Write("F12: kil\x82p\x82s / quit");
+  question.version = 1;
+  GameStatus status;
+  status.screen = ScreenTextOf(question);
+  while (answers.Empty()) {
+    inner_.ShowStatus(status);
+    inner_.Pump(answers, question);
+  }
+  // The answer and its poll are no part of the game.
+  if (recording_) recording_->Forget();
+  inner_.ShowStatus(status_);
+  const std::string answer = answers.Take();
+  // F12 quits as at the old start, and leaves the question for the next one.
+  if (answer == keys::kF12) throw EndRequest{0};
+  while (!answers.Empty()) typedAhead_.push_back(answers.Take());
+  return answer == "\r";
+}
+
+void JournalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+  Hear(keyboard);
+  if (!offered_) Offer();
+  Persist();
+  if (player_) {
+    if (const ScriptLine* line = player_->NextKeys(video)) {
+      if (recording_) recording_->Poll();
+      replaying_ = true;
+      for (const std::string& key : line->keys) keyboard.Type(key);
+      replaying_ = false;
+      return;
+    }
+    player_.reset();
+    journal_.reset();
+    Persist();
+  }
+  if (!typedAhead_.empty()) {
+    if (recording_) recording_->Poll();
+    replaying_ = true;
+    for (const std::string& key : typedAhead_) keyboard.Type(key);
+    replaying_ = false;
+    typedAhead_.clear();
+    if (!keyboard.Empty()) return;
+  }
+  inner_.Pump(keyboard, video);
+}
+
+std::int32_t JournalFrontEnd::TimeOfDay() {
+  const std::int32_t now = player_ ? player_->TimeOfDay() : inner_.TimeOfDay();
+  if (player_ && recording_) recording_->Reading(now);
+  if (!off_) recorder_->Reading(now);
+  return now;
+}
+
+bool JournalFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
+  Hear(keyboard);
+  return inner_.WaitOutside(keyboard, video, notice);
+}
+
+void JournalFrontEnd::Reached(RunEvent event, const Keyboard& keyboard) {
+  inner_.Reached(event, keyboard);
+  if (!store_.Owned()) return;
+  switch (event) {
+    case RunEvent::kRestarted:
+      player_.reset();
+      journal_.reset();
+      off_ = false;
+      Fresh();
+      // Keys typed ahead belong to the keyboard and reach the fresh game.
+      for (const std::string& key : keyboard.Waiting()) recorder_->Key(key);
+      Persist();
+      break;
+    case RunEvent::kEnded:
+    case RunEvent::kFileRewritten:
+      Stop("");
+      break;
+  }
+}
+
+}  // namespace ragy
