@@ -1,0 +1,42 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen_text.h"
+
+namespace ragy {
+
+// One text the game shows and its English. `shown` is the text as it reads on the screen
+// (UTF-8, without the blanks around it); a text over more than one row has a '\n' where the
+// next row goes on. A text that ends where the player's own words or a number begin
+// (`rest`) matches the start of what is shown.
+struct EnglishWords {
+  std::string_view shown;
+  std::string_view english;
+  bool rest = false;
+};
+
+// Every text the game can show, once, with its English: the one table that the window's
+// overlay and the page's words read.
+std::span<const EnglishWords> EnglishTable();
+
+// What a screen shows, read against the table.
+struct EnglishReading {
+  // The texts of the table found on the screen, from the top down, each once.
+  std::vector<const EnglishWords*> found;
+  // The pieces of the screen that are no text of the table and no number: the table's names,
+  // a typed name.
+  std::vector<std::string> unknown;
+};
+
+// `boardScreen`: the board's screen is shown, whose key boxes say their words in pixels.
+EnglishReading ReadInEnglish(const ScreenText& screen, bool boardScreen);
+
+// The English of the texts of `reading`, one line each, with the screen's own words beside
+// them: "Lamps (Lámpák)".
+std::string EnglishLines(const EnglishReading& reading);
+
+}  // namespace ragy
