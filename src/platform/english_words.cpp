@@ -166,7 +166,9 @@ std::string EnglishLines(const EnglishReading& reading) {
     if (words->english.empty()) continue;
     if (!lines.empty()) lines += '\n';
     lines += words->english;
-    if (words->english == words->shown) continue;
+    // A paragraph is told in English alone; a short text with its own words beside it.
+    if (words->english == words->shown || std::count(words->shown.begin(), words->shown.end(), '\n') > 1)
+      continue;
     std::string shown(words->shown);
     // A word broken over two rows is read whole, the rows of a paragraph as one.
     for (std::size_t at; (at = shown.find("-\n")) != std::string::npos;) shown.erase(at, 2);

@@ -36,7 +36,7 @@ struct EnglishReading {
 EnglishReading ReadInEnglish(const ScreenText& screen, bool boardScreen);
 
 // The English of the texts of `reading`, one line each, with the screen's own words beside
-// them: "Lamps (Lámpák)".
+// them ("Lamps (Lámpák)"), a paragraph in English alone.
 std::string EnglishLines(const EnglishReading& reading);
 
 }  // namespace ragy

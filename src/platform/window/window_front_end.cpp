@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/control.h"
+#include "platform/english_words.h"
 #include "platform/home_folder.h"
 #include "platform/keyboard.h"
 #include "platform/local_clock.h"
@@ -159,7 +160,17 @@ void WindowFrontEnd::UpdateTitle() {
     }
   }
   window_.SetTitle(WindowTitle(status_, notice_));
-  window_.ShowNotice(notice_);
+  // The overlay is the window's own, as the notice is: no screenshot or recording holds it. A
+  // notice of the moment goes over it while it is shown.
+  window_.ShowNotice(notice_.empty() && english_ ? EnglishOfScreen() : notice_);
+}
+
+const std::string& WindowFrontEnd::EnglishOfScreen() {
+  if (!englishOf_ || englishOf_->first != status_.screen || englishOf_->second != status_.boardScreen) {
+    englishOf_.emplace(status_.screen, status_.boardScreen);
+    englishWords_ = EnglishLines(ReadInEnglish(status_.screen, status_.boardScreen));
+  }
+  return englishWords_;
 }
 
 void WindowFrontEnd::EndDuringWait(const char* how) {
@@ -429,6 +440,14 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       // once an end is asked for, Esc too (on its own it is the game's key, which does nothing).
       if (waiting_ && (k.scancode == SDL_SCANCODE_F12 || (k.scancode == SDL_SCANCODE_ESCAPE && closeHeld_))) {
         if (!event.key.repeat) EndDuringWait(k.scancode == SDL_SCANCODE_F12 ? "F12" : "Esc");
+        break;
+      }
+      // F1 shows or hides the English of the screen; the game never hears it.
+      if (k.scancode == SDL_SCANCODE_F1) {
+        if (!event.key.repeat) {
+          english_ = !english_;
+          UpdateTitle();
+        }
         break;
       }
       // The offer of a damaged table is answered by the window, never by the game; not while
