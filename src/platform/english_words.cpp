@@ -160,6 +160,18 @@ EnglishReading ReadInEnglish(const ScreenText& screen, bool boardScreen) {
   return reading;
 }
 
+namespace {
+
+std::string OwnWords(std::string_view shown) {
+  std::string words(shown);
+  // A word broken over two rows is read whole, the rows of a paragraph as one.
+  for (std::size_t at; (at = words.find("-\n")) != std::string::npos;) words.erase(at, 2);
+  std::replace(words.begin(), words.end(), '\n', ' ');
+  return words;
+}
+
+}  // namespace
+
 std::string EnglishLines(const EnglishReading& reading) {
   std::string lines;
   for (const EnglishWords* words : reading.found) {
@@ -169,11 +181,17 @@ std::string EnglishLines(const EnglishReading& reading) {
     // A paragraph is told in English alone; a short text with its own words beside it.
     if (words->english == words->shown || std::count(words->shown.begin(), words->shown.end(), '\n') > 1)
       continue;
-    std::string shown(words->shown);
-    // A word broken over two rows is read whole, the rows of a paragraph as one.
-    for (std::size_t at; (at = shown.find("-\n")) != std::string::npos;) shown.erase(at, 2);
-    std::replace(shown.begin(), shown.end(), '\n', ' ');
-    lines += " (" + shown + ")";
+    lines += " (" + OwnWords(words->shown) + ")";
+  }
+  return lines;
+}
+
+std::string EnglishPairs(const EnglishReading& reading) {
+  std::string lines;
+  for (const EnglishWords* words : reading.found) {
+    if (words->english.empty()) continue;
+    if (!lines.empty()) lines += '\n';
+    lines += std::string(words->english) + '\t' + OwnWords(words->shown);
   }
   return lines;
 }

@@ -39,4 +39,8 @@ EnglishReading ReadInEnglish(const ScreenText& screen, bool boardScreen);
 // them ("Lamps (Lámpák)"), a paragraph in English alone.
 std::string EnglishLines(const EnglishReading& reading);
 
+// The same texts for the page, one a line: the English, a tab, and the screen's own words as
+// one line; a text with no English to tell is left out.
+std::string EnglishPairs(const EnglishReading& reading);
+
 }  // namespace ragy

@@ -118,6 +118,10 @@ TEST(EnglishWords, TextsFoundAreToldInTheOrderOfTheScreenWithTheirOwnWords) {
             "at least (min:)\n"
             "Switch: Space (Váltó : Space)\n"
             "You did it! Press a key for the next board. (Ez sikerült !)");
+  EXPECT_EQ(EnglishPairs(reading),
+            "Give up: F10\tFelad:F10\nQuit: F12\tKilép:F12\nLamps\tLámpák\nLight:\tVilágítson!\n"
+            "at least\tmin:\nSwitch: Space\tVáltó : Space\n"
+            "You did it! Press a key for the next board.\tEz sikerült !");
   // Half a text over two rows is no text of the table.
   video.graphics.Locate(13, 1);
   video.graphics.Write("       ");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/control.h"
+#include "platform/english_words.h"
 #include "platform/headless/snapshot.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -164,7 +165,9 @@ void WebFrontEnd::ShowWords(const GameStatus& status) {
   if (first || status.screen != shownScreen_ || status.boardScreen != shownBoardScreen_) {
     shownScreen_ = status.screen;
     shownBoardScreen_ = status.boardScreen;
-    ragy_show_screen(ShownLines(status.screen).c_str(), status.screen.graphics, status.boardScreen);
+    const std::string english = EnglishPairs(ReadInEnglish(status.screen, status.boardScreen));
+    ragy_show_screen(ShownLines(status.screen).c_str(), status.screen.graphics, status.boardScreen,
+                     english.c_str());
   }
   std::string board;
   if (status.lampsShown) {
