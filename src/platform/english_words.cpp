@@ -27,11 +27,12 @@ constexpr EnglishWords kTable[] = {
      "jobbak közé. Elakadás esetén gombnyomásra mindent\n"
      "előről kezdhetsz. Jó szórakozást !",
      "Your task: light the lamps on a board of 13 by 7. Every switching also changes the lamps "
-     "around the one switched: those that were on go off, the others come on. The game has twice "
-     "three boards. The first three have no handicap: 81, then 82, then 83 lit lamps win. From the "
-     "fourth board on comes a handicap: after your first switching and after every third one "
-     "from then on, the program flips one lamp. If you did well, at the end of the game you may "
-     "write your name among the best. If you get stuck, a key (F10) starts everything again. "
+     "around the one switched: those that were on go off, the others come on. The game has two "
+     "halves of three boards, and in each 81, then 82, then 83 lit lamps win. The first half "
+     "has no handicap; from the fourth board on the program flips one random lamp by itself, "
+     "once as the fourth board begins and then after every third of your switchings. If you "
+     "did well, at the end of the game you may write your name among the best. If you get "
+     "stuck, a key (F10) starts everything again. "
      "Have fun!"},
     {"A folytatáshoz nyomj meg egy gombot !", "Press a key to go on!"},
     // The board's screen: the key boxes, the panel left of the field and the keys right of it.
@@ -41,8 +42,8 @@ constexpr EnglishWords kTable[] = {
     {"------", ""},
     {"Vilá-\ngítson!", "Light:"},
     {"min:", "at least", true},
-    {"Most\nvilágít", "Lit now:"},
-    {"Kell", "Still needed:"},
+    {"Most\nvilágít\n#", "Lit now:"},
+    {"Kell\n#", "Still needed:"},
     {"Fel:↑", "Up: ↑"},
     {"Le :↓", "Down: ↓"},
     {"Jobbra:\n->", "Right: →"},
@@ -70,9 +71,13 @@ constexpr EnglishWords kTable[] = {
 };
 // clang-format on
 
-// A row's pieces: its words between runs of two blanks or more.
-std::vector<std::string> PiecesOf(std::string_view row) {
-  std::vector<std::string> pieces;
+// A row's pieces: its words between runs of two blanks or more, each with the byte it starts at.
+struct Piece {
+  std::string text;
+  std::size_t start = 0;
+};
+std::vector<Piece> PiecesOf(std::string_view row) {
+  std::vector<Piece> pieces;
   std::size_t at = 0;
   while (at < row.size()) {
     at = row.find_first_not_of(' ', at);
@@ -81,7 +86,7 @@ std::vector<std::string> PiecesOf(std::string_view row) {
     if (end == std::string_view::npos) end = row.size();
     std::string_view piece = row.substr(at, end - at);
     while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
-    pieces.emplace_back(piece);
+    pieces.push_back({std::string(piece), at});
     at = end;
   }
   return pieces;
@@ -107,54 +112,77 @@ std::span<const EnglishWords> EnglishTable() { return kTable; }
 
 EnglishReading ReadInEnglish(const ScreenText& screen, bool boardScreen) {
   EnglishReading reading;
-  std::vector<std::vector<std::string>> rows;
+  std::vector<std::vector<Piece>> rows;
   const std::string shown = ShownLines(screen);
   for (std::string_view row : LinesOf(shown)) rows.push_back(PiecesOf(row));
   std::vector<std::vector<bool>> covered;
   for (const auto& pieces : rows) covered.emplace_back(pieces.size(), false);
 
   struct Found {
-    std::size_t row, piece;
-    const EnglishWords* words;
+    int block;  // on the board's screen: the key boxes, the panel, the messages, the keys' legend
+    std::size_t row, start;
+    FoundWords words;
   };
   std::vector<Found> found;
   for (const EnglishWords& words : kTable) {
     if (words.shown == kGiveUpBoxWords || words.shown == kQuitBoxWords) {
-      if (boardScreen) found.push_back({0, 0, &words});
+      if (boardScreen) found.push_back({0, 0, 0, {&words, ""}});
       continue;
     }
     const std::vector<std::string_view> lines = LinesOf(words.shown);
-    const auto matches = [&](std::size_t row, std::size_t line) -> std::optional<std::size_t> {
+    // The piece of `row` that line `line` of the text matches, and the figures or the player's
+    // words it brings.
+    const auto matches = [&](std::size_t row, std::size_t line,
+                             std::string& figures) -> std::optional<std::size_t> {
       const bool last = line + 1 == lines.size();
       for (std::size_t i = 0; i < rows[row].size(); ++i) {
-        const std::string& piece = rows[row][i];
-        if (piece == lines[line] || (last && words.rest && piece.starts_with(lines[line]))) return i;
+        const std::string& piece = rows[row][i].text;
+        if (lines[line] == "#" && IsNumber(piece)) {
+          figures += (figures.empty() ? "" : " ") + piece;
+          return i;
+        }
+        if (piece == lines[line]) return i;
+        if (last && words.rest && piece.starts_with(lines[line])) {
+          std::string_view rest = std::string_view(piece).substr(lines[line].size());
+          while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+          figures += (figures.empty() || rest.empty() ? "" : " ") + std::string(rest);
+          return i;
+        }
       }
       return std::nullopt;
     };
     bool once = false;
     for (std::size_t row = 0; row + lines.size() <= rows.size(); ++row) {
-      std::vector<std::size_t> at;
+      std::string figures;
+      std::vector<std::optional<std::size_t>> at;
       for (std::size_t line = 0; line < lines.size(); ++line) {
-        const std::optional<std::size_t> piece = matches(row + line, line);
-        if (!piece) break;
-        at.push_back(*piece);
+        const std::optional<std::size_t> piece = matches(row + line, line, figures);
+        // A number not written yet (the counters before the first switching) is no text.
+        if (!piece && lines[line] != "#") break;
+        at.push_back(piece);
       }
       if (at.size() != lines.size()) continue;
-      for (std::size_t line = 0; line < lines.size(); ++line) covered[row + line][at[line]] = true;
+      for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (at[line]) covered[row + line][*at[line]] = true;
+      }
       // A text shown twice (the name's prompt after a refused line) is told once.
-      if (!once) found.push_back({row, at[0], &words});
+      if (!once) {
+        const std::size_t start = rows[row][*at[0]].start;
+        const int block = !boardScreen ? 1 : start < 8 ? 1 : start < 30 ? 2 : 3;
+        found.push_back({block, row, start, {&words, figures}});
+      }
       once = true;
     }
   }
-  // The key boxes come first, as they stand at the top of the screen.
+  // From the top down; on the board's screen the panel, the messages and the legend each whole.
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.row != b.row ? a.row < b.row : a.piece < b.piece;
+    if (a.block != b.block) return a.block < b.block;
+    return a.row != b.row ? a.row < b.row : a.start < b.start;
   });
   for (const Found& f : found) reading.found.push_back(f.words);
   for (std::size_t row = 0; row < rows.size(); ++row) {
     for (std::size_t i = 0; i < rows[row].size(); ++i) {
-      if (!covered[row][i] && !IsNumber(rows[row][i])) reading.unknown.push_back(rows[row][i]);
+      if (!covered[row][i] && !IsNumber(rows[row][i].text)) reading.unknown.push_back(rows[row][i].text);
     }
   }
   return reading;
@@ -163,35 +191,41 @@ EnglishReading ReadInEnglish(const ScreenText& screen, bool boardScreen) {
 namespace {
 
 std::string OwnWords(std::string_view shown) {
-  std::string words(shown);
+  std::string words(shown.substr(0, shown.find("\n#")));
   // A word broken over two rows is read whole, the rows of a paragraph as one.
   for (std::size_t at; (at = words.find("-\n")) != std::string::npos;) words.erase(at, 2);
   std::replace(words.begin(), words.end(), '\n', ' ');
   return words;
 }
 
+std::string Told(std::string_view words, const std::string& figures) {
+  return figures.empty() ? std::string(words) : std::string(words) + " " + figures;
+}
+
 }  // namespace
 
 std::string EnglishLines(const EnglishReading& reading) {
   std::string lines;
-  for (const EnglishWords* words : reading.found) {
-    if (words->english.empty()) continue;
+  for (const FoundWords& found : reading.found) {
+    const EnglishWords& words = *found.words;
+    if (words.english.empty()) continue;
     if (!lines.empty()) lines += '\n';
-    lines += words->english;
+    lines += Told(words.english, found.figures);
     // A paragraph is told in English alone; a short text with its own words beside it.
-    if (words->english == words->shown || std::count(words->shown.begin(), words->shown.end(), '\n') > 1)
+    if (words.english == words.shown || std::count(words.shown.begin(), words.shown.end(), '\n') > 1)
       continue;
-    lines += " (" + OwnWords(words->shown) + ")";
+    lines += " (" + Told(OwnWords(words.shown), found.figures) + ")";
   }
   return lines;
 }
 
 std::string EnglishPairs(const EnglishReading& reading) {
   std::string lines;
-  for (const EnglishWords* words : reading.found) {
-    if (words->english.empty()) continue;
+  for (const FoundWords& found : reading.found) {
+    const EnglishWords& words = *found.words;
+    if (words.english.empty()) continue;
     if (!lines.empty()) lines += '\n';
-    lines += std::string(words->english) + '\t' + OwnWords(words->shown);
+    lines += Told(words.english, found.figures) + '\t' + Told(OwnWords(words.shown), found.figures);
   }
   return lines;
 }

@@ -12,7 +12,7 @@ namespace ragy {
 // One text the game shows and its English. `shown` is the text as it reads on the screen
 // (UTF-8, without the blanks around it); a text over more than one row has a '\n' where the
 // next row goes on. A text that ends where the player's own words or a number begin
-// (`rest`) matches the start of what is shown.
+// (`rest`) matches the start of what is shown; a row of "#" matches a number.
 struct EnglishWords {
   std::string_view shown;
   std::string_view english;
@@ -23,10 +23,18 @@ struct EnglishWords {
 // overlay and the page's words read.
 std::span<const EnglishWords> EnglishTable();
 
+// A text of the table found on a screen, with the figures or the player's words that go with
+// it ("81" after "min:", the name typed after the prompt), blank-separated.
+struct FoundWords {
+  const EnglishWords* words;
+  std::string figures;
+};
+
 // What a screen shows, read against the table.
 struct EnglishReading {
-  // The texts of the table found on the screen, from the top down, each once.
-  std::vector<const EnglishWords*> found;
+  // The texts of the table found on the screen, from the top down (on the board's screen the
+  // key boxes, the panel, the messages, then the keys' legend), each once.
+  std::vector<FoundWords> found;
   // The pieces of the screen that are no text of the table and no number: the table's names,
   // a typed name.
   std::vector<std::string> unknown;

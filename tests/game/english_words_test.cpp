@@ -34,7 +34,7 @@ class EnglishReader : public FrontEnd {
   }
   void Read(const ScreenText& screen, bool boardScreen) {
     const EnglishReading reading = ReadInEnglish(screen, boardScreen);
-    for (const EnglishWords* words : reading.found) found.insert(words->shown);
+    for (const FoundWords& words : reading.found) found.insert(words.words->shown);
     unknown.insert(reading.unknown.begin(), reading.unknown.end());
   }
 
@@ -103,6 +103,8 @@ TEST(EnglishWords, TextsFoundAreToldInTheOrderOfTheScreenWithTheirOwnWords) {
                                                       {10, 1, "------"},
                                                       {23, 10, "Ez sikerült !"},
                                                       {14, 1, "min: 81"},
+                                                      {20, 1, "Kell"},
+                                                      {21, 2, " 0"},
                                                       {20, 34, "Váltó :"},
                                                       {21, 34, " Space "}}) {
     video.graphics.Locate(row, column);
@@ -115,13 +117,15 @@ TEST(EnglishWords, TextsFoundAreToldInTheOrderOfTheScreenWithTheirOwnWords) {
             "Quit: F12 (Kilép:F12)\n"
             "Lamps (Lámpák)\n"
             "Light: (Világítson!)\n"
-            "at least (min:)\n"
-            "Switch: Space (Váltó : Space)\n"
-            "You did it! Press a key for the next board. (Ez sikerült !)");
+            "at least 81 (min: 81)\n"
+            "Still needed: 0 (Kell 0)\n"
+            "You did it! Press a key for the next board. (Ez sikerült !)\n"
+            "Switch: Space (Váltó : Space)");
   EXPECT_EQ(EnglishPairs(reading),
             "Give up: F10\tFelad:F10\nQuit: F12\tKilép:F12\nLamps\tLámpák\nLight:\tVilágítson!\n"
-            "at least\tmin:\nSwitch: Space\tVáltó : Space\n"
-            "You did it! Press a key for the next board.\tEz sikerült !");
+            "at least 81\tmin: 81\nStill needed: 0\tKell 0\nYou did it! Press a key for the next board.\tEz "
+            "sikerült !\n"
+            "Switch: Space\tVáltó : Space");
   // Half a text over two rows is no text of the table.
   video.graphics.Locate(13, 1);
   video.graphics.Write("       ");
