@@ -355,8 +355,11 @@ def blind_game(site, profile):
                 letters = []
                 for ch in name:
                     page.acted(lambda: page.driver.execute_cdp_cmd('Input.insertText', {'text': ch}))
-                    letters.append(listener.look()['said'].strip())
-                check(letters == [('space' if ch == ' ' else ch) for ch in name],
+                    if ch != ' ':  # a blank shows on the screen, and is said, with the letter after it
+                        letters.append(' '.join(listener.look()['said'].split()))
+                expected = [ch for ch in name.replace(' ', '\0') if ch != '\0']
+                expected[name.index(' ')] = 'space ' + expected[name.index(' ')]
+                check(letters == expected,
                       'each letter typed is said alone, not the prompt again: %s' % letters)
                 check(any(name in line for line in listener.look()['lines']), 'the name typed is read back')
                 played(page, 'Enter')

@@ -79,6 +79,7 @@
   }
 
   let screenShown = null;  // {rows, graphics, board} as last told
+  let typingRow = -1;  // the row where letters were last typed
   // The announcements gathered at one poll, said together once the program sleeps again: the
   // board's first, then what the screen wrote (the message of a won board comes after the
   // switching that won it).
@@ -163,15 +164,19 @@
     rows.forEach((row, i) => {
       const was = before.rows[i] || '';
       if (row === was) return;
+      if (typingRow === i && !row.startsWith(was.trimEnd())) typingRow = -1;
       // On the board's screen the panel's counters are said with the switching.
       const part = (board ? (i >= kMessagesRow - 1 ? row : '') : row).trim();
       if (!part) return;
       // A letter typed at the name's prompt says the letter, not the prompt again.
       const kept = was.trimEnd();
       if (kept && row.startsWith(kept) && row.length > kept.length) {
+        // The screen's rows end at their last letter: a blank typed after a letter shows with the
+        // letter after it (the blanks between a prompt and the first letter are the prompt's).
         const typed = row.slice(kept.length);
-        if (typed.trim()) sayScreen('', typed.trim());
-        else say('space', 'szóköz');
+        if (typed.startsWith(' ') && typingRow === i) say('space', 'szóköz');
+        sayScreen('', typed.trim());
+        typingRow = i;
         return;
       }
       if (kept && kept.startsWith(row.trimEnd()) && kept.length > row.trimEnd().length) {
