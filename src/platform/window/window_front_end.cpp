@@ -161,8 +161,12 @@ void WindowFrontEnd::UpdateTitle() {
   }
   window_.SetTitle(WindowTitle(status_, notice_));
   // The overlay is the window's own, as the notice is: no screenshot or recording holds it. A
-  // notice of the moment goes over it while it is shown.
-  window_.ShowNotice(notice_.empty() && english_ ? EnglishOfScreen() : notice_);
+  // notice of the moment (or the offer of a damaged table, which stands) comes first.
+  std::string shown = notice_;
+  if (const std::string& english = english_ ? EnglishOfScreen() : std::string(); !english.empty()) {
+    shown += (shown.empty() ? "" : "\n") + english;
+  }
+  window_.ShowNotice(shown);
 }
 
 const std::string& WindowFrontEnd::EnglishOfScreen() {
