@@ -55,7 +55,7 @@ constexpr EnglishWords kTable[] = {
     {"E r e d m é n y e k !", "Results!"},
     {"Nevek", "Names"},
     {"Kapcsolások száma", "Number of switchings"},
-    {"átkapcsolásra volt szükséged !", "switchings were what you needed!"},
+    {"# átkapcsolásra volt szükséged !", "You needed {} switchings!"},
     {"Feliratkozhatsz a legjobbak közé !", "You may write your name among the best!"},
     {"A neved?", "Your name? (type it, then Enter)", true},
     {"Redo from start", "Redo from start: a comma needs the name in double quotes"},
@@ -141,6 +141,11 @@ EnglishReading ReadInEnglish(const ScreenText& screen, bool boardScreen) {
           figures += (figures.empty() ? "" : " ") + piece;
           return i;
         }
+        if (lines[line].starts_with("# ")) {
+          if (i == 0 || piece != lines[line].substr(2) || !IsNumber(rows[row][i - 1].text)) continue;
+          figures += (figures.empty() ? "" : " ") + rows[row][i - 1].text;
+          return i;
+        }
         if (piece == lines[line]) return i;
         if (last && words.rest && piece.starts_with(lines[line])) {
           std::string_view rest = std::string_view(piece).substr(lines[line].size());
@@ -192,14 +197,22 @@ namespace {
 
 std::string OwnWords(std::string_view shown) {
   std::string words(shown.substr(0, shown.find("\n#")));
+  if (words.starts_with("# ")) words.replace(0, 1, "{}");
   // A word broken over two rows is read whole, the rows of a paragraph as one.
   for (std::size_t at; (at = words.find("-\n")) != std::string::npos;) words.erase(at, 2);
   std::replace(words.begin(), words.end(), '\n', ' ');
   return words;
 }
 
+// The words with their figures: in the place of "{}" where they have one, else after them.
 std::string Told(std::string_view words, const std::string& figures) {
-  return figures.empty() ? std::string(words) : std::string(words) + " " + figures;
+  std::string told(words);
+  if (const std::size_t at = told.find("{}"); at != std::string::npos) {
+    told.replace(at, 2, figures);
+    if (figures.empty() && at < told.size() && told[at] == ' ') told.erase(at, 1);
+    return told;
+  }
+  return figures.empty() ? told : told + " " + figures;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace ragy {
 // One text the game shows and its English. `shown` is the text as it reads on the screen
 // (UTF-8, without the blanks around it); a text over more than one row has a '\n' where the
 // next row goes on. A text that ends where the player's own words or a number begin
-// (`rest`) matches the start of what is shown; a row of "#" matches a number.
+// (`rest`) matches the start of what is shown; a row of "#" matches a number, and a text
+// "# words" the words after a number on the same row. The figures so matched go in the place
+// of "{}" in the English, where it has one, else after it.
 struct EnglishWords {
   std::string_view shown;
   std::string_view english;

@@ -104,6 +104,7 @@ TEST(EnglishWords, TextsFoundAreToldInTheOrderOfTheScreenWithTheirOwnWords) {
                                                       {23, 10, "Ez sikerült !"},
                                                       {14, 1, "min: 81"},
                                                       {20, 1, "Kell"},
+                                                      {24, 1, " 925  átkapcsolásra volt szükséged !"},
                                                       {21, 2, " 0"},
                                                       {20, 34, "Váltó :"},
                                                       {21, 34, " Space "}}) {
@@ -119,12 +120,14 @@ TEST(EnglishWords, TextsFoundAreToldInTheOrderOfTheScreenWithTheirOwnWords) {
             "Light: (Világítson!)\n"
             "at least 81 (min: 81)\n"
             "Still needed: 0 (Kell 0)\n"
+            "You needed 925 switchings! (925 átkapcsolásra volt szükséged !)\n"
             "You did it! Press a key for the next board. (Ez sikerült !)\n"
             "Switch: Space (Váltó : Space)");
   EXPECT_EQ(EnglishPairs(reading),
             "Give up: F10\tFelad:F10\nQuit: F12\tKilép:F12\nLamps\tLámpák\nLight:\tVilágítson!\n"
-            "at least 81\tmin: 81\nStill needed: 0\tKell 0\nYou did it! Press a key for the next board.\tEz "
-            "sikerült !\n"
+            "at least 81\tmin: 81\nStill needed: 0\tKell 0\n"
+            "You needed 925 switchings!\t925 átkapcsolásra volt szükséged !\n"
+            "You did it! Press a key for the next board.\tEz sikerült !\n"
             "Switch: Space\tVáltó : Space");
   // Half a text over two rows is no text of the table.
   video.graphics.Locate(13, 1);

@@ -184,7 +184,8 @@
         say(`deleted ${gone}`, `törölve: ${gone}`);
         return;
       }
-      const meaning = englishOf.filter(([, own]) => part.includes(own)).map(([english]) => english);
+      const words = part.replace(/\s+/g, ' ');
+      const meaning = englishOf.filter(([, own]) => words.includes(own)).map(([english]) => english);
       sayScreen(meaning.join(' '), part);
     });
   });
