@@ -225,8 +225,8 @@ std::string EnglishLines(const EnglishReading& reading) {
     if (!lines.empty()) lines += '\n';
     lines += Told(words.english, found.figures);
     // A paragraph is told in English alone; a short text with its own words beside it.
-    if (words.english == words.shown || std::count(words.shown.begin(), words.shown.end(), '\n') > 1)
-      continue;
+    const std::string_view rows = words.shown.substr(0, words.shown.find("\n#"));
+    if (words.english == words.shown || std::count(rows.begin(), rows.end(), '\n') > 1) continue;
     lines += " (" + Told(OwnWords(words.shown), found.figures) + ")";
   }
   return lines;

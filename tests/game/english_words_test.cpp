@@ -103,6 +103,9 @@ TEST(EnglishWords, TextsFoundAreToldInTheOrderOfTheScreenWithTheirOwnWords) {
                                                       {10, 1, "------"},
                                                       {23, 10, "Ez sikerült !"},
                                                       {14, 1, "min: 81"},
+                                                      {16, 1, "Most"},
+                                                      {17, 1, "világít"},
+                                                      {18, 2, " 12 "},
                                                       {20, 1, "Kell"},
                                                       {24, 1, " 925  átkapcsolásra volt szükséged !"},
                                                       {21, 2, " 0"},
@@ -119,13 +122,14 @@ TEST(EnglishWords, TextsFoundAreToldInTheOrderOfTheScreenWithTheirOwnWords) {
             "Lamps (Lámpák)\n"
             "Light: (Világítson!)\n"
             "at least 81 (min: 81)\n"
+            "Lit now: 12 (Most világít 12)\n"
             "Still needed: 0 (Kell 0)\n"
             "You needed 925 switchings! (925 átkapcsolásra volt szükséged !)\n"
             "You did it! Press a key for the next board. (Ez sikerült !)\n"
             "Switch: Space (Váltó : Space)");
   EXPECT_EQ(EnglishPairs(reading),
             "Give up: F10\tFelad:F10\nQuit: F12\tKilép:F12\nLamps\tLámpák\nLight:\tVilágítson!\n"
-            "at least 81\tmin: 81\nStill needed: 0\tKell 0\n"
+            "at least 81\tmin: 81\nLit now: 12\tMost világít 12\nStill needed: 0\tKell 0\n"
             "You needed 925 switchings!\t925 átkapcsolásra volt szükséged !\n"
             "You did it! Press a key for the next board.\tEz sikerült !\n"
             "Switch: Space\tVáltó : Space");
