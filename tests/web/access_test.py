@@ -330,6 +330,11 @@ def blind_game(site, profile):
                       'name' if 'A neved?' in text else 'won' if lamps is not None and 'Ez sikerült' in text else
                       'board' if lamps is not None else 'table' if 'E r e d m é n y e k' in text else
                       'half' if 'Gratulálok' in text else 'instructions' if 'R a g y i n t a' in text else 'other')
+            if screen == 'won' and 'won' not in audited:
+                said = newest(page)
+                check(said and said['lang'] == 'en' and 'You did it!' in said['text']
+                      and ['hu', 'Ez sikerült !'] in said['parts'],
+                      'a board won is said in English beside the screen\'s own words: %s' % said)
             if screen not in audited and screen != 'board' or (screen == 'board' and 'board' not in audited):
                 audited.add(screen)
                 audit(page, 'the screen: ' + screen)
@@ -346,8 +351,15 @@ def blind_game(site, profile):
                 continue
             if screen == 'name' and not typed:
                 typed = True
+                letters = []
                 for ch in name:
                     page.acted(lambda: page.driver.execute_cdp_cmd('Input.insertText', {'text': ch}))
+                    if ch != ' ':  # a blank shows on the screen, and is said, with the letter after it
+                        letters.append(' '.join(listener.look()['said'].split()))
+                expected = [ch for ch in name.replace(' ', '\0') if ch != '\0']
+                expected[name.index(' ')] = 'space ' + expected[name.index(' ')]
+                check(letters == expected,
+                      'each letter typed is said alone, not the prompt again: %s' % letters)
                 check(any(name in line for line in listener.look()['lines']), 'the name typed is read back')
                 played(page, 'Enter')
                 seen = listener.look()
@@ -408,9 +420,80 @@ def blind_game(site, profile):
         page.close()
 
 
+def newest(page):
+    """The log's newest announcement: its language and its words, and those of its parts."""
+    return page.driver.execute_script("""
+      const entry = document.getElementById('ragy-said').lastElementChild;
+      if (!entry) return null;
+      return {lang: entry.lang, text: entry.textContent,
+              parts: Array.from(entry.querySelectorAll('[lang]')).map((e) => [e.lang, e.textContent])};""")
+
+
+def live_regions(page):
+    """Every element that a screen reader speaks from as it changes."""
+    return page.driver.execute_script("""
+      return Array.from(document.querySelectorAll('[aria-live], [role=log], [role=status], [role=alert], '
+                                                  + '[role=marquee], [role=timer], output'))
+          .filter((e) => e.getAttribute('aria-live') !== 'off').map((e) => e.id || e.tagName);""")
+
+
+def BROWSER_LANGUAGE(language):
+    return ("Object.defineProperty(Navigator.prototype, 'language', {get: () => '%s'});"
+            "Object.defineProperty(Navigator.prototype, 'languages', {get: () => ['%s']});" % (language, language))
+
+
+def one_language(site, profile):
+    """The page speaks one language at a time: the player's choice, kept for the next visit, at
+    first the browser's where it is Hungarian or English, else English. Every announcement is
+    marked with its language, the log is the page's one live region, and with English chosen
+    the screen's words are shown in English under the picture, and said with their meaning."""
+    for browser, expected in (('hu-HU', 'hu'), ('de-DE', 'en'), ('en-GB', 'en')):
+        page = Page(site, profile + '-' + browser, script=BROWSER_LANGUAGE(browser))
+        try:
+            chosen = page.driver.execute_script('return window.ragyLanguage')
+            check(chosen == expected, 'a browser in %s: the page speaks %s (%s)' % (browser, expected, chosen))
+        finally:
+            page.close()
+    page = Page(site, profile, script=BROWSER_LANGUAGE('en-US'))
+    try:
+        check(live_regions(page) == ['ragy-said'], 'the log is the one live region: %s' % live_regions(page))
+        english = lambda: page.driver.execute_script(  # noqa: E731
+            "const e = document.getElementById('ragy-english'); return e.hidden ? null : e.textContent")
+        check('Your task: light the lamps' in (english() or '') and 'handicap' in english(),
+              'the instructions are shown in English under the picture: %r' % english())
+        played(page, 'Enter')
+        said = newest(page)
+        check(said and said['lang'] == 'en' and 'Board 1: light at least 81 lamps.' in said['text']
+              and 'tábla' not in said['text'], 'a board is announced in English alone: %s' % said)
+        check('Lamps' in (english() or '') and 'Give up: F10' in english(),
+              'the board\'s words are shown in English: %r' % english())
+        played(page, 'ArrowRight')
+        said = newest(page)
+        check(said and said['lang'] == 'en' and 'row 1, column 2' in said['text'] and 'oszlop' not in said['text'],
+              'a move is said in English: %s' % said)
+        page.driver.find_element('id', 'ragy-language').click()
+        WebDriverWait(page.driver, 10).until(lambda d: d.execute_script('return window.ragyLanguage') == 'hu')
+        said = newest(page)
+        check(said and said['lang'] == 'hu' and 'magyarul' in said['text'], 'the choice is said in Hungarian: %s' % said)
+        check(english() is None, 'with Hungarian chosen the English words are not shown')
+        check(focused(page) == 'ragy-view', 'the game keeps the keys after the choice: ' + focused(page))
+        played(page, 'ArrowLeft')
+        said = newest(page)
+        check(said and said['lang'] == 'hu' and '1. sor, 1. oszlop' in said['text'] and 'row' not in said['text'],
+              'a move is said in Hungarian alone: %s' % said)
+        button = page.driver.execute_script(
+            "const b = document.getElementById('ragy-language'); return [b.textContent, b.firstElementChild.lang]")
+        check(button == ['In English', 'en'], 'the button names the other language in its words: %s' % button)
+        page.open()
+        check(page.driver.execute_script('return window.ragyLanguage') == 'hu', 'the choice is kept for the next visit')
+        audit(page, 'the page in Hungarian')
+    finally:
+        page.close()
+
+
 def main():
     return browser_test.run_cases([(test, ()) for test in (keyboard_route, layout, blocked_storage, fullscreen,
-                                                             blind_game)], 'ragy-access-profiles-')
+                                                             one_language, blind_game)], 'ragy-access-profiles-')
 
 
 if __name__ == '__main__':

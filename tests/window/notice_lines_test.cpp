@@ -56,6 +56,9 @@ TEST(FitNotice, ALongLineIsBrokenAtBlanksAndLosesNothing) {
 
 TEST(FitNotice, ALetterTheCodePageLacksIsAQuestionMark) {
   EXPECT_EQ(FitNotice("\u0171r \u00fcr", 640, 480).lines, std::vector<std::string>{CodePage("?r \u00fcr")});
+  // The arrows of the board's legend are the code page's, as the screen writes them.
+  EXPECT_EQ(FitNotice("Fel:\u2191 \u2192\u0007", 640, 480).lines,
+            std::vector<std::string>{CodePage("Fel:↑ →") + "?"});
   EXPECT_EQ(FitNotice("a\xff"
                       "b",
                       640, 480)

@@ -16,8 +16,9 @@ void ragy_show_picture(const std::uint8_t* indices, int width, int height, const
 // The board (0: none yet) and the switchings, for the status line.
 void ragy_show_status(int board, int moves);
 // What the screen says, its rows in UTF-8 one a line, for the page's words; `board` tells the
-// board's screen (its panels beside the field) from the others.
-void ragy_show_screen(const char* lines, int graphics, int board);
+// board's screen (its panels beside the field) from the others. `english`: the English of the
+// game's texts on it, one a line, each with a tab and the screen's own words (EnglishPairs).
+void ragy_show_screen(const char* lines, int graphics, int board, const char* english);
 // The lamps ('1' lit, '0' dark, row by row; empty while the field shows none), the cursor's
 // cell and the board's figures, with what the poll waits for (Awaiting's value), for the
 // page's grid of lamps and its announcements.

@@ -23,7 +23,9 @@
 //     ragyEndWaitOutside(afterwards)                    the wait is over; show afterwards ('': none)
 //     ragyProgramEnded(status)                          the program has ended
 //   a11y.js (site/, joined after page.js), the page's words for a screen reader; optional:
-//     ragyShowScreen(lines, graphics, board)            the screen's text, rows joined by '\n'
+//     ragyShowScreen(lines, graphics, board, english)   the screen's text, rows joined by '\n';
+//                                                       english: [english, own words] of each of
+//                                                       the game's texts on it, in screen order
 //     ragyShowBoard({lamps, column, row, lit, target, board, moves, awaiting})
 //   page_files.js, web_drive.js and web_drive_lock.js (put before the program's script):
 //     ragyFiles                                         the page's files (below)
@@ -54,8 +56,11 @@ mergeInto(LibraryManager.library, {
 
   ragy_show_status: function(board, moves) { Module['ragyShowStatus'](board, moves); },
 
-  ragy_show_screen: function(lines, graphics, board) {
-    if (Module['ragyShowScreen']) Module['ragyShowScreen'](UTF8ToString(lines), !!graphics, !!board);
+  ragy_show_screen: function(lines, graphics, board, english) {
+    if (!Module['ragyShowScreen']) return;
+    const pairs = UTF8ToString(english);
+    Module['ragyShowScreen'](UTF8ToString(lines), !!graphics, !!board,
+                             pairs ? pairs.split('\n').map(function(pair) { return pair.split('\t'); }) : []);
   },
 
   ragy_show_board: function(lamps, column, row, lit, target, board, moves, awaiting) {

@@ -11,6 +11,7 @@
 #include "platform/machine/keyboard.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/screen_text.h"
+#include "platform/shared/english_words.h"
 #include "platform/shared/shown_palette.h"
 #include "platform/shared/snapshot.h"
 #include "platform/web/changed_area.h"
@@ -173,7 +174,9 @@ void WebFrontEnd::ShowWords(const GameStatus& status) {
   if (first || status.screen != shownScreen_ || status.boardScreen != shownBoardScreen_) {
     shownScreen_ = status.screen;
     shownBoardScreen_ = status.boardScreen;
-    ragy_show_screen(ShownLines(status.screen).c_str(), status.screen.graphics, status.boardScreen);
+    const std::string english = EnglishPairs(ReadInEnglish(status.screen, status.boardScreen));
+    ragy_show_screen(ShownLines(status.screen).c_str(), status.screen.graphics, status.boardScreen,
+                     english.c_str());
   }
   std::string board;
   if (status.lampsShown) {

@@ -27,7 +27,8 @@ std::vector<std::string> CodePageLines(const std::string& notice) {
       lines.emplace_back();
       continue;
     }
-    const auto byte = UnicodeToCodePage(ch);
+    // The glyphs of the code page's first 32 bytes (the arrows) are written as the screen writes them.
+    const auto byte = UnicodeToCodePage(ch, true);
     lines.back().push_back(static_cast<char>(byte ? *byte : '?'));
   }
   return lines;

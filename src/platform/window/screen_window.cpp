@@ -526,11 +526,22 @@ std::optional<std::vector<std::filesystem::path>> ScreenWindow::SaveScreenshot(
 
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgb(
       SDL_CreateRGBSurfaceWithFormat(0, box_.w, box_.h, 24, SDL_PIXELFORMAT_RGB24), &SDL_FreeSurface);
-  SDL_Rect from{box_.x, box_.y, box_.w, box_.h};
-  if (!rgb || SDL_BlitSurface(Drawn(surface_, staging_), &from, rgb.get(), nullptr) != 0) {
-    error = SDL_GetError();
-    return std::nullopt;
+  // A notice that reaches over the picture (the English of F1, a long one in a small window) is
+  // the window's, not the screen's: the picture is taken without it, and the notice drawn again.
+  const bool covered = !noticeLines_.lines.empty() && NoticeBox().y < box_.y + box_.h;
+  if (covered) {
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    Draw({0, 0, box_.w, box_.h});
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   }
+  SDL_Rect from{box_.x, box_.y, box_.w, box_.h};
+  const bool taken = rgb && SDL_BlitSurface(Drawn(surface_, staging_), &from, rgb.get(), nullptr) == 0;
+  if (!taken) error = SDL_GetError();
+  if (covered) {
+    redraw_ = true;
+    Show(video);
+  }
+  if (!taken) return std::nullopt;
   if (!WriteNewRgbPng(shownPath, rgb->w, rgb->h, static_cast<const std::uint8_t*>(rgb->pixels), rgb->pitch,
                       error)) {
     return std::nullopt;

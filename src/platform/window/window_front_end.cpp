@@ -11,6 +11,7 @@
 #include "platform/host/local_clock.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/platform.h"
+#include "platform/shared/english_words.h"
 #include "platform/shared/shown_palette.h"
 #include "platform/shared/typed_keys.h"
 #include "platform/window/key_translation.h"
@@ -161,7 +162,21 @@ void WindowFrontEnd::UpdateTitle() {
     }
   }
   window_.SetTitle(WindowTitle(status_, notice_));
-  window_.ShowNotice(notice_);
+  // The overlay is the window's own, as the notice is: no screenshot or recording holds it. A
+  // notice of the moment (or the offer of a damaged table, which stands) comes first.
+  std::string shown = notice_;
+  if (const std::string& english = english_ ? EnglishOfScreen() : std::string(); !english.empty()) {
+    shown += (shown.empty() ? "" : "\n") + english;
+  }
+  window_.ShowNotice(shown);
+}
+
+const std::string& WindowFrontEnd::EnglishOfScreen() {
+  if (!englishOf_ || englishOf_->first != status_.screen || englishOf_->second != status_.boardScreen) {
+    englishOf_.emplace(status_.screen, status_.boardScreen);
+    englishWords_ = EnglishLines(ReadInEnglish(status_.screen, status_.boardScreen));
+  }
+  return englishWords_;
 }
 
 void WindowFrontEnd::EndDuringWait(const char* how) {
@@ -431,6 +446,14 @@ bool WindowFrontEnd::Handle(const SDL_Event& event, Keyboard& keyboard, const Vi
       // once an end is asked for, Esc too (on its own it is the game's key, which does nothing).
       if (waiting_ && (k.scancode == SDL_SCANCODE_F12 || (k.scancode == SDL_SCANCODE_ESCAPE && closeHeld_))) {
         if (!event.key.repeat) EndDuringWait(k.scancode == SDL_SCANCODE_F12 ? "F12" : "Esc");
+        break;
+      }
+      // F1 shows or hides the English of the screen; the game never hears it.
+      if (k.scancode == SDL_SCANCODE_F1) {
+        if (!event.key.repeat) {
+          english_ = !english_;
+          UpdateTitle();
+        }
         break;
       }
       // The offer of a damaged table is answered by the window, never by the game; not while

@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/machine/front_end.h"
+#include "platform/machine/screen_text.h"
 #include "platform/shared/command_line.h"
 #include "platform/shared/gamepad_keys.h"
 #include "platform/shared/pointer_keys.h"
@@ -72,6 +74,8 @@ class WindowFrontEnd : public FrontEnd {
   void UpdateTitle();
   // A window destroyed from outside ends the run as the close button does.
   void EndIfLost();
+  // The English of the screen shown, for the overlay that F1 toggles.
+  const std::string& EnglishOfScreen();
 
   ScreenWindow& window_;
   std::filesystem::path drive_;
@@ -91,6 +95,9 @@ class WindowFrontEnd : public FrontEnd {
   bool waited_ = false;              // since the last poll: its notice goes at the next one
   bool closeHeld_ = false;           // an end asked for during a wait, done at the next poll
   bool toldConnectionLost_ = false;  // the display went during a wait: said once on standard error
+  bool english_ = false;             // F1's overlay is shown
+  std::optional<std::pair<ScreenText, bool>> englishOf_;  // the screen (and whether the board's) read
+  std::string englishWords_;
 };
 
 // A run in a window, built from the command line: the recording of --record, the window, and

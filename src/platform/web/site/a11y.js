@@ -14,8 +14,27 @@
   const legend = document.getElementById('ragy-legend');
   const grid = document.getElementById('ragy-board');
   const said = document.getElementById('ragy-said');
+  const englishBlock = document.getElementById('ragy-english');
+  const englishLines = document.getElementById('ragy-english-lines');
+  const languageButton = document.getElementById('ragy-language');
   // The board's size, put in by the build from the game's own (board_facts.js).
   const kColumns = kRagyBoardColumns;
+
+  // The page speaks one language at a time, the player's choice, kept in this browser; at first
+  // the browser's own where it is Hungarian, else English.
+  const kLanguageKey = 'ragy-language';
+  function storedLanguage() {
+    try {
+      const stored = localStorage.getItem(kLanguageKey);
+      if (stored === 'en' || stored === 'hu') return stored;
+    } catch (e) {
+      // Storage blocked: the choice lasts as long as the page.
+    }
+    const browser = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    return /^hu\b/i.test(browser) ? 'hu' : 'en';
+  }
+  let language = storedLanguage();
+  window.ragyLanguage = language;
   const kRows = kRagyBoardRows;
 
   // A block of lines as paragraphs, each rewritten only when its text changed (the texts shown
@@ -61,35 +80,52 @@
   }
 
   let screenShown = null;  // {rows, graphics, board} as last told
+  let typingRow = -1;  // the row where letters were last typed
   // The announcements gathered at one poll, said together once the program sleeps again: the
   // board's first, then what the screen wrote (the message of a won board comes after the
   // switching that won it).
   let boardNews = [];
   let screenNews = [];
-  function gathered(list, english, hungarian) {
-    list.push([english, hungarian]);
+  // An announcement of the page's own has its words in both languages, and is said in the one
+  // chosen. One of the screen's (`own`: the game's words as the screen shows them) is said as
+  // they are, in English with their English meaning before them.
+  function gathered(list, english, hungarian, own) {
+    list.push({english, hungarian, own});
     if (boardNews.length + screenNews.length === 1) Promise.resolve().then(flush);
   }
-  const say = (english, hungarian) => gathered(boardNews, english, hungarian);
+  const say = (english, hungarian) => gathered(boardNews, english, hungarian, '');
+  const sayScreen = (english, own) => gathered(screenNews, english, '', own);
   function flush() {
     const news = boardNews.concat(screenNews);
     boardNews = [];
     screenNews = [];
     if (!news.length) return;
     const entry = document.createElement('p');
-    for (const [english, hungarian] of news) {
-      if (english) entry.append(english + ' ');
-      if (hungarian) {
-        const words = document.createElement('span');
-        words.lang = 'hu';
-        words.textContent = hungarian + ' ';
-        entry.append(words);
+    entry.lang = language;
+    const words = [];
+    for (const {english, hungarian, own} of news) {
+      const text = language === 'en' ? english : hungarian;
+      if (text) words.push(text);
+      if (!own) continue;
+      if (language === 'hu') {
+        words.push(own);
+        continue;
       }
+      // The screen's own words keep their language, so that the reader says them as they are.
+      if (words.length) entry.append(words.join(' ') + ' ');
+      words.length = 0;
+      const ownWords = document.createElement('span');
+      ownWords.lang = 'hu';
+      ownWords.textContent = own;
+      entry.append(ownWords, ' ');
     }
+    if (words.length) entry.append(words.join(' '));
     said.append(entry);
     // The log keeps the last few only; a screen reader says each once, as it comes.
     while (said.children.length > 3) said.firstChild.remove();
   }
+  // For the page's other announcements (its notices): said in the log, the one live region.
+  Module.ragySay = say;
 
   // The program calls these before it shows the picture; the words follow once it sleeps, so
   // that the picture is never late for them.
@@ -99,8 +135,17 @@
     };
   }
 
-  Module.ragyShowScreen = later(function(text, graphics, board) {
+  // The English of the screen's texts, beside the picture, while English is chosen.
+  let englishOf = [];  // [English, own words] of each of the game's texts on the screen
+  function showEnglish() {
+    englishBlock.hidden = language !== 'en' || !englishOf.length;
+    showLines(englishLines, englishOf.map(([english]) => english));
+  }
+
+  Module.ragyShowScreen = later(function(text, graphics, board, english) {
     const rows = text.split('\n');
+    englishOf = english || [];
+    showEnglish();
     if (board) {
       showLines(panel, blockOf(rows.slice(0, kMessagesRow - 1), 0, kPanelEnd));
       showLines(lines, blockOf(rows.slice(0, kMessagesRow - 1), kPanelEnd, kLegendStart - 1)
@@ -117,14 +162,33 @@
     screenShown = {rows, graphics, board};
     start.hidden = graphics || !running;
     if (!before || before.graphics !== graphics || !graphics) return;
-    const changed = [];
     rows.forEach((row, i) => {
-      if (row === before.rows[i]) return;
+      const was = before.rows[i] || '';
+      if (row === was) return;
+      if (typingRow === i && !row.startsWith(was.trimEnd())) typingRow = -1;
       // On the board's screen the panel's counters are said with the switching.
-      const part = board ? (i >= kMessagesRow - 1 ? row : '') : row;
-      if (part.trim()) changed.push(part.trim());
+      const part = (board ? (i >= kMessagesRow - 1 ? row : '') : row).trim();
+      if (!part) return;
+      // A letter typed at the name's prompt says the letter, not the prompt again.
+      const kept = was.trimEnd();
+      if (kept && row.startsWith(kept) && row.length > kept.length) {
+        // The screen's rows end at their last letter: a blank typed after a letter shows with the
+        // letter after it (the blanks between a prompt and the first letter are the prompt's).
+        const typed = row.slice(kept.length);
+        if (typed.startsWith(' ') && typingRow === i) say('space', 'szóköz');
+        sayScreen('', typed.trim());
+        typingRow = i;
+        return;
+      }
+      if (kept && kept.startsWith(row.trimEnd()) && kept.length > row.trimEnd().length) {
+        const gone = kept.slice(row.trimEnd().length);
+        say(`deleted ${gone}`, `törölve: ${gone}`);
+        return;
+      }
+      const words = part.replace(/\s+/g, ' ');
+      const meaning = englishOf.filter(([, own]) => words.includes(own)).map(([english]) => english);
+      sayScreen(meaning.join(' '), part);
     });
-    if (changed.length) gathered(screenNews, '', changed.join(' · '));
   });
 
   // The board as a grid of rows of lamps; the cursor's lamp is the selected (current) one.
@@ -226,6 +290,28 @@
     say('The game has ended.', 'A játék véget ért.');
     programEnded(status);
   });
+
+  // The choice of language: the button names the other one, in its own words.
+  function showLanguage() {
+    const other = document.createElement('span');
+    other.lang = language === 'en' ? 'hu' : 'en';
+    other.textContent = language === 'en' ? 'Magyarul' : 'In English';
+    languageButton.replaceChildren(other);
+    showEnglish();
+  }
+  languageButton.addEventListener('click', () => {
+    language = language === 'en' ? 'hu' : 'en';
+    window.ragyLanguage = language;
+    try {
+      localStorage.setItem(kLanguageKey, language);
+    } catch (e) {
+      // Storage blocked: the choice lasts as long as the page.
+    }
+    showLanguage();
+    say('The page speaks English.', 'Az oldal magyarul beszél.');
+    view.focus({preventScroll: true});
+  });
+  showLanguage();
 
   // Full screen helps most on a phone held sideways. Offered only where the browser has it
   // (Safari on some devices names it with a webkit prefix); Esc or the button leaves it.

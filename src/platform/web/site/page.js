@@ -55,6 +55,8 @@
       notice.append(' ', words);
     }
     const number = shownNotice = ++noticeNumber;
+    // Said in the page's one live region, in the language chosen (a11y.js).
+    if (window.Module && window.Module.ragySay) window.Module.ragySay(text, hungarian || text);
     if (fromGame) {
       setTimeout(() => {
         if (shownNotice !== number) return;
@@ -811,7 +813,12 @@
       const worker = registration.installing;
       worker.addEventListener('statechange', () => {
         if (worker.state === 'installed' && navigator.serviceWorker.controller) {
-          document.getElementById('ragy-update').hidden = false;
+          const update = document.getElementById('ragy-update');
+          update.hidden = false;
+          if (window.Module && window.Module.ragySay) {
+            window.Module.ragySay('A new version of the game is ready: it starts the next time the page is opened.',
+                           update.querySelector('[lang=hu]').textContent.replace(/\s+/g, ' ').trim());
+          }
         }
       });
     });
