@@ -3,7 +3,7 @@
 
 usage: release_test.py SITE_DIR NATIVE_RAGYINTA
 
-A returning player gets a new release: release A is served and visited, then release B (another
+A first visit says nothing of a new version. A returning player gets a new release: release A is served and visited, then release B (another
 version, a changed file) replaces it; the second visit says that B is ready, and the third runs
 B, while a game begun in another tab under A goes on; once A's pages have closed, only B is
 kept. Every cache holds exactly its release's
@@ -201,6 +201,54 @@ def updates(site, profile):
         shutil.rmtree(work)
 
 
+# The browser tells the page of its workers' states late, as it may: each 'statechange' reaches
+# the page's listeners only once a worker controls the page, with the state it had when it was
+# sent. window.statesHeld counts those not yet passed on.
+LATE_STATES = """
+(() => {
+  const add = EventTarget.prototype.addEventListener;
+  window.statesHeld = 0;
+  ServiceWorker.prototype.addEventListener = function(type, listener, options) {
+    if (type !== 'statechange') return add.call(this, type, listener, options);
+    const worker = this;
+    return add.call(this, type, (event) => {
+      const state = worker.state;
+      window.statesHeld++;
+      const claimed = navigator.serviceWorker.controller ? Promise.resolve() : new Promise((resolve) =>
+          navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true}));
+      claimed.then(() => {
+        Object.defineProperty(worker, 'state', {get: () => state, configurable: true});
+        try {
+          listener.call(worker, event);
+        } finally {
+          delete worker.state;
+          window.statesHeld--;
+        }
+      });
+    }, options);
+  };
+})();
+"""
+
+
+def first_visit_quiet(site, profile):
+    """A first visit, where no older release runs, says nothing of a new version, however late
+    the browser tells the page that the worker was installed."""
+    for how, script in (('as the states come', None), ('told late', LATE_STATES)):
+        page = web.Page(site, profile + '-' + how.split()[0], script=script)
+        try:
+            page.driver.execute_async_script("""
+              const done = arguments[arguments.length - 1];
+              navigator.serviceWorker.ready.then(() => done(true));""")
+            WebDriverWait(page.driver, 30).until(lambda d: d.execute_script(
+                'return navigator.serviceWorker.controller !== null && !window.statesHeld'))
+            time.sleep(0.2)
+            check(page.driver.execute_script("return document.getElementById('ragy-update').hidden"),
+                  'a first visit (states %s) says nothing of a new version: %s' % (how, page.text('ragy-update')))
+        finally:
+            page.close()
+
+
 def png_size(path):
     with open(path, 'rb') as f:
         head = f.read(24)
@@ -333,8 +381,8 @@ def refilled_cache(site, profile):
 
 
 def main():
-    return web.run_cases([(test, ()) for test in (updates, installable, opened_as_file, mixed_release,
-                                                  refilled_cache)])
+    return web.run_cases([(test, ()) for test in (updates, first_visit_quiet, installable, opened_as_file,
+                                                  mixed_release, refilled_cache)])
 
 
 if __name__ == '__main__':

@@ -704,13 +704,16 @@
   // The service worker keeps the site for starts without the network. A new release that it has
   // fetched whole serves the page's next start, never a game under way; until then the page
   // says that it is ready.
+  // A release is new only beside an older one, which runs while it waits: whether one did is
+  // read when the new one is found. The browser may tell this page that a first install is
+  // 'installed' only after that worker has taken the page over (controller set), so the
+  // controller at that moment says nothing.
   function watchReleases(registration) {
     registration.addEventListener('updatefound', () => {
       const worker = registration.installing;
+      if (!worker || !registration.active) return;
       worker.addEventListener('statechange', () => {
-        if (worker.state === 'installed' && navigator.serviceWorker.controller) {
-          document.getElementById('ragy-update').hidden = false;
-        }
+        if (worker.state === 'installed') document.getElementById('ragy-update').hidden = false;
       });
     });
   }
