@@ -226,6 +226,9 @@
   // runs and the stored files have arrived (web_drive.js).
   let started;
   const runtime = new Promise((resolve) => { started = resolve; });
+  // The program's first wait for a press: the game is ready for a key.
+  let gameIsReady;
+  const gameReady = new Promise((resolve) => { gameIsReady = resolve; });
   const driveArrived = () => runtime.then(() => new Promise((resolve) => Module.ragyWhenDriveArrived(resolve)));
 
   // A page opened as a file may not fetch its program.
@@ -289,6 +292,7 @@
       }
     },
     ragyWaitForPress(wakeUp) {
+      gameIsReady();
       if (presses.length) {
         wakeUp();
       } else {
@@ -778,12 +782,19 @@
       });
     });
   }
+  // The worker and its fetches wait until the game is ready for a key (and the page loaded): on
+  // a first visit they would share the network and the processor with the program's start.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => {
-      // The worker keeps the program's build that this page runs.
-      navigator.serviceWorker.register(`sw.js?program=${window.ragyProgram}`, {updateViaCache: 'none'})
-          .then(watchReleases)
-          .catch(() => {});
+    const loaded = new Promise((resolve) => {
+      if (document.readyState === 'complete') resolve();
+      else window.addEventListener('load', resolve, {once: true});
     });
+    Promise.all([gameReady, loaded]).then(() => {
+      // A cache emptied under a worker that stayed is filled again now (sw.js).
+      if (navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage('refill');
+      // The worker keeps the program's build that this page runs.
+      return navigator.serviceWorker.register(`sw.js?program=${window.ragyProgram}`, {updateViaCache: 'none'})
+          .then(watchReleases);
+    }).catch(() => {});
   }
 })();
