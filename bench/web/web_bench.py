@@ -3,6 +3,7 @@
 (by default Flip of Simon Tatham's puzzle collection, ../shared/peers/flip-web), both served
 from 127.0.0.1 with gzip as a static server would send them, their loads interleaved:
 
+- the files sent with gzip and Last-Modified (no Cache-Control), as a static server sends them;
 - navigation start to the first frame: the first drawing call on a canvas of the page
   (drawImage, putImageData, fillRect), timed by a hook put in before the page's scripts run,
   with a cold cache: on a first visit (a fresh browser profile every run, so the browser's
@@ -26,11 +27,21 @@ The page runs the build of its program that the browser can: in Chromium, JSPI's
 --fallback, the browser's JSPI is taken away before the page's scripts run, and the page runs
 the fallback build (Asyncify's).
 
-usage: web_bench.py SITE_DIR [--peer DIR | --no-peer] [--runs N] [--keys N] [--idle SECONDS] [--fallback]"""
+Each load is measured in two profiles (--profiles): the desktop as it is, and a phone (the
+processor slowed 4x, "Fast 4G": 9 Mbit/s, 170 ms round trip, a narrow view), for a first visit
+and a warm return (the same browser again, its HTTP cache, service worker and cache kept, the
+worker stopped): the first picture, ready for a key (the web edition's first wait for one, the
+peer's first picture), the first contentful paint, and the bytes and requests of the first
+visit from the browser's network log (the manifest and its icon included).
+
+usage: web_bench.py SITE_DIR [--peer DIR | --no-peer] [--runs N] [--keys N] [--idle SECONDS]
+                    [--idle-after SECONDS] [--profiles desktop,phone] [--fallback]"""
 
 import argparse
+import email.utils
 import functools
 import gzip
+import json
 import http.server
 import os
 import shutil
@@ -63,7 +74,15 @@ def gzip_server(site):
             if path not in compressed:
                 compressed[path] = gzip.compress(Path(path).read_bytes(), 9)
             body = compressed[path]
+            # Last-Modified, as a static server sends it (and no Cache-Control): the browser's
+            # HTTP cache keeps the file by its heuristics and asks again with If-Modified-Since.
+            modified = email.utils.formatdate(int(os.stat(path).st_mtime), usegmt=True)
+            if self.headers.get('If-Modified-Since') == modified:
+                self.send_response(304)
+                self.end_headers()
+                return None
             self.send_response(200)
+            self.send_header('Last-Modified', modified)
             self.send_header('Content-Type', self.guess_type(path))
             self.send_header('Content-Encoding', 'gzip')
             self.send_header('Content-Length', str(len(body)))
@@ -87,13 +106,42 @@ class _Body:
         pass
 
 
-def browser(profile):
+# The phone: the processor slowed 4x and DevTools' "Fast 4G" (9 Mbit/s down, 1.5 up, 170 ms round
+# trip), a narrow view of a phone held upright.
+PHONE = {'cpu': 4, 'latency': 170, 'down': 9e6 / 8, 'up': 1.5e6 / 8, 'size': '412,915'}
+
+
+def browser(profile, phone=False):
     options = webdriver.ChromeOptions()
     options.binary_location = '/usr/bin/chromium'
-    for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1024,900',
-                '--user-data-dir=' + profile]:
+    options.set_capability('goog:loggingPrefs', {'performance': 'ALL'})
+    for arg in ['--headless=new', '--no-sandbox', '--disable-gpu',
+                '--window-size=' + (PHONE['size'] if phone else '1024,900'), '--user-data-dir=' + profile]:
         options.add_argument(arg)
-    return webdriver.Chrome(service=Service(executable_path='/usr/bin/chromedriver'), options=options)
+    driver = webdriver.Chrome(service=Service(executable_path='/usr/bin/chromedriver'), options=options)
+    if phone:
+        driver.execute_cdp_cmd('Emulation.setCPUThrottlingRate', {'rate': PHONE['cpu']})
+        driver.execute_cdp_cmd('Network.enable', {})
+        driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+            'offline': False, 'latency': PHONE['latency'], 'downloadThroughput': PHONE['down'],
+            'uploadThroughput': PHONE['up'], 'connectionType': 'cellular4g'})
+    return driver
+
+
+def wire(driver, base):
+    """What the page's tab has fetched from `base` so far, from the browser's network log: the
+    requests (by URL, the browser's own fetches of the manifest and its icon too) and their bytes
+    on the wire, headers included. The service worker's script and its own fetches are the
+    worker's, not the tab's."""
+    asked, size = {}, 0
+    for entry in driver.get_log('performance'):
+        message = json.loads(entry['message'])['message']
+        params = message['params']
+        if message['method'] == 'Network.requestWillBeSent' and params['request']['url'].startswith(base):
+            asked[params['requestId']] = params['request']['url'].split('?')[0]
+        elif message['method'] == 'Network.loadingFinished' and params['requestId'] in asked:
+            size += params['encodedDataLength']
+    return sorted(set(asked.values())), size
 
 
 def browser_cpu_seconds(driver):
@@ -132,6 +180,9 @@ DRAW_HOOK = """
     if (draws.first === null) draws.first = now;
     if (draws.mark !== null && draws.afterMark === null && now >= draws.mark) draws.afterMark = now;
   };
+  // The first wait for a key: the page is ready for one (the web edition's own event).
+  document.addEventListener('ragy-waiting', () => { if (draws.ready === null) draws.ready = performance.now(); });
+  draws.ready = null;
   const proto = CanvasRenderingContext2D.prototype;
   for (const name of ['drawImage', 'putImageData', 'fillRect']) {
     const original = proto[name];
@@ -273,6 +324,31 @@ def renderer_private_kib(driver):
     return best
 
 
+def load_figures(driver, page):
+    """The figures of the load that the driver has just made, once the page is ready: its first
+    picture, when it was ready for a key (the web edition: its program's first wait for one; the
+    peer page: its first picture, drawn by its running program), the first contentful paint, and
+    the program's own first picture."""
+    page.ready(driver)
+    draws = driver.execute_script('return window.benchDraws')
+    fcp = driver.execute_script("""
+      const e = performance.getEntriesByName('first-contentful-paint')[0];
+      return e ? e.startTime : null""")
+    return {'first': draws['first'], 'ready': draws['ready'] if draws['ready'] is not None else draws['first'],
+            'fcp': fcp, 'program_first': driver.execute_script('return window.ragyFirstFrame || null')}
+
+
+def worker_ready(driver):
+    """Waits until the page's service worker, if it has one, controls it and has filled its cache."""
+    driver.execute_async_script("""
+      const done = arguments[arguments.length - 1];
+      if (!navigator.serviceWorker || !document.querySelector('#ragy-view')) return done(false);
+      navigator.serviceWorker.ready.then(async () => {
+        for (let i = 0; i < 400 && !navigator.serviceWorker.controller; i++) await new Promise((r) => setTimeout(r, 25));
+        done(true);
+      });""")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('site')
@@ -282,8 +358,13 @@ def main():
     parser.add_argument('--runs', type=int, default=10)
     parser.add_argument('--keys', type=int, default=300)
     parser.add_argument('--idle', type=float, default=10.0)
+    # The page listens for gamepads for 30 s after the player's last sign (page.js, kPadLook).
+    parser.add_argument('--idle-after', type=float, default=31.0)
     parser.add_argument('--fallback', action='store_true')
+    parser.add_argument('--profiles', default='desktop,phone')
+    parser.add_argument('--loads-only', action='store_true', help='the loads\' figures only: no play, memory or idle')
     args = parser.parse_args()
+    profiles = args.profiles.split(',')
     # The peer is served beside the site, under /peer/.
     serve = tempfile.mkdtemp(prefix='ragy-web-bench-site-')
     shutil.rmtree(serve)
@@ -299,8 +380,11 @@ def main():
     server = gzip_server(serve)
     base = 'http://127.0.0.1:%d/' % server.server_address[1]
     work = tempfile.mkdtemp(prefix='ragy-web-bench-')
-    figures = {page.name: {'first': [], 'bytes': [], 'returning': [], 'program': None, 'program_first': []}
-               for page in pages}
+    kinds = ('first', 'ready', 'fcp', 'program_first', 'warm_first', 'warm_ready', 'warm_fcp', 'bytes', 'requests',
+             'memory')
+    figures = {page.name: {profile: {kind: [] for kind in kinds} for profile in profiles} for page in pages}
+    for page in pages:
+        figures[page.name].update({'returning': [], 'program': None, 'files': None})
     try:
         # One load of each first, so the server has compressed every file.
         for page in pages:
@@ -308,20 +392,42 @@ def main():
             open_page(driver, base + page.path.lstrip('/'), page)
             page.ready(driver)
             driver.quit()
-        for run in range(args.runs):
-            for page in pages:
-                driver = browser(os.path.join(work, 'cold-%d-%s' % (run, page.__class__.__name__)))
-                try:
-                    open_page(driver, base + page.path.lstrip('/'), page)
-                    page.ready(driver)
-                    figures[page.name]['first'].append(first_frame(driver))
-                    figures[page.name]['bytes'].append(transferred(driver))
-                    figures[page.name]['program'] = driver.execute_script('return window.ragyProgram || null')
-                    program_first = driver.execute_script('return window.ragyFirstFrame || null')
-                    if program_first is not None:
-                        figures[page.name]['program_first'].append(program_first)
-                finally:
-                    driver.quit()
+        # A first visit (a new profile) and a warm return: the same browser comes back to the
+        # page with its HTTP cache, its service worker (stopped, as after a while away) and the
+        # worker's cache, each profile's loads interleaved.
+        for profile in profiles:
+            for run in range(args.runs):
+                for page in pages:
+                    f = figures[page.name][profile]
+                    driver = browser(os.path.join(work, 'cold-%s-%d-%s' % (profile, run, page.__class__.__name__)),
+                                     phone=profile == 'phone')
+                    try:
+                        open_page(driver, base + page.path.lstrip('/'), page)
+                        load = load_figures(driver, page)
+                        for kind in ('first', 'ready', 'fcp', 'program_first'):
+                            if load[kind] is not None:
+                                f[kind].append(load[kind])
+                        figures[page.name]['program'] = driver.execute_script('return window.ragyProgram || null')
+                        worker_ready(driver)
+                        time.sleep(1)  # the browser's fetches after the load: the manifest, its icon
+                        urls, size = wire(driver, base)
+                        f['memory'].append(renderer_private_kib(driver))
+                        f['bytes'].append(size)
+                        f['requests'].append(len(urls))
+                        figures[page.name]['files'] = [url.rsplit('/', 1)[-1] for url in urls]
+                        driver.get('about:blank')
+                        driver.execute_cdp_cmd('ServiceWorker.enable', {})
+                        driver.execute_cdp_cmd('ServiceWorker.stopAllWorkers', {})
+                        time.sleep(0.2)
+                        driver.get(base + page.path.lstrip('/'))
+                        load = load_figures(driver, page)
+                        for kind in ('first', 'ready', 'fcp'):
+                            if load[kind] is not None:
+                                f['warm_' + kind].append(load[kind])
+                    finally:
+                        driver.quit()
+        if args.loads_only:
+            return report(args, pages, profiles, figures)
         # A returning player with a cold cache: the table is in the browser's storage, but the
         # HTTP cache, the service worker and its cache are cleared before every load.
         drivers = {}
@@ -356,7 +462,7 @@ def main():
                 f['clicks'] = driver.execute_async_script(press_times(page, 'click'), args.keys // 3, *lamp)
                 f['memory'] = renderer_private_kib(driver)
                 driver.execute_cdp_cmd('Performance.enable', {})
-                time.sleep(1)
+                time.sleep(args.idle_after)
                 tasks, cpu, wall = task_seconds(driver), browser_cpu_seconds(driver), time.monotonic()
                 time.sleep(args.idle)
                 f['tasks'], f['cpu'] = task_seconds(driver) - tasks, browser_cpu_seconds(driver) - cpu
@@ -367,24 +473,38 @@ def main():
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(serve, ignore_errors=True)
+    report(args, pages, profiles, figures)
 
+
+def report(args, pages, profiles, figures):
     def spread(values, unit):
+        if not values:
+            return 'none'
         return 'median %.1f %s (min %.1f, max %.1f)' % (statistics.median(values), unit, min(values), max(values))
 
     def p90(values):
         return sorted(values)[int(len(values) * 0.9)]
 
+    names = {'first': 'first picture', 'ready': 'ready for a key', 'fcp': 'first contentful paint',
+             'program_first': 'the program\'s own first picture', 'warm_first': 'warm return: first picture',
+             'warm_ready': 'warm return: ready for a key', 'warm_fcp': 'warm return: first contentful paint'}
     for page in pages:
         f = figures[page.name]
         print('%s:' % page.name + (' (its program\'s build: %s)' % f['program'] if f['program'] else ''))
-        print('  navigation start to first frame, first visit (new profile): %s over %d runs'
-              % (spread(f['first'], 'ms'), args.runs))
-        print('  navigation start to first frame, returning with a cold cache: %s over %d runs'
-              % (spread(f['returning'], 'ms'), args.runs))
-        if f['program_first']:
-            print('  navigation start to the program\'s own first frame, first visit: %s'
-                  % spread(f['program_first'], 'ms'))
-        print('  transferred (gzip, headers included): %.1f KiB' % (statistics.median(f['bytes']) / 1024))
+        for profile in profiles:
+            p = f[profile]
+            print('  %s, %d runs, ms from navigation start:' % (profile, args.runs))
+            for kind, name in names.items():
+                if p[kind]:
+                    print('    %s: %s' % (name, spread(p[kind], 'ms')))
+            print('    first visit on the wire: %.1f KiB in %d requests (%s)'
+                  % (statistics.median(p['bytes']) / 1024, statistics.median(p['requests']), ', '.join(f['files'])))
+            if p['memory']:
+                print('    renderer private memory once ready: %.1f MiB' % (statistics.median(p['memory']) / 1024))
+        if args.loads_only:
+            continue
+        print('  desktop, returning with a cold cache (HTTP cache and worker cleared): first picture %s'
+              % spread(f['returning'], 'ms'))
         print('  renderer private memory: %.1f MiB' % (f['memory'] / 1024))
         for what in ['keys', 'clicks']:
             times = f[what]
@@ -393,17 +513,27 @@ def main():
                       % (what[:-1], statistics.median(times), p90(times), len(times)))
             else:
                 print('  %s to frame: no frame followed' % what[:-1])
-        print('  waiting %.0f s for a key: renderer main thread %.3f %% of a core, all browser processes %.2f %%'
-              % (f['wall'], 100 * f['tasks'] / f['wall'], 100 * f['cpu'] / f['wall']))
+        print('  waiting %.0f s for a key, %.0f s after the last press: renderer main thread %.3f %% of a core, '
+              'all browser processes %.2f %%' % (f['wall'], args.idle_after, 100 * f['tasks'] / f['wall'],
+                                                 100 * f['cpu'] / f['wall']))
     if len(pages) == 2:
         ours, peer = (figures[page.name] for page in pages)
-        ratio = lambda key: statistics.median(ours[key]) / statistics.median(peer[key])
-        print('ratios (web edition / peer page): first visit %.2f, returning %.2f, bytes %.2f, memory %.2f'
-              % (ratio('first'), ratio('returning'), ratio('bytes'), ours['memory'] / peer['memory']))
+        for profile in profiles:
+            ratios = []
+            for kind, name in list(names.items()) + [('bytes', 'bytes'), ('memory', 'memory once ready')]:
+                if ours[profile][kind] and peer[profile].get(kind if kind != 'program_first' else 'first'):
+                    other = peer[profile][kind if kind != 'program_first' else 'first']
+                    ratios.append('%s %.2f' % (name, statistics.median(ours[profile][kind]) / statistics.median(other)))
+            print('ratios, %s (web edition / peer page): %s' % (profile, ', '.join(ratios)))
+        if args.loads_only:
+            return None
+        print('ratios: returning with a cold cache %.2f, memory %.2f, idle (all processes) %.1f'
+              % (statistics.median(ours['returning']) / statistics.median(peer['returning']),
+                 ours['memory'] / peer['memory'], ours['cpu'] / max(peer['cpu'], 1e-9)))
         if ours['keys'] and peer['keys']:
-            print('  key to frame %.2f' % ratio('keys'))
+            print('  key to frame %.2f' % (statistics.median(ours['keys']) / statistics.median(peer['keys'])))
         if ours['clicks'] and peer['clicks']:
-            print('  click to frame %.2f' % ratio('clicks'))
+            print('  click to frame %.2f' % (statistics.median(ours['clicks']) / statistics.median(peer['clicks'])))
 
 
 if __name__ == '__main__':

@@ -222,12 +222,13 @@ class Page:
     started = True        # whether opening waits for the program to wait for a key
 
     def __init__(self, site, profile, midnight=False, storage=True, script=None, hold_storage=False,
-                 started=True, hold_program=False):
+                 started=True, hold_program=False, hold_page_script=False):
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         if not started:
-            # Opening waits for the document only, not for the files it loads.
-            options.page_load_strategy = 'eager'
+            # Opening waits for the document only, not for the files it loads; with the page's
+            # script held back, not even for the document, which never ends.
+            options.page_load_strategy = 'none' if hold_page_script else 'eager'
         for arg in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1024,900',
                     '--user-data-dir=' + profile]:
             options.add_argument(arg)
@@ -240,9 +241,14 @@ class Page:
         if script:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
         self.add_site_scripts(site)
+        held = []
         if hold_program:
             # The program's script and wasm are asked for and never arrive: the page never loads.
-            self.driver.execute_cdp_cmd('Fetch.enable', {'patterns': [{'urlPattern': '*/ragyinta*'}]})
+            held.append({'urlPattern': '*/ragyinta*'})
+        if hold_page_script:
+            held.append({'urlPattern': '*/page.js'})
+        if held:
+            self.driver.execute_cdp_cmd('Fetch.enable', {'patterns': held})
         self.hold_storage = hold_storage
         if hold_storage:
             self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': HOLD_STORAGE})
@@ -489,6 +495,24 @@ def first_picture(site, profile):
         check(page.driver.find_element(By.ID, 'ragy-help').is_displayed(), 'the page\'s words are shown too')
         check(page.driver.execute_script('return [document.readyState, window.ragyFrames]') == ['interactive', None],
               'all that while the program had not arrived')
+    finally:
+        page.close()
+
+
+def words_first(site, profile):
+    """Before the page's script has arrived, the browser paints the line under the picture that
+    says how to start, in its place, and nothing else of the page's words."""
+    page = Page(site, profile, started=False, hold_page_script=True)
+    try:
+        WebDriverWait(page.driver, 10).until(lambda d: d.execute_script(
+            "return performance.getEntriesByName('first-contentful-paint').length > 0"))
+        check(page.driver.find_element(By.ID, 'ragy-start').is_displayed() and
+              'Press a key' in page.text('ragy-start'),
+              'the page\'s first paint has the words that say how to start: ' + page.text('ragy-start'))
+        check(page.driver.execute_script("""
+                  return window.Module === undefined && document.getElementById('ragy-status').getClientRects().length === 0 &&
+                         document.getElementById('ragy-help').getClientRects().length === 0"""),
+              'the page\'s script has not run, and the other words wait for the picture')
     finally:
         page.close()
 
@@ -1202,7 +1226,7 @@ def main():
               (program_build, ('delete WebAssembly.promising;', FALLBACK_PROGRAM)),
               (program_build, ('WebAssembly.validate = () => false;', FALLBACK_PROGRAM))]
     fallback = [(on_fallback(test), ()) for test in (first_picture, first_board, whole_game, load_files, offline)]
-    return run_cases([(test, ()) for test in (first_picture, broken_page_script, first_board, whole_game, click_board, click_game_end, answer_no,
+    return run_cases([(test, ()) for test in (first_picture, words_first, broken_page_script, first_board, whole_game, click_board, click_game_end, answer_no,
                                               load_files, refused_words, load_asks, damaged_table, damaged_record, pasted_name,
                                               no_storage,
                                               late_storage, refused_saves, offline)] +

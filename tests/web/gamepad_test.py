@@ -4,11 +4,14 @@ gamepadconnected and gamepaddisconnected events fired by the test: the pads are 
 while one is connected, A ends the instructions and switches, the d-pad moves, the stick held
 repeats its arrow, Back asks first and a second Back gives up, another press takes the
 question back, and B answers N at the end. The canvas is compared with the native program's
-snapshots on the keys the presses stand for.
+snapshots on the keys the presses stand for. With no pad, the page listens for pads only for a
+while after each sign of a player and never while hidden; once a pad has been connected, it
+listens on later visits for as long as the page is shown.
 
 usage: gamepad_test.py SITE_DIR NATIVE_RAGYINTA
 """
 import sys
+import time
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
@@ -154,8 +157,79 @@ def answer_no(site, profile):
         page.close()
 
 
+# The while that the page listens for pads after a sign of the player, shortened; how many times
+# the page has begun to listen.
+SHORT_LOOK = """
+window.ragyPadLook = 400;
+window.padListens = 0;
+const listenToo = window.addEventListener;
+window.addEventListener = function(type, ...rest) {
+  if (type === 'gamepadconnected') window.padListens++;
+  return listenToo.call(this, type, ...rest);
+};
+"""
+
+
+def listening(page):
+    return page.driver.execute_script('return ragyListeningForPads()')
+
+
+def wait_listening(page, on, what):
+    try:
+        WebDriverWait(page.driver, 10).until(lambda d: d.execute_script('return ragyListeningForPads()') == on)
+    except Exception:
+        pass
+    check(listening(page) == on, what)
+
+
+def quiet_without_pad(site, profile):
+    """No pad: the page listens for one after its first picture, after a key, a press and its
+    return to view, each time only for a while, and never while hidden; a pad connected once is
+    listened for at once on the next visit, and for as long as the page is shown."""
+    page = PadPage(site, profile, script=FAKE_PADS + SHORT_LOOK)
+    try:
+        check(page.driver.execute_script('return window.padListens') == 1,
+              'the first picture shown: the page listens for pads')
+        wait_listening(page, False, 'no pad for a while: the page no longer listens')
+        page.keys('x')
+        check(listening(page), 'a key: the page listens again')
+        wait_listening(page, False, 'and no longer after a while')
+        page.tap_picture(10, 10)
+        check(listening(page), 'a press on the picture: the page listens again')
+        wait_listening(page, False, 'no pad for a while again')
+        page.driver.execute_script("""
+          Object.defineProperty(document, 'visibilityState', {value: 'visible', configurable: true});
+          document.dispatchEvent(new Event('visibilitychange'));""")
+        check(listening(page), 'the page shown again: it listens')
+        page.driver.execute_script("""
+          Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+          document.dispatchEvent(new Event('visibilitychange'));""")
+        check(not listening(page), 'the page hidden: it no longer listens')
+        page.driver.execute_script("""
+          window.dispatchEvent(new Event('focus'));
+          document.dispatchEvent(new KeyboardEvent('keydown', {code: 'KeyX', key: 'x', bubbles: true}));""")
+        check(not listening(page), 'nor while hidden, whatever comes')
+        page.driver.execute_script("""
+          Object.defineProperty(document, 'visibilityState', {value: 'visible', configurable: true});
+          document.dispatchEvent(new Event('visibilitychange'));
+          padPlug(true);""")
+        time.sleep(0.8)
+        check(listening(page) and page.driver.execute_script('return ragyReadingPads()'),
+              'a pad connected: the page listens and reads the pads, past the while')
+        page.driver.execute_script('padPlug(false)')
+        page.open()
+        time.sleep(0.8)
+        check(listening(page), 'the next visit, a pad once connected here: the page listens, past the while')
+        page.driver.execute_script("""
+          Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+          document.dispatchEvent(new Event('visibilitychange'));""")
+        check(not listening(page), 'and not while the page is hidden')
+    finally:
+        page.close()
+
+
 def main():
-    return web.run_cases([(test, ()) for test in (board_play, answer_no)], 'ragy-web-pads-')
+    return web.run_cases([(test, ()) for test in (board_play, answer_no, quiet_without_pad)], 'ragy-web-pads-')
 
 
 if __name__ == '__main__':

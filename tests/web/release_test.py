@@ -3,7 +3,7 @@
 
 usage: release_test.py SITE_DIR NATIVE_RAGYINTA
 
-A returning player gets a new release: release A is served and visited, then release B (another
+A first visit says nothing of a new version, and registers the worker only once the game is ready. A returning player gets a new release: release A is served and visited, then release B (another
 version, a changed file) replaces it; the second visit says that B is ready, and the third runs
 B, while a game begun in another tab under A goes on; once A's pages have closed, only B is
 kept. Every cache holds exactly its release's
@@ -201,6 +201,88 @@ def updates(site, profile):
         shutil.rmtree(work)
 
 
+# The browser tells the page of its workers' states late, as it may: each 'statechange' reaches
+# the page's listeners only once a worker controls the page, with the state it had when it was
+# sent. window.statesHeld counts those not yet passed on.
+LATE_STATES = """
+(() => {
+  const add = EventTarget.prototype.addEventListener;
+  window.statesHeld = 0;
+  ServiceWorker.prototype.addEventListener = function(type, listener, options) {
+    if (type !== 'statechange') return add.call(this, type, listener, options);
+    const worker = this;
+    return add.call(this, type, (event) => {
+      const state = worker.state;
+      window.statesHeld++;
+      const claimed = navigator.serviceWorker.controller ? Promise.resolve() : new Promise((resolve) =>
+          navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true}));
+      claimed.then(() => {
+        Object.defineProperty(worker, 'state', {get: () => state, configurable: true});
+        try {
+          listener.call(worker, event);
+        } finally {
+          delete worker.state;
+          window.statesHeld--;
+        }
+      });
+    }, options);
+  };
+})();
+"""
+
+
+def first_visit_quiet(site, profile):
+    """A first visit, where no older release runs, says nothing of a new version, however late
+    the browser tells the page that the worker was installed."""
+    for how, script in (('as the states come', None), ('told late', LATE_STATES)):
+        page = web.Page(site, profile + '-' + how.split()[0], script=script)
+        try:
+            page.driver.execute_async_script("""
+              const done = arguments[arguments.length - 1];
+              navigator.serviceWorker.ready.then(() => done(true));""")
+            WebDriverWait(page.driver, 30).until(lambda d: d.execute_script(
+                'return navigator.serviceWorker.controller !== null && !window.statesHeld'))
+            time.sleep(0.2)
+            check(page.driver.execute_script("return document.getElementById('ragy-update').hidden"),
+                  'a first visit (states %s) says nothing of a new version: %s' % (how, page.text('ragy-update')))
+        finally:
+            page.close()
+
+
+# When the page registered its worker and when its program first waited for a key.
+REGISTER_TIMES = """
+(() => {
+  const register = ServiceWorkerContainer.prototype.register;
+  ServiceWorkerContainer.prototype.register = function(...args) {
+    window.registeredAt = performance.now();
+    return register.apply(this, args);
+  };
+  document.addEventListener('ragy-waiting', () => {
+    if (window.readyAt === undefined) window.readyAt = performance.now();
+  });
+})();
+"""
+
+
+def worker_after_ready(site, profile):
+    """The worker is registered, and its install fetches the release, only once the game is ready
+    for a key, on a first visit and on the next."""
+    page = web.Page(site, profile, script=REGISTER_TIMES)
+    try:
+        for visit in ('a first visit', 'the next visit'):
+            WebDriverWait(page.driver, 30).until(lambda d: d.execute_script('return window.registeredAt !== undefined'))
+            ready, registered = page.driver.execute_script('return [window.readyAt, window.registeredAt]')
+            check(ready is not None and registered >= ready,
+                  '%s: the worker is registered once the game is ready (%s ms, ready at %s)'
+                  % (visit, registered, ready))
+            page.driver.execute_async_script("""
+              const done = arguments[arguments.length - 1];
+              navigator.serviceWorker.ready.then(() => done(true));""")
+            page.open()
+    finally:
+        page.close()
+
+
 def png_size(path):
     with open(path, 'rb') as f:
         head = f.read(24)
@@ -333,8 +415,8 @@ def refilled_cache(site, profile):
 
 
 def main():
-    return web.run_cases([(test, ()) for test in (updates, installable, opened_as_file, mixed_release,
-                                                  refilled_cache)])
+    return web.run_cases([(test, ()) for test in (updates, first_visit_quiet, worker_after_ready, installable, opened_as_file,
+                                                  mixed_release, refilled_cache)])
 
 
 if __name__ == '__main__':

@@ -244,6 +244,22 @@ Module['preInit'].push(function() {
     tell(kNoStorage, err);
     arrive();
   };
+  const opened = (db) => {
+    database = db;
+    // A later release that changes the database's version gets it: this tab keeps its copy.
+    database.onversionchange = () => database.close();
+    if (typeof BroadcastChannel === 'function') {
+      channel = new BroadcastChannel('ragyinta-drive');
+      channel.onmessage = () => refresh();
+    }
+    populate().catch((err) => tell(kNotRead, err)).then(arrive);
+  };
+  // The page has opened the storage from its start (choose.js, with the same database and
+  // object store), as opening it takes a while: a first visit's makes it.
+  if (typeof window !== 'undefined' && window['ragyStoreOpening']) {
+    window['ragyStoreOpening'].then((store) => store.database ? opened(store.database) : memoryOnly(store.error));
+    return;
+  }
   let request = null;
   try {
     if (typeof indexedDB !== 'undefined' && indexedDB !== null) request = indexedDB.open('/store', kVersion);
@@ -262,16 +278,7 @@ Module['preInit'].push(function() {
                                                        : db.createObjectStore(kFiles);
     if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', {unique: false});
   };
-  request.onsuccess = (event) => {
-    database = event.target.result;
-    // A later release that changes the database's version gets it: this tab keeps its copy.
-    database.onversionchange = () => database.close();
-    if (typeof BroadcastChannel === 'function') {
-      channel = new BroadcastChannel('ragyinta-drive');
-      channel.onmessage = () => refresh();
-    }
-    populate().catch((err) => tell(kNotRead, err)).then(arrive);
-  };
+  request.onsuccess = (event) => opened(event.target.result);
   request.onerror = (event) => {
     event.preventDefault();
     memoryOnly(event.target.error);

@@ -22,6 +22,36 @@
   };
   add(document.head, 'link', {rel: 'preload', href: program + '.wasm', as: 'fetch', crossOrigin: 'anonymous'});
   add(document.head, 'link', {rel: 'preload', href: program + '.js', as: 'script'});
+  // The browser's storage takes a while to open (a first visit's is made then): it is opened
+  // from the start, and the program's drive (web_drive.js) takes it when it runs. The database
+  // and its object store are those that the drive has always had (IDBFS's).
+  if (window.Promise) {
+    window.ragyStoreOpening = new Promise(function(resolve) {
+      var request = null;
+      try {
+        if (window.indexedDB) request = indexedDB.open('/store', 21);
+      } catch (e) {  // storage blocked by the browser's settings
+        return resolve({error: e});
+      }
+      if (!request) return resolve({error: null});
+      request.onupgradeneeded = function(event) {
+        var db = event.target.result;
+        var files = db.objectStoreNames.contains('FILE_DATA') ? event.target.transaction.objectStore('FILE_DATA')
+                                                              : db.createObjectStore('FILE_DATA');
+        if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      request.onsuccess = function(event) {
+        var db = event.target.result;
+        // A later release that changes the database's version gets it (as web_drive.js does).
+        db.onversionchange = function() { db.close(); };
+        resolve({database: db});
+      };
+      request.onerror = function(event) {
+        event.preventDefault();
+        resolve({error: event.target.error});
+      };
+    });
+  }
   // page.js starts the program once it has made the page's side of it (Module).
   window.ragyStartProgram = function() {
     add(document.body, 'script', {src: program + '.js'});

@@ -269,6 +269,9 @@
   // runs and the stored files have arrived (web_drive.js).
   let started;
   const runtime = new Promise((resolve) => { started = resolve; });
+  // The program's first wait for a press: the game is ready for a key.
+  let gameIsReady;
+  const gameReady = new Promise((resolve) => { gameIsReady = resolve; });
   const driveArrived = () => runtime.then(() => new Promise((resolve) => Module.ragyWhenDriveArrived(resolve)));
 
   // A page opened as a file may not fetch its program.
@@ -334,6 +337,7 @@
       }
     },
     ragyWaitForPress(wakeUp) {
+      gameIsReady();
       if (presses.length) {
         wakeUp();
       } else {
@@ -372,6 +376,7 @@
     },
     ragyProgramEnded(status) {
       running = false;
+      stopPads();
       // F12 may come at any question: nothing is asked any more.
       answers.hidden = true;
       nameEntry.hidden = true;
@@ -528,23 +533,83 @@
     sendPad(readPads());
     padFrame = requestAnimationFrame(pollPads);
   }
-  // The browser starts watching the pads when the page first listens for them, which takes it
-  // some 10 ms: the page listens once its first picture is shown (a press before that is seen
-  // by no page, as one before the page opened).
-  function listenForPads() {
-    window.addEventListener('gamepadconnected', (event) => {
-      connectedPads.add(event.gamepad.index);
-      if (!padFrame) padFrame = requestAnimationFrame(pollPads);
-    });
-    window.addEventListener('gamepaddisconnected', (event) => {
-      connectedPads.delete(event.gamepad.index);
-      if (connectedPads.size) return;
-      cancelAnimationFrame(padFrame);
-      padFrame = 0;
-      // The last pad gone with a button held lets go of it.
-      sendPad({kind: 'pad', buttons: 0, x: 0, y: 0, time: Math.round(performance.now())});
-    });
+  // While the page listens for pads, the browser watches them some 60 times a second, a pad
+  // connected or not: most of what the page costs while it waits for a key. So it listens only
+  // where a pad is likely: always while shown, once this browser has had a pad on the page (the
+  // first gamepadconnected is remembered), and otherwise for a while after each sign of a player
+  // at the page (its first picture, the page shown again or focused, a key, a press on the
+  // picture), in which a button pressed on a pad makes the browser tell of it. Not while the
+  // page is hidden, nor once the game has ended.
+  // Starting to watch takes the browser some 10 ms: the page first listens once its first
+  // picture is shown.
+  const kPadLook = 30000;            // ms of listening after a sign of the player
+  const kPadSeen = 'ragy-pad-seen';  // in localStorage once a pad has been connected here
+  let padSeen = false;
+  try {
+    padSeen = localStorage.getItem(kPadSeen) === '1';
+  } catch (e) {}
+  let listening = false;
+  let lookTimer = 0;
+  let padsShown = false;  // whether the first picture has been shown
+  function padConnected(event) {
+    connectedPads.add(event.gamepad.index);
+    if (!padSeen) {
+      padSeen = true;
+      try {
+        localStorage.setItem(kPadSeen, '1');
+      } catch (e) {}
+    }
+    if (!padFrame) padFrame = requestAnimationFrame(pollPads);
   }
+  function padDisconnected(event) {
+    connectedPads.delete(event.gamepad.index);
+    if (connectedPads.size) return;
+    cancelAnimationFrame(padFrame);
+    padFrame = 0;
+    // The last pad gone with a button held lets go of it.
+    sendPad({kind: 'pad', buttons: 0, x: 0, y: 0, time: Math.round(performance.now())});
+  }
+  function listen(on) {
+    if (on === listening) return;
+    listening = on;
+    const change = on ? 'addEventListener' : 'removeEventListener';
+    window[change]('gamepadconnected', padConnected);
+    window[change]('gamepaddisconnected', padDisconnected);
+  }
+  // The player has come to the page: it listens, for good where a pad is likely.
+  function lookForPads() {
+    if (!padsShown || !running || document.visibilityState === 'hidden') return;
+    listen(true);
+    clearTimeout(lookTimer);
+    // The tests shorten the while (ragyPadLook).
+    lookTimer = padSeen ? 0 : setTimeout(() => {
+      if (!connectedPads.size && !padSeen) listen(false);
+    }, window.ragyPadLook || kPadLook);
+  }
+  function listenForPads() {
+    padsShown = true;
+    lookForPads();
+  }
+  function stopPads() {
+    clearTimeout(lookTimer);
+    listen(false);
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') {
+      // With a pad connected the page keeps listening: the browser stops watching by itself
+      // while the page is hidden, and would not tell again of a pad that stayed connected.
+      clearTimeout(lookTimer);
+      if (!connectedPads.size) listen(false);
+    } else {
+      lookForPads();
+    }
+  });
+  window.addEventListener('focus', lookForPads);
+  for (const [target, type] of [[document, 'keydown'], [view, 'pointerdown']]) {
+    target.addEventListener(type, lookForPads, {capture: true, passive: true});
+  }
+  // Read by the tests: whether the page listens for pads.
+  window.ragyListeningForPads = () => listening;
   // Read by the tests: whether the pads are being read.
   window.ragyReadingPads = () => padFrame !== 0;
 
@@ -808,11 +873,16 @@
   // The service worker keeps the site for starts without the network. A new release that it has
   // fetched whole serves the page's next start, never a game under way; until then the page
   // says that it is ready.
+  // A release is new only beside an older one, which runs while it waits: whether one did is
+  // read when the new one is found. The browser may tell this page that a first install is
+  // 'installed' only after that worker has taken the page over (controller set), so the
+  // controller at that moment says nothing.
   function watchReleases(registration) {
     registration.addEventListener('updatefound', () => {
       const worker = registration.installing;
+      if (!worker || !registration.active) return;
       worker.addEventListener('statechange', () => {
-        if (worker.state === 'installed' && navigator.serviceWorker.controller) {
+        if (worker.state === 'installed') {
           const update = document.getElementById('ragy-update');
           update.hidden = false;
           if (window.Module && window.Module.ragySay) {
@@ -823,12 +893,19 @@
       });
     });
   }
+  // The worker and its fetches wait until the game is ready for a key (and the page loaded): on
+  // a first visit they would share the network and the processor with the program's start.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => {
-      // The worker keeps the program's build that this page runs.
-      navigator.serviceWorker.register(`sw.js?program=${window.ragyProgram}`, {updateViaCache: 'none'})
-          .then(watchReleases)
-          .catch(() => {});
+    const loaded = new Promise((resolve) => {
+      if (document.readyState === 'complete') resolve();
+      else window.addEventListener('load', resolve, {once: true});
     });
+    Promise.all([gameReady, loaded]).then(() => {
+      // A cache emptied under a worker that stayed is filled again now (sw.js).
+      if (navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage('refill');
+      // The worker keeps the program's build that this page runs.
+      return navigator.serviceWorker.register(`sw.js?program=${window.ragyProgram}`, {updateViaCache: 'none'})
+          .then(watchReleases);
+    }).catch(() => {});
   }
 })();
