@@ -808,6 +808,11 @@
       if (bytes) download(bytes, 'ragy');
     });
     storageLine.append(invitation, hungarian, button);
+    // Said through the page's one live region, in the player's language.
+    if (window.Module && window.Module.ragySay) {
+      window.Module.ragySay('This browser may clear the table of best results. Save it as a file to keep it.',
+                            'Ez a böngésző törölheti a legjobb eredmények tábláját. Mentsd el fájlba, hogy megmaradjon.');
+    }
     window.ragyInvitations = (window.ragyInvitations || 0) + 1;  // read by the tests
   }
   // A table other than the one last seen, once saved, and not the first table: a new result.
