@@ -115,14 +115,30 @@
     const before = screenShown;
     screenShown = {rows, graphics, board};
     start.hidden = graphics || !running;
-    if (!before || before.graphics !== graphics || !graphics) return;
+    // A text screen of its own (the instructions, at the start and after giving up) is named by
+    // its first and last lines; the rest is read from the text above.
+    if (!graphics) {
+      const standing = rows.map((row) => row.trim()).filter((row) => row);
+      if (standing.length && (!before || before.graphics || before.rows.join('\n') !== text)) {
+        gathered(screenNews, 'A new screen:', [standing[0], standing[standing.length - 1]].join(' · '));
+      }
+      return;
+    }
+    if (!before || before.graphics !== graphics) return;
     const changed = [];
+    let erased = false;
     rows.forEach((row, i) => {
       if (row === before.rows[i]) return;
       // On the board's screen the panel's counters are said with the switching.
       const part = board ? (i >= kMessagesRow - 1 ? row : '') : row;
       if (part.trim()) changed.push(part.trim());
+      else if (board && i >= kMessagesRow - 1) erased = true;
     });
+    // At the end of a half a message goes and the congratulation below it waits for a key; after
+    // the second half the congratulation is the one written after the first, still standing.
+    if (!changed.length && erased && board && board.board % 3 === 0) {
+      changed.push(...blockOf(rows.slice(kMessagesRow - 1), 0, undefined));
+    }
     if (changed.length) gathered(screenNews, '', changed.join(' · '));
   });
 
@@ -134,6 +150,7 @@
     for (let c = 0; c < kColumns; c++) {
       const cell = row.appendChild(document.createElement('div'));
       cell.setAttribute('role', 'gridcell');
+      cell.id = `ragy-lamp-${r + 1}-${c + 1}`;
       cell.setAttribute('aria-selected', 'false');
       cells.push(cell);
     }
@@ -159,16 +176,24 @@
     say(`${english}row ${row}, column ${column}: ${en}.`, `${hungarian}${row}. sor, ${column}. oszlop: ${hu}.`);
   }
 
+  // The picture is the game's widget: a screen reader that comes to it plays (its focus mode, or
+  // application mode), with the board's grid inside it and the cursor's lamp as its current one.
+  view.setAttribute('aria-owns', grid.id);
   let board = null;  // as last told
   let running = true;
   const cellShown = cells.map(() => ({state: '', current: false}));
   Module.ragyShowBoard = later(function(now) {
     const before = board;
     board = now;
+    arrowPressed = null;
     const shown = now.lamps.length === kRows * kColumns;
     grid.hidden = !shown;
-    if (!shown) return;
+    if (!shown) {
+      view.removeAttribute('aria-activedescendant');
+      return;
+    }
     const cursor = (now.row - 1) * kColumns + now.column - 1;
+    view.setAttribute('aria-activedescendant', cells[cursor].id);
     cells.forEach((cell, i) => {
       const [en, hu] = stateOf(now.lamps, i);
       const shownCell = cellShown[i];
@@ -188,6 +213,13 @@
     if (!before || before.lamps.length !== now.lamps.length || before.board !== now.board) {
       say(`Board ${now.board}: light at least ${now.target} lamps.`,
           `${now.board}. tábla: legalább ${now.target} lámpa égjen.`);
+      // Every board starts dark: a lamp lit at its start was flipped by the program (the
+      // handicap, before the first switching).
+      const lit = [...now.lamps].flatMap((lamp, i) => (lamp === '1' ? [i] : []));
+      if (now.moves === (before ? before.moves : now.moves)) {
+        for (const i of lit) sayLamp('The program flipped ', 'A program átkapcsolta: ', now.lamps, i);
+        if (lit.length) say(`Lit ${now.lit}, still needed ${needed}.`, `Ég ${now.lit}, kell még ${needed}.`);
+      }
       return;
     }
     // One switching changes the block around the cursor, which stays where it switched; a lamp
@@ -209,6 +241,30 @@
     if (flipped.length && !switchings) {
       say(`Lit ${now.lit}, still needed ${needed}.`, `Ég ${now.lit}, kell még ${needed}.`);
     }
+  });
+
+  // An arrow that finds the board's edge moves nothing, so the program tells nothing: once it
+  // waits again with the cursor still against that edge, the edge is said.
+  const kEdges = {
+    ArrowLeft: (b) => b.column === 1 && ['The left edge: column 1 is the first.', 'Bal szél: az 1. oszlop az első.'],
+    ArrowRight: (b) => b.column === kColumns &&
+        [`The right edge: column ${kColumns} is the last.`, `Jobb szél: a ${kColumns}. oszlop az utolsó.`],
+    ArrowUp: (b) => b.row === 1 && ['The top edge: row 1 is the first.', 'Felső szél: az 1. sor az első.'],
+    ArrowDown: (b) => b.row === kRows &&
+        [`The bottom edge: row ${kRows} is the last.`, `Alsó szél: a ${kRows}. sor az utolsó.`],
+  };
+  let arrowPressed = null;  // the last key sent while no board has been told since
+  Module.ragyPressed = function(what) {
+    arrowPressed = what.kind === 'key' ? what.code : null;
+  };
+  document.addEventListener('ragy-waiting', () => {
+    Promise.resolve().then(() => {
+      const edge = arrowPressed && kEdges[arrowPressed];
+      arrowPressed = null;
+      if (!edge || !board || grid.hidden || board.awaiting !== 'boardKeys') return;
+      const words = edge(board);
+      if (words) say(...words);
+    });
   });
 
   // The first look: while the instructions are shown, the words beside the picture say how to
