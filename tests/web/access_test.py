@@ -393,6 +393,8 @@ def blind_game(site, profile):
                     if won % 3 == 0:
                         if 'Gratulálok' in seen['said']:
                             halves_told += 1
+                        else:
+                            wrong.append('no congratulation after board %d: %r' % (won, seen['said']))
                         half_key = 'x' if won == 6 else 'Enter'
                 continue
             if seen['active'] != cursor or not seen['grid_in_game']:
@@ -471,6 +473,62 @@ def blind_game(site, profile):
         page.close()
 
 
+# Phones as their browsers lay pages out, upright and sideways, in CSS pixels.
+PHONES = [(360, 800), (360, 640), (412, 823), (844, 390), (640, 360)]
+
+
+def phone(site, profile):
+    """On a small screen every control is on screen, the pad's buttons are large enough for a
+    finger and send the keyboard's keys, and a tap that takes back a question does nothing else."""
+    page = Page(site, profile)
+    listener = Listener(page)
+    try:
+        for width, height in PHONES:
+            page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                        {'width': width, 'height': height, 'deviceScaleFactor': 2, 'mobile': True})
+            out, small, inner = page.driver.execute_script("""
+              const shown = Array.from(document.querySelectorAll('#ragy-view, button'))
+                  .filter((e) => e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden');
+              const box = (e) => e.getBoundingClientRect();
+              const out = shown.filter((e) => { const b = box(e);
+                return b.left < 0 || b.top < 0 || b.right > innerWidth + 0.5 || b.bottom > innerHeight + 0.5; });
+              const pad = Array.from(document.querySelectorAll('#ragy-pad button'));
+              const small = pad.filter((e) => box(e).width < 44 || box(e).height < 44 || !shown.includes(e));
+              return [out.map((e) => e.id || e.textContent), small.map((e) => e.id), [innerWidth, innerHeight]];""")
+            check(not out and not small and inner == [width, height],
+                  'at %dx%d every control is on screen (%s off it) and the pad\'s buttons are 44 px or more (%s not)' %
+                  (width, height, out, small))
+        audit(page, 'the instructions on a phone held sideways')
+        page.driver.execute_script("document.getElementById('ragy-view').focus()")
+        page.click('ragy-pad-switch')
+        seen = listener.look()
+        check(seen['cursor'] == (1, 1), 'the pad\'s switching button is Space: it ends the instructions\' wait')
+        # The pad's arrows each once round a square, then a switching.
+        at = (1, 1)
+        for button, step in (('right', (1, 0)), ('down', (0, 1)), ('left', (-1, 0)), ('up', (0, -1)),
+                             ('down', (0, 1))):
+            page.click('ragy-pad-' + button)
+            at = (at[0] + step[0], at[1] + step[1])
+            seen = listener.look()
+            check(seen['cursor'] == at, 'the pad\'s %s arrow moves the cursor to %s: %s' % (button, at, seen['cursor']))
+        page.click('ragy-pad-switch')
+        seen = listener.look()
+        check(seen['lamps'] == block(*at) and focused(page) == 'ragy-view',
+              'the pad\'s switching button switches where the cursor stands, and the focus stays on the game')
+        audit(page, 'a board on a phone held sideways')
+        # Felad asked, then a tap on a lamp: the tap takes the question back and does nothing else.
+        page.tap_picture(60, 12)
+        page.tap_picture(*browser_test.cell_centre(5, 5))
+        seen = listener.look()
+        check(seen['lamps'] == block(*at) and seen['cursor'] == at,
+              'the tap that takes back the question moves and switches nothing')
+        page.tap_picture(*browser_test.cell_centre(5, 5))
+        seen = listener.look()
+        check(seen['lamps'] == block(*at) ^ block(5, 5), 'the next tap on a lamp switches it')
+    finally:
+        page.close()
+
+
 def give_up(site, profile):
     """F10 on a board: the instructions that come back are said as a new screen, and the game's
     widget no longer names a lamp."""
@@ -500,7 +558,7 @@ def give_up(site, profile):
 
 def main():
     return browser_test.run_cases([(test, ()) for test in (keyboard_route, layout, blocked_storage, fullscreen,
-                                                             give_up, blind_game)], 'ragy-access-profiles-')
+                                                             give_up, phone, blind_game)], 'ragy-access-profiles-')
 
 
 if __name__ == '__main__':

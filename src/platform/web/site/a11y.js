@@ -98,9 +98,9 @@
     };
   }
 
-  Module.ragyShowScreen = later(function(text, graphics, board) {
+  Module.ragyShowScreen = later(function(text, graphics, boardScreen) {
     const rows = text.split('\n');
-    if (board) {
+    if (boardScreen) {
       showLines(panel, blockOf(rows.slice(0, kMessagesRow - 1), 0, kPanelEnd));
       showLines(lines, blockOf(rows.slice(0, kMessagesRow - 1), kPanelEnd, kLegendStart - 1)
                            .concat(blockOf(rows.slice(kMessagesRow - 1), 0, undefined)));
@@ -113,7 +113,7 @@
     // What changed on a screen that stays is said: a message, the table, the name typed, the
     // question. The instructions, a screen of their own, are read from the text above.
     const before = screenShown;
-    screenShown = {rows, graphics, board};
+    screenShown = {rows, graphics, boardScreen};
     start.hidden = graphics || !running;
     // A text screen of its own (the instructions, at the start and after giving up) is named by
     // its first and last lines; the rest is read from the text above.
@@ -130,9 +130,9 @@
     rows.forEach((row, i) => {
       if (row === before.rows[i]) return;
       // On the board's screen the panel's counters are said with the switching.
-      const part = board ? (i >= kMessagesRow - 1 ? row : '') : row;
+      const part = boardScreen ? (i >= kMessagesRow - 1 ? row : '') : row;
       if (part.trim()) changed.push(part.trim());
-      else if (board && i >= kMessagesRow - 1) erased = true;
+      else if (boardScreen && i >= kMessagesRow - 1) erased = true;
     });
     // At the end of a half a message goes and the congratulation below it waits for a key; after
     // the second half the congratulation is the one written after the first, still standing.

@@ -459,6 +459,14 @@
     });
   }
 
+  // The pad of a small screen, where a finger is wider than a lamp: its buttons send the keys the
+  // keyboard does. They never take the focus, which stays where the keys go on (the game).
+  for (const button of document.querySelectorAll('#ragy-pad button')) {
+    const code = button.dataset.code;
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => press({kind: 'key', code, key: code === 'Space' ? ' ' : code}));
+  }
+
   // Gamepads. The Gamepad API has no events for buttons: the pads are read at every animation
   // frame, but only between a pad's gamepadconnected and the last one's gamepaddisconnected, so
   // that with no pad nothing runs. The program turns their states into keys (GamepadKeys): a
