@@ -102,9 +102,9 @@ def keyboard_route(site, profile):
         check(outline[0] and outline[1] != 'none' and outline[2] >= 2,
               'the picture\'s keyboard focus is drawn: %s' % outline)
         tree = page.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
-        view = [n for n in tree if n.get('role', {}).get('value') == 'application']
+        view = [n for n in tree if n.get('role', {}).get('value') == 'grid']
         check(len(view) == 1 and 'ragyinta' in view[0].get('name', {}).get('value', ''),
-              'the picture is an application named for the game: %s' %
+              'the picture is the game\'s grid, named for the game: %s' %
               [(n.get('role'), n.get('name')) for n in view])
         check(page.driver.find_element('id', 'ragy-start').is_displayed() and
               'Press a key' in page.text('ragy-start') and 'billentyűt' in page.text('ragy-start'),
@@ -269,19 +269,17 @@ class Listener:
                     out += texts(c)
             return out
 
-        def walk(node, in_game=False):
+        def walk(node):
             if not node.get('ignored'):
-                if role(node) == 'application':
-                    in_game = True
-                    # The lamp that the game's widget names as its current one.
+                if role(node) == 'grid':
+                    # The game's widget, and the lamp it names as its current one.
+                    seen['grid_in_game'] = name(node).startswith('ragyinta')
                     for p in node.get('properties', []):
                         if p['name'] == 'activedescendant':
                             ref = p['value'].get('relatedNodes', [{}])[0].get('idref', '')
                             if ref.startswith('ragy-lamp-'):
                                 r, c = ref[len('ragy-lamp-'):].split('-')
                                 seen['active'] = (int(c), int(r))
-                if role(node) == 'grid':
-                    seen['grid_in_game'] = in_game
                     read_grid(node)
                     return
                 if role(node) == 'region' and name(node).startswith('The screen in words'):
@@ -299,7 +297,7 @@ class Listener:
                     seen['ended'] = True
             for child in node.get('childIds', []):
                 if child in by_id:
-                    walk(by_id[child], in_game)
+                    walk(by_id[child])
 
         def read_grid(node):
             lamps, cursor = 0, None

@@ -147,6 +147,7 @@
   for (let r = 0; r < kRows; r++) {
     const row = grid.appendChild(document.createElement('div'));
     row.setAttribute('role', 'row');
+    row.id = `ragy-lamps-${r + 1}`;
     for (let c = 0; c < kColumns; c++) {
       const cell = row.appendChild(document.createElement('div'));
       cell.setAttribute('role', 'gridcell');
@@ -176,9 +177,10 @@
     say(`${english}row ${row}, column ${column}: ${en}.`, `${hungarian}${row}. sor, ${column}. oszlop: ${hu}.`);
   }
 
-  // The picture is the game's widget: a screen reader that comes to it plays (its focus mode, or
-  // application mode), with the board's grid inside it and the cursor's lamp as its current one.
-  view.setAttribute('aria-owns', grid.id);
+  // The picture is the game's widget, a grid holding the board's rows with the cursor's lamp as
+  // its current cell: a screen reader that comes to it says so and plays in its focus mode. (As
+  // an application, Orca left it to the browser and said nothing.)
+  view.setAttribute('aria-owns', Array.from(grid.children, (row) => row.id).join(' '));
   let board = null;  // as last told
   let running = true;
   const cellShown = cells.map(() => ({state: '', current: false}));
