@@ -375,8 +375,10 @@
     const typedInField = target === nameField && !shortcut && event.key !== 'Dead';
     // A key that ends a wait may bring the name field its focus while it is handled (a letter
     // after the last congratulation): its default would type it there too, as the name's first
-    // letter. So a key that answers a wait keeps its default only as a shortcut.
-    const answersWait = wake !== null && !shortcut;
+    // letter. So a key that answers a wait types nothing (its other defaults, F5's or F11's or a
+    // menu's Alt, stay).
+    const typing = [...event.key].length === 1 && !(event.altKey && !event.ctrlKey);
+    const answersWait = wake !== null && !shortcut && typing;
     if (kPrevented.has(event.code) || typedInField || answersWait) event.preventDefault();
     press({kind: 'key', code: event.code, key: shortcut ? '' : event.key});
   });
