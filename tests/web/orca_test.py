@@ -11,6 +11,7 @@ usage: orca_test.py SITE_DIR
 Orca is left in its browse mode at the start, as a player's Orca is when a page opens: the game
 must take it into focus mode by itself, or the arrows read the page instead of moving the cursor.
 """
+import ctypes
 import functools
 import http.server
 import os
@@ -25,6 +26,12 @@ import time
 
 SITE = os.path.abspath(sys.argv[1])
 failures = []
+PR_SET_PDEATHSIG = 1
+
+
+def ends_with_the_test():
+    """In a child before it runs: it gets SIGTERM when the test ends, killed or not."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def check(ok, what):
@@ -69,7 +76,8 @@ class Run:
         time.sleep(1)
         self.orca = subprocess.Popen(['orca', '-u', os.path.join(self.work, 'orca-prefs'),
                                       '--debug-file', self.log], env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     preexec_fn=ends_with_the_test)
         self.children.append(self.orca)
         time.sleep(5)
         if self.orca.poll() is not None:
@@ -88,7 +96,8 @@ class Run:
 
     def start(self, command, **options):
         self.children.append(subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
-                                              stderr=subprocess.DEVNULL, **options))
+                                              stderr=subprocess.DEVNULL, preexec_fn=ends_with_the_test,
+                                              **options))
 
     def key(self, name):
         subprocess.run(['xdotool', 'key', name], env=self.env, check=True)
@@ -147,6 +156,9 @@ def main():
     if os.environ.get('RAGY_ORCA_SESSION') != SITE:
         os.environ['RAGY_ORCA_SESSION'] = SITE
         os.execvp('dbus-run-session', ['dbus-run-session', '--', sys.executable] + sys.argv)
+    # A test stopped by a signal still ends what it started.
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(number, lambda *_: sys.exit(1))
     run = Run.__new__(Run)
     run.children = []
     try:
