@@ -542,6 +542,10 @@ def give_up(site, profile):
         check('A new screen:' in seen['said'] and 'R a g y i n t a' in seen['said'],
               'after F10 the instructions are said as a new screen: %r' % seen['said'])
         check(seen['active'] is None and seen['lamps'] is None, 'and no lamp is current any more')
+        current = page.driver.execute_script(
+            "const id = document.getElementById('ragy-view').getAttribute('aria-activedescendant');"
+            "return id && document.getElementById(id).textContent;")
+        check('R a g y i n t a' in (current or ''), 'the widget\'s current cell names the screen: %r' % current)
         # The page's own buttons keep the focus a keyboard's player expects.
         for button in ('ragy-save', 'ragy-load'):
             page.driver.execute_script('document.getElementById(arguments[0]).focus()', button)

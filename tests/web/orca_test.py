@@ -169,9 +169,11 @@ def main():
         said = run.said()
         check([k for k, _ in said] == keys, 'Orca heard the keys typed: %s' % [k for k, _ in said])
         said = [words for _, words in said] + [''] * len(keys)
-        check('ragyinta, the game' in said[0], 'Tab to the game: Orca names it (%s)' % said[0])
-        check('Focus mode' in said[1] and 'Board 1:' in said[1],
-              'the first board: Orca goes into its focus mode by itself, and says the board (%s)' % said[1])
+        check('ragyinta, the game' in said[0] and 'Focus mode' in said[0],
+              'Tab to the game on the instructions: Orca names it and goes into its focus mode by itself (%s)' %
+              said[0])
+        check('Board 1:' in said[1] and 'dark' in said[1] and 'Browse mode' not in said[1],
+              'Enter, the first board: Orca says it and the lamp under the cursor, still in focus mode (%s)' % said[1])
         check('row 1, column 2' in said[2], 'Right moves the game\'s cursor, not Orca\'s: %s' % said[2])
         check('The left edge' in said[4], 'Left against the edge says the edge: %s' % said[4])
         check('Switched row 1, column 1. Lit 4,' in said[5], 'Space switches, and the switching is said: %s' % said[5])

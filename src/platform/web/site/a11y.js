@@ -117,10 +117,12 @@
     start.hidden = graphics || !running;
     // A text screen of its own (the instructions, at the start and after giving up) is named by
     // its first and last lines; the rest is read from the text above.
+    const standing = rows.map((row) => row.trim()).filter((row) => row);
+    const named = standing.length ? [standing[0], standing[standing.length - 1]].join(' · ') : '';
+    if (screenCell.textContent !== named) screenCell.textContent = named;
     if (!graphics) {
-      const standing = rows.map((row) => row.trim()).filter((row) => row);
-      if (standing.length && (!before || before.graphics || before.rows.join('\n') !== text)) {
-        gathered(screenNews, 'A new screen:', [standing[0], standing[standing.length - 1]].join(' · '));
+      if (named && (!before || before.graphics || before.rows.join('\n') !== text)) {
+        gathered(screenNews, 'A new screen:', named);
       }
       return;
     }
@@ -179,8 +181,18 @@
 
   // The picture is the game's widget, a grid holding the board's rows with the cursor's lamp as
   // its current cell: a screen reader that comes to it says so and plays in its focus mode. (As
-  // an application, Orca left it to the browser and said nothing.)
-  view.setAttribute('aria-owns', Array.from(grid.children, (row) => row.id).join(' '));
+  // an application, Orca left it to the browser and said nothing.) Without a board the grid holds
+  // one cell, the screen named by its first and last lines, so that the focus mode comes on
+  // every screen.
+  const screenRow = grid.parentNode.insertBefore(document.createElement('div'), grid.nextSibling);
+  screenRow.id = 'ragy-screen-row';
+  screenRow.setAttribute('role', 'row');
+  const screenCell = screenRow.appendChild(document.createElement('div'));
+  screenCell.id = 'ragy-screen-cell';
+  screenCell.setAttribute('role', 'gridcell');
+  screenCell.lang = 'hu';
+  view.setAttribute('aria-owns', Array.from(grid.children, (row) => row.id).concat(screenRow.id).join(' '));
+  view.setAttribute('aria-activedescendant', screenCell.id);
   let board = null;  // as last told
   let running = true;
   const cellShown = cells.map(() => ({state: '', current: false}));
@@ -190,8 +202,9 @@
     arrowPressed = null;
     const shown = now.lamps.length === kRows * kColumns;
     grid.hidden = !shown;
+    screenRow.hidden = shown;
     if (!shown) {
-      view.removeAttribute('aria-activedescendant');
+      view.setAttribute('aria-activedescendant', screenCell.id);
       return;
     }
     const cursor = (now.row - 1) * kColumns + now.column - 1;
@@ -277,6 +290,8 @@
     running = false;
     start.hidden = true;
     grid.hidden = true;
+    screenRow.hidden = true;
+    view.removeAttribute('aria-activedescendant');
     showLines(panel, []);
     showLines(legend, []);
     showLines(lines, []);
