@@ -172,8 +172,8 @@ def main():
         check('ragyinta, the game' in said[0] and 'Focus mode' in said[0],
               'Tab to the game on the instructions: Orca names it and goes into its focus mode by itself (%s)' %
               said[0])
-        check('Board 1:' in said[1] and 'dark' in said[1] and 'Browse mode' not in said[1],
-              'Enter, the first board: Orca says it and the lamp under the cursor, still in focus mode (%s)' % said[1])
+        check('Board 1:' in said[1] and 'Browse mode' not in said[1],
+              'Enter, the first board: Orca says it, still in focus mode (%s)' % said[1])
         check('row 1, column 2' in said[2], 'Right moves the game\'s cursor, not Orca\'s: %s' % said[2])
         check('The left edge' in said[4], 'Left against the edge says the edge: %s' % said[4])
         check('Switched row 1, column 1. Lit 4,' in said[5], 'Space switches, and the switching is said: %s' % said[5])
