@@ -18,7 +18,7 @@ fi
 if [ "$1" = test ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
     xvfb xdotool x11-utils tmux imagemagick python3 python3-xlib openbox desktop-file-utils groff-base git \
-    emscripten nodejs chromium chromium-driver python3-selenium \
+    emscripten nodejs chromium chromium-driver python3-selenium orca \
     lintian dpkg-dev appstream fakeroot file reuse sgt-puzzles"
   # scripts/check-includes.py: a libc++ that leaves out its headers' transitive includes;
   # .ci/trixie.sh: the Debian 13 root.

@@ -151,8 +151,10 @@ TEST(PointerKeys, AnyOtherPressTakesBackTheQuestion) {
   for (const Between& b : others) {
     PointerKeys pointer;
     ASSERT_NE(pointer.Press(Board(2, 2), 270, 12).question, nullptr);
-    pointer.Press(b.status, b.x, b.y);
+    const PointerKeys::Result between = pointer.Press(b.status, b.x, b.y);
     EXPECT_EQ(pointer.Asking(), b.asks) << b.what;
+    // Taking the question back is all the press does.
+    EXPECT_TRUE(between.keys.empty()) << b.what;
     const PointerKeys::Result again = pointer.Press(Board(2, 2), 270, 12);
     EXPECT_TRUE(again.keys.empty()) << b.what;
     EXPECT_STREQ(again.question, PointerKeys::kQuitQuestion) << b.what;

@@ -104,9 +104,9 @@ def keyboard_route(site, profile):
         check(outline[0] and outline[1] != 'none' and outline[2] >= 2,
               'the picture\'s keyboard focus is drawn: %s' % outline)
         tree = page.driver.execute_cdp_cmd('Accessibility.getFullAXTree', {})['nodes']
-        view = [n for n in tree if n.get('role', {}).get('value') == 'application']
+        view = [n for n in tree if n.get('role', {}).get('value') == 'grid']
         check(len(view) == 1 and 'ragyinta' in view[0].get('name', {}).get('value', ''),
-              'the picture is an application named for the game: %s' %
+              'the picture is the game\'s grid, named for the game: %s' %
               [(n.get('role'), n.get('name')) for n in view])
         check(page.driver.find_element('id', 'ragy-start').is_displayed() and
               'Press a key' in page.text('ragy-start') and 'billentyűt' in page.text('ragy-start'),
@@ -253,7 +253,8 @@ class Listener:
         by_id = {n['nodeId']: n for n in nodes}
         role = lambda n: n.get('role', {}).get('value', '')  # noqa: E731
         name = lambda n: n.get('name', {}).get('value', '')  # noqa: E731
-        seen = {'lines': [], 'lamps': None, 'cursor': None, 'said': '', 'ended': False}
+        seen = {'lines': [], 'lamps': None, 'cursor': None, 'said': '', 'ended': False, 'active': None,
+                'grid_in_game': False}
 
         def texts(node):
             out = []
@@ -269,12 +270,21 @@ class Listener:
 
         def walk(node):
             if not node.get('ignored'):
+                if role(node) == 'grid':
+                    # The game's widget, and the lamp it names as its current one.
+                    seen['grid_in_game'] = name(node).startswith('ragyinta')
+                    for p in node.get('properties', []):
+                        if p['name'] == 'activedescendant':
+                            ref = p['value'].get('relatedNodes', [{}])[0].get('idref', '')
+                            if ref.startswith('ragy-lamp-'):
+                                r, c = ref[len('ragy-lamp-'):].split('-')
+                                seen['active'] = (int(c), int(r))
+                    read_grid(node)
+                    return
                 if role(node) == 'region' and name(node).startswith('The screen in words'):
                     for child in node.get('childIds', []):
                         c = by_id[child]
-                        if role(c) == 'grid':
-                            read_grid(c)
-                        elif role(c) != 'heading':
+                        if role(c) != 'heading':
                             seen['lines'] += [p for p in texts(c)]
                     return
                 if role(node) == 'log':
@@ -321,6 +331,14 @@ def blind_game(site, profile):
     keys = switchings = flips = told_moves = told_switchings = 0
     wrong = []
     typed = False
+    won = 0                 # boards won so far
+    halves_told = 0         # congratulations said at the end of a half
+    half_key = None         # the key that answers the congratulation just said
+    edges = {'ArrowLeft': (1, None, 'left edge'), 'ArrowUp': (None, 1, 'top edge'),
+             'ArrowRight': (COLUMNS, None, 'right edge'), 'ArrowDown': (None, ROWS, 'bottom edge')}
+    edges_told = set()
+    starts_flipped = 0      # boards that began with a lamp the program flipped, told so
+    not_active = 0          # looks at a board whose widget did not name the cursor's lamp
     try:
         seen = listener.look()
         for _ in range(5000):
@@ -342,9 +360,21 @@ def blind_game(site, profile):
                 print(screen, seen['said'], seen['lines'][-3:], file=sys.stderr)
             if screen == 'ended':
                 break
+            if half_key:
+                # A letter to go on after the last congratulation must not become the name's first.
+                key, half_key = half_key, None
+                played(page, key)
+                seen = listener.look()
+                if 'Board 4:' in seen['said']:
+                    if 'The program flipped row' in seen['said'] and 'Lit 1, still needed 80.' in seen['said']:
+                        starts_flipped += 1
+                    else:
+                        wrong.append('board 4 begins with a flip, not told: %r' % seen['said'])
+                continue
             if screen == 'question':
                 rows = [line for line in seen['lines'] if '. ' in line and line.strip()[:1].isdigit()]
-                check(any(name in row for row in rows), 'the table read as text holds the name typed: %s' % rows)
+                check(any(name in row for row in rows) and not any('x' + name in row for row in rows),
+                      'the table read as text holds the name typed, and only that: %s' % rows)
                 check(len(rows) == 9, 'the table\'s nine rows are read: %d' % len(rows))
                 played(page, 'n')
                 seen = listener.look()
@@ -367,6 +397,29 @@ def blind_game(site, profile):
             if screen != 'board':
                 played(page, 'Enter')
                 seen = listener.look()
+                if screen == 'won':
+                    won += 1
+                    if won % 3 == 0:
+                        if 'Gratulálok' in seen['said']:
+                            halves_told += 1
+                        else:
+                            wrong.append('no congratulation after board %d: %r' % (won, seen['said']))
+                        half_key = 'x' if won == 6 else 'Enter'
+                continue
+            if seen['active'] != cursor or not seen['grid_in_game']:
+                not_active += 1
+            # Once at each edge, an arrow against it: nothing moves, and the edge is said.
+            for key, (edge_column, edge_row, words) in edges.items():
+                if key not in edges_told and cursor in ((edge_column, cursor[1]), (cursor[0], edge_row)):
+                    edges_told.add(key)
+                    played(page, key)
+                    seen = listener.look()
+                    check(seen['cursor'] == cursor and words in seen['said'],
+                          'an arrow against the %s keeps the cursor and says so: %r' % (words, seen['said']))
+                    break
+            else:
+                key = None
+            if key:
                 continue
             # The switchings that light every lamp but a few (the board asks for 81 to 83 of 91),
             # the few chosen greedily where leaving them dark saves switchings; the nearest first.
@@ -395,6 +448,10 @@ def blind_game(site, profile):
                             flips += 1
                             if 'flipped row %d, column %d' % (i // COLUMNS + 1, i % COLUMNS + 1) not in said:
                                 wrong.append('a flip at %d not told: %r' % (i, said))
+                    # No lamp of the switching's own block (the last column's too) is told as a flip.
+                    if said.count('flipped row') != bin(changed).count('1'):
+                        wrong.append('at column %d, %d flips told for %d: %r' %
+                                     (column, said.count('flipped row'), bin(changed).count('1'), said))
             else:
                 key = 'ArrowLeft' if tc < column else 'ArrowRight' if tc > column else \
                     'ArrowUp' if tr < row else 'ArrowDown'
@@ -412,6 +469,11 @@ def blind_game(site, profile):
               'every one of %d switchings was told with the lamps lit (%d)' % (switchings, told_switchings))
         check(told_moves == keys - switchings, 'every move of the cursor was told: %d of %d' %
               (told_moves, keys - switchings))
+        check(halves_told == 2, 'the congratulation after each half was said: %d of 2' % halves_told)
+        check(starts_flipped == 1, 'the flip before board 4\'s first switching was told with the counts')
+        check(len(edges_told) == 4, 'each of the board\'s edges was met and said: %s' % sorted(edges_told))
+        check(not_active == 0, 'the game\'s widget named the cursor\'s lamp as its current one, the grid inside '
+              'it, at every look (%d looks did not)' % not_active)
         check(flips >= 3 and not wrong, 'the %d flips of the handicap were told, and the counts: %s' % (flips, wrong[:3]))
         check(audited >= {'instructions', 'board', 'won', 'half', 'name', 'question', 'ended'},
               'every screen was audited: %s' % sorted(audited))
@@ -491,9 +553,96 @@ def one_language(site, profile):
         page.close()
 
 
+# Phones as their browsers lay pages out, upright and sideways, in CSS pixels.
+PHONES = [(360, 800), (360, 640), (412, 823), (844, 390), (640, 360)]
+
+
+def phone(site, profile):
+    """On a small screen every control is on screen, the pad's buttons are large enough for a
+    finger and send the keyboard's keys, and a tap that takes back a question does nothing else."""
+    page = Page(site, profile)
+    listener = Listener(page)
+    try:
+        for width, height in PHONES:
+            page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                        {'width': width, 'height': height, 'deviceScaleFactor': 2, 'mobile': True})
+            out, small, inner = page.driver.execute_script("""
+              const shown = Array.from(document.querySelectorAll('#ragy-view, button'))
+                  .filter((e) => e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden');
+              const box = (e) => e.getBoundingClientRect();
+              const out = shown.filter((e) => { const b = box(e);
+                return b.left < 0 || b.top < 0 || b.right > innerWidth + 0.5 || b.bottom > innerHeight + 0.5; });
+              const pad = Array.from(document.querySelectorAll('#ragy-pad button'));
+              const small = pad.filter((e) => box(e).width < 44 || box(e).height < 44 || !shown.includes(e));
+              return [out.map((e) => e.id || e.textContent), small.map((e) => e.id), [innerWidth, innerHeight]];""")
+            check(not out and not small and inner == [width, height],
+                  'at %dx%d every control is on screen (%s off it) and the pad\'s buttons are 44 px or more (%s not)' %
+                  (width, height, out, small))
+        audit(page, 'the instructions on a phone held sideways')
+        page.driver.execute_script("document.getElementById('ragy-view').focus()")
+        page.click('ragy-pad-switch')
+        seen = listener.look()
+        check(seen['cursor'] == (1, 1), 'the pad\'s switching button is Space: it ends the instructions\' wait')
+        # The pad's arrows each once round a square, then a switching.
+        at = (1, 1)
+        for button, step in (('right', (1, 0)), ('down', (0, 1)), ('left', (-1, 0)), ('up', (0, -1)),
+                             ('down', (0, 1))):
+            page.click('ragy-pad-' + button)
+            at = (at[0] + step[0], at[1] + step[1])
+            seen = listener.look()
+            check(seen['cursor'] == at, 'the pad\'s %s arrow moves the cursor to %s: %s' % (button, at, seen['cursor']))
+        page.click('ragy-pad-switch')
+        seen = listener.look()
+        check(seen['lamps'] == block(*at) and focused(page) == 'ragy-view',
+              'the pad\'s switching button switches where the cursor stands, and the focus stays on the game')
+        audit(page, 'a board on a phone held sideways')
+        # Felad asked, then a tap on a lamp: the tap takes the question back and does nothing else.
+        page.tap_picture(60, 12)
+        page.tap_picture(*browser_test.cell_centre(5, 5))
+        seen = listener.look()
+        check(seen['lamps'] == block(*at) and seen['cursor'] == at,
+              'the tap that takes back the question moves and switches nothing')
+        page.tap_picture(*browser_test.cell_centre(5, 5))
+        seen = listener.look()
+        check(seen['lamps'] == block(*at) ^ block(5, 5), 'the next tap on a lamp switches it')
+    finally:
+        page.close()
+
+
+def give_up(site, profile):
+    """F10 on a board: the instructions that come back are said as a new screen, and the game's
+    widget no longer names a lamp."""
+    page = Page(site, profile)
+    listener = Listener(page)
+    try:
+        played(page, 'Enter')
+        seen = listener.look()
+        check(seen['active'] == (1, 1) and seen['grid_in_game'],
+              'on a board the game\'s widget holds the grid, the cursor\'s lamp current: %s' % (seen['active'],))
+        played(page, 'F10')
+        seen = listener.look()
+        check('A new screen:' in seen['said'] and 'R a g y i n t a' in seen['said'],
+              'after F10 the instructions are said as a new screen: %r' % seen['said'])
+        check(seen['active'] is None and seen['lamps'] is None, 'and no lamp is current any more')
+        current = page.driver.execute_script(
+            "const id = document.getElementById('ragy-view').getAttribute('aria-activedescendant');"
+            "return id && document.getElementById(id).textContent;")
+        check('R a g y i n t a' in (current or ''), 'the widget\'s current cell names the screen: %r' % current)
+        # The page's own buttons keep the focus a keyboard's player expects.
+        for button in ('ragy-save', 'ragy-load'):
+            page.driver.execute_script('document.getElementById(arguments[0]).focus()', button)
+            if button == 'ragy-load':
+                # The file chooser is not opened in a test: its click is the button's whole part.
+                page.driver.execute_script("document.getElementById('ragy-load-file').click = () => {}")
+            press(page, 'Enter')
+            check(focused(page) == button, 'after a press %s keeps the focus: %s' % (button, focused(page)))
+    finally:
+        page.close()
+
+
 def main():
     return browser_test.run_cases([(test, ()) for test in (keyboard_route, layout, blocked_storage, fullscreen,
-                                                             one_language, blind_game)], 'ragy-access-profiles-')
+                                                             one_language, give_up, phone, blind_game)], 'ragy-access-profiles-')
 
 
 if __name__ == '__main__':

@@ -460,12 +460,17 @@ def first_board(site, profile):
         check('Board 1' in status and 'switchings 3' in status, 'the status line shows board 1 and 3: ' + status)
         page.keys(Keys.F10)
         page.same_as(native['again'], 'F10: the instructions again')
+        # A shortcut (Ctrl+A: select all) keeps its default, even while the game waits for a key.
+        page.acted(lambda: ActionChains(page.driver).key_down(Keys.CONTROL).send_keys('a').key_up(Keys.CONTROL)
+                   .perform())
         page.keys(Keys.F12)
         prevented = page.driver.execute_script('return window.ragyPrevented')
-        # Tab is the page's (access_test.py follows it through the page).
-        keep = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Space', 'Backspace', 'F10', 'F12']
-        check(all(prevented.get(code) for code in keep) and prevented.get('KeyX') is False,
-              'the browser\'s own use of the game\'s keys is held back, not that of letters: %s' % prevented)
+        # Tab is the page's (access_test.py follows it through the page). The letter x answered
+        # the wait of the instructions: a key that ends a wait types nothing, as the focus may
+        # move to the name field while it is handled.
+        keep = ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Space', 'Backspace', 'F10', 'F12', 'KeyX']
+        check(all(prevented.get(code) for code in keep) and prevented.get('KeyA') is False,
+              'the browser\'s own use of the game\'s keys is held back, not that of a shortcut: %s' % prevented)
         check(page.driver.execute_script('return window.scrollY') == 0, 'Space and the arrows do not scroll the page')
         WebDriverWait(page.driver, 30).until(lambda d: d.find_element(By.ID, 'ragy-ended').is_displayed())
         check(page.driver.execute_script('return window.ragyEnded') == 0, 'F12 ends the program with status 0')
@@ -679,9 +684,13 @@ def click_game_end(site, profile):
         # The wait after the last board still shows the boxes: Kilép:F12 asks, as F12 would quit.
         page.click_picture(270, 12)
         check('again to quit' in page.text('ragy-notice'), 'after the last board Kilép:F12 asks to press it again')
+        # The click that takes the question back does that alone; the next one ends the wait.
+        page.click_picture(16 * 3 + 55, 16 * 3 + 51)
+        check(page.text('ragy-notice') == '', 'a click elsewhere takes the question back')
+        check(not page.driver.find_element(By.ID, 'ragy-name-entry').is_displayed(),
+              'and does nothing else: the wait after the last board stands')
         page.click_picture(16 * 3 + 55, 16 * 3 + 51)
         page.same_as(native['name-entry'], 'a click after the last board: the name entry')
-        check(page.text('ragy-notice') == '', 'the question is gone with the wait')
         field = page.driver.find_element(By.ID, 'ragy-name')
         check(field.is_displayed() and page.driver.execute_script(
             'return document.activeElement === document.getElementById("ragy-name")'),
@@ -704,6 +713,8 @@ def click_game_end(site, profile):
         page.click('ragy-yes')
         page.same_as(native['again'], 'the I button: a new start shows the instructions')
         check(not answers.is_displayed(), 'after the answer the buttons are gone')
+        check(page.driver.execute_script('return document.activeElement.id') == 'ragy-view',
+              'and the focus is on the game, not on the page\'s body')
     finally:
         page.close()
 

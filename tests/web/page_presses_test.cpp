@@ -87,7 +87,8 @@ TEST_F(PagePressesTest, APressWaitsInThePageWhileKeysBeforeItAreUnread) {
       {"two clicks", {ClickCell(3, 1), ClickCell(1, 1)}, {keys::kRight, keys::kRight, kSpace}, 1},
       // F10 never shows in the keyboard's queue, and still holds the next click back.
       {"Felad twice, then a click", {kGiveUp, kGiveUp, ClickCell(2, 1)}, {}, 1},
-      {"Felad once (it only asks), then a click", {kGiveUp, ClickCell(2, 1)}, {keys::kRight, kSpace}, 0},
+      // The click after Felad takes its question back, and does nothing else.
+      {"Felad once (it only asks), then a click", {kGiveUp, ClickCell(2, 1)}, {}, 0},
       {"a click beside the board, then one on a lamp",
        {kBesideTheBoard, ClickCell(2, 1)},
        {keys::kRight, kSpace},

@@ -12,6 +12,7 @@
 #   access DIR RAGYINTA PYTHON3   the page for every player (keyboard, layout, screen reader, axe-core);
 #                                 axe-core is the one of tools/test, which scripts/install-deps.sh
 #                                 test installs into RAGY_TEST_TOOLS: a test fetches nothing
+#   orca DIR PYTHON3              the page played with Orca and Chromium on a display of their own
 set -eu
 what=$1
 dir=$2
@@ -90,6 +91,17 @@ CHECK
     cmp -s "$here/../../tools/test/package-lock.json" "$tools/package-lock.json" && [ -f "$axe" ] ||
       skip "no axe-core of tools/test in $tools (sh scripts/install-deps.sh test)"
     exec "$4" "$here/access_test.py" "$dir/site" "$3" "$axe"
+    ;;
+  orca)
+    need_web
+    [ -x /usr/bin/chromium ] || skip "no /usr/bin/chromium (apt-get install chromium)"
+    command -v orca >/dev/null 2>&1 || skip "no orca (apt-get install orca)"
+    for tool in Xvfb xdotool dbus-run-session; do
+      command -v $tool >/dev/null 2>&1 || skip "no $tool (apt-get install xvfb xdotool dbus-daemon)"
+    done
+    [ -x /usr/libexec/at-spi-bus-launcher ] || skip "no at-spi-bus-launcher (apt-get install at-spi2-core)"
+    "$3" -c 'import pyatspi' 2>/dev/null || skip "no pyatspi for Orca (apt-get install python3-pyatspi)"
+    exec "$3" "$here/orca_test.py" "$dir/site"
     ;;
   *)
     echo "run_web_test.sh: unknown test $what" >&2

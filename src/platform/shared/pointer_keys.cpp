@@ -44,7 +44,12 @@ PointerKeys::Result PointerKeys::Press(const GameStatus& status, int x, int y) {
     }
     return result;
   }
-  ask_.Forget();
+  // The press that takes a question back does only that: a finger that lands beside the box
+  // answering "no" would otherwise switch a lamp or end a wait as well.
+  if (ask_.Asking()) {
+    ask_.Forget();
+    return result;
+  }
   switch (status.awaiting) {
     case Awaiting::kAnyKey:
       // Exactly one key: a lamp's keys would end the wait and run on into the next board.

@@ -141,12 +141,16 @@
     englishBlock.hidden = language !== 'en' || !englishOf.length;
     showLines(englishLines, englishOf.map(([english]) => english));
   }
+  const meaningOf = (part) => {
+    const words = part.replace(/\s+/g, ' ');
+    return englishOf.filter(([, own]) => words.includes(own)).map(([english]) => english).join(' ');
+  };
 
-  Module.ragyShowScreen = later(function(text, graphics, board, english) {
+  Module.ragyShowScreen = later(function(text, graphics, boardScreen, english) {
     const rows = text.split('\n');
     englishOf = english || [];
     showEnglish();
-    if (board) {
+    if (boardScreen) {
       showLines(panel, blockOf(rows.slice(0, kMessagesRow - 1), 0, kPanelEnd));
       showLines(lines, blockOf(rows.slice(0, kMessagesRow - 1), kPanelEnd, kLegendStart - 1)
                            .concat(blockOf(rows.slice(kMessagesRow - 1), 0, undefined)));
@@ -159,16 +163,33 @@
     // What changed on a screen that stays is said: a message, the table, the name typed, the
     // question. The instructions, a screen of their own, are read from the text above.
     const before = screenShown;
-    screenShown = {rows, graphics, board};
+    screenShown = {rows, graphics, boardScreen};
     start.hidden = graphics || !running;
-    if (!before || before.graphics !== graphics || !graphics) return;
+    // A text screen of its own (the instructions, at the start and after giving up) is named by
+    // its first and last lines; the rest is read from the text above.
+    const standing = rows.map((row) => row.trim()).filter((row) => row);
+    const named = standing.length ? [standing[0], standing[standing.length - 1]].join(' · ') : '';
+    if (screenCell.textContent !== named) screenCell.textContent = named;
+    if (!graphics) {
+      if (named && (!before || before.graphics || before.rows.join('\n') !== text)) {
+        gathered(screenNews, `A new screen: ${meaningOf(named)}`.trim(), 'Új képernyő:', named);
+      }
+      return;
+    }
+    if (!before || before.graphics !== graphics) return;
+    let saidAny = false;
+    let erased = false;
     rows.forEach((row, i) => {
       const was = before.rows[i] || '';
       if (row === was) return;
       if (typingRow === i && !row.startsWith(was.trimEnd())) typingRow = -1;
       // On the board's screen the panel's counters are said with the switching.
-      const part = (board ? (i >= kMessagesRow - 1 ? row : '') : row).trim();
-      if (!part) return;
+      const part = (boardScreen ? (i >= kMessagesRow - 1 ? row : '') : row).trim();
+      if (!part) {
+        if (boardScreen && i >= kMessagesRow - 1) erased = true;
+        return;
+      }
+      saidAny = true;
       // A letter typed at the name's prompt says the letter, not the prompt again.
       const kept = was.trimEnd();
       if (kept && row.startsWith(kept) && row.length > kept.length) {
@@ -185,10 +206,14 @@
         say(`deleted ${gone}`, `törölve: ${gone}`);
         return;
       }
-      const words = part.replace(/\s+/g, ' ');
-      const meaning = englishOf.filter(([, own]) => words.includes(own)).map(([english]) => english);
-      sayScreen(meaning.join(' '), part);
+      sayScreen(meaningOf(part), part);
     });
+    // At the end of a half a message goes and the congratulation below it waits for a key; after
+    // the second half the congratulation is the one written after the first, still standing.
+    if (!saidAny && erased && board && board.board % 3 === 0) {
+      const standingMessage = blockOf(rows.slice(kMessagesRow - 1), 0, undefined).join(' · ');
+      if (standingMessage) sayScreen(meaningOf(standingMessage), standingMessage);
+    }
   });
 
   // The board as a grid of rows of lamps; the cursor's lamp is the selected (current) one.
@@ -196,9 +221,11 @@
   for (let r = 0; r < kRows; r++) {
     const row = grid.appendChild(document.createElement('div'));
     row.setAttribute('role', 'row');
+    row.id = `ragy-lamps-${r + 1}`;
     for (let c = 0; c < kColumns; c++) {
       const cell = row.appendChild(document.createElement('div'));
       cell.setAttribute('role', 'gridcell');
+      cell.id = `ragy-lamp-${r + 1}-${c + 1}`;
       cell.setAttribute('aria-selected', 'false');
       cells.push(cell);
     }
@@ -224,16 +251,36 @@
     say(`${english}row ${row}, column ${column}: ${en}.`, `${hungarian}${row}. sor, ${column}. oszlop: ${hu}.`);
   }
 
+  // The picture is the game's widget, a grid holding the board's rows with the cursor's lamp as
+  // its current cell: a screen reader that comes to it says so and plays in its focus mode. (As
+  // an application, Orca left it to the browser and said nothing.) Without a board the grid holds
+  // one cell, the screen named by its first and last lines, so that the focus mode comes on
+  // every screen.
+  const screenRow = grid.parentNode.insertBefore(document.createElement('div'), grid.nextSibling);
+  screenRow.id = 'ragy-screen-row';
+  screenRow.setAttribute('role', 'row');
+  const screenCell = screenRow.appendChild(document.createElement('div'));
+  screenCell.id = 'ragy-screen-cell';
+  screenCell.setAttribute('role', 'gridcell');
+  screenCell.lang = 'hu';
+  view.setAttribute('aria-owns', Array.from(grid.children, (row) => row.id).concat(screenRow.id).join(' '));
+  view.setAttribute('aria-activedescendant', screenCell.id);
   let board = null;  // as last told
   let running = true;
   const cellShown = cells.map(() => ({state: '', current: false}));
   Module.ragyShowBoard = later(function(now) {
     const before = board;
     board = now;
+    arrowPressed = null;
     const shown = now.lamps.length === kRows * kColumns;
     grid.hidden = !shown;
-    if (!shown) return;
+    screenRow.hidden = shown;
+    if (!shown) {
+      view.setAttribute('aria-activedescendant', screenCell.id);
+      return;
+    }
     const cursor = (now.row - 1) * kColumns + now.column - 1;
+    view.setAttribute('aria-activedescendant', cells[cursor].id);
     cells.forEach((cell, i) => {
       const [en, hu] = stateOf(now.lamps, i);
       const shownCell = cellShown[i];
@@ -253,6 +300,13 @@
     if (!before || before.lamps.length !== now.lamps.length || before.board !== now.board) {
       say(`Board ${now.board}: light at least ${now.target} lamps.`,
           `${now.board}. tábla: legalább ${now.target} lámpa égjen.`);
+      // Every board starts dark: a lamp lit at its start was flipped by the program (the
+      // handicap, before the first switching).
+      const lit = [...now.lamps].flatMap((lamp, i) => (lamp === '1' ? [i] : []));
+      if (now.moves === (before ? before.moves : now.moves)) {
+        for (const i of lit) sayLamp('The program flipped ', 'A program átkapcsolta: ', now.lamps, i);
+        if (lit.length) say(`Lit ${now.lit}, still needed ${needed}.`, `Ég ${now.lit}, kell még ${needed}.`);
+      }
       return;
     }
     // One switching changes the block around the cursor, which stays where it switched; a lamp
@@ -276,6 +330,30 @@
     }
   });
 
+  // An arrow that finds the board's edge moves nothing, so the program tells nothing: once it
+  // waits again with the cursor still against that edge, the edge is said.
+  const kEdges = {
+    ArrowLeft: (b) => b.column === 1 && ['The left edge: column 1 is the first.', 'Bal szél: az 1. oszlop az első.'],
+    ArrowRight: (b) => b.column === kColumns &&
+        [`The right edge: column ${kColumns} is the last.`, `Jobb szél: a ${kColumns}. oszlop az utolsó.`],
+    ArrowUp: (b) => b.row === 1 && ['The top edge: row 1 is the first.', 'Felső szél: az 1. sor az első.'],
+    ArrowDown: (b) => b.row === kRows &&
+        [`The bottom edge: row ${kRows} is the last.`, `Alsó szél: a ${kRows}. sor az utolsó.`],
+  };
+  let arrowPressed = null;  // the last key sent while no board has been told since
+  Module.ragyPressed = function(what) {
+    arrowPressed = what.kind === 'key' ? what.code : null;
+  };
+  document.addEventListener('ragy-waiting', () => {
+    Promise.resolve().then(() => {
+      const edge = arrowPressed && kEdges[arrowPressed];
+      arrowPressed = null;
+      if (!edge || !board || grid.hidden || board.awaiting !== 'boardKeys') return;
+      const words = edge(board);
+      if (words) say(...words);
+    });
+  });
+
   // The first look: while the instructions are shown, the words beside the picture say how to
   // begin, in English and Hungarian, since the instructions on the picture speak only Hungarian.
   const programEnded = Module.ragyProgramEnded;
@@ -284,6 +362,8 @@
     running = false;
     start.hidden = true;
     grid.hidden = true;
+    screenRow.hidden = true;
+    view.removeAttribute('aria-activedescendant');
     showLines(panel, []);
     showLines(legend, []);
     showLines(lines, []);

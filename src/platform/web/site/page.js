@@ -47,6 +47,7 @@
   // game's brings both in one text: a line in English, then the same in Hungarian.
   function showNotice(text, fromGame, hungarian) {
     if (hungarian === undefined) [text, hungarian] = text.split('\n');
+    const focusHere = notice.contains(document.activeElement);
     notice.textContent = text;
     if (hungarian) {
       const words = document.createElement('span');
@@ -57,19 +58,31 @@
     const number = shownNotice = ++noticeNumber;
     // Said in the page's one live region, in the language chosen (a11y.js).
     if (window.Module && window.Module.ragySay) window.Module.ragySay(text, hungarian || text);
+    if (focusHere) playFocus();
     if (fromGame) {
       setTimeout(() => {
         if (shownNotice !== number) return;
-        notice.textContent = '';
-        shownNotice = 0;
+        clearNotice();
       }, kGameNoticeTime);
     }
     return number;
+  }
+  function clearNotice() {
+    const focusHere = notice.contains(document.activeElement);
+    notice.textContent = '';
+    shownNotice = 0;
+    if (focusHere) playFocus();
+  }
+  // A control that goes away with its press (an answer, a notice's button) leaves the focus on
+  // the game, where the keyboard's player goes on, not on the page's body.
+  function playFocus() {
+    view.focus({preventScroll: true});
   }
 
   function press(what, most = kMostPresses) {
     if (!running) return;
     if (presses.length < most) presses.push(what);
+    if (Module.ragyPressed) Module.ragyPressed(what);
     if (wake) {
       const wakeUp = wake;
       wake = null;
@@ -370,9 +383,7 @@
     ragyNotice: showNotice,
     ragyShownNotice: () => shownNotice,
     ragyHideNotice(number) {
-      if (shownNotice !== number) return;
-      notice.textContent = '';
-      shownNotice = 0;
+      if (shownNotice === number) clearNotice();
     },
     ragyProgramEnded(status) {
       running = false;
@@ -412,7 +423,13 @@
     // In the name field a key typed is the game's alone, so it is not typed there as well; a
     // dead key starts a character that the field's input brings when it is complete.
     const typedInField = target === nameField && !shortcut && event.key !== 'Dead';
-    if (kPrevented.has(event.code) || typedInField) event.preventDefault();
+    // A key that ends a wait may bring the name field its focus while it is handled (a letter
+    // after the last congratulation): its default would type it there too, as the name's first
+    // letter. So a key that answers a wait types nothing (its other defaults, F5's or F11's or a
+    // menu's Alt, stay).
+    const typing = [...event.key].length === 1 && !(event.altKey && !event.ctrlKey);
+    const answersWait = wake !== null && !shortcut && typing;
+    if (kPrevented.has(event.code) || typedInField || answersWait) event.preventDefault();
     press({kind: 'key', code: event.code, key: shortcut ? '' : event.key});
   });
 
@@ -481,16 +498,25 @@
     view.addEventListener(type, (event) => event.preventDefault(), {passive: false});
   }
   view.addEventListener('contextmenu', (event) => event.preventDefault());
-  quitButton.addEventListener('click', (event) => {
-    event.currentTarget.blur();
+  quitButton.addEventListener('click', () => {
+    playFocus();
     press({kind: 'key', code: 'F12', key: 'F12'});
   });
   for (const [id, kind] of [['ragy-yes', 'yes'], ['ragy-no', 'no']]) {
-    document.getElementById(id).addEventListener('click', (event) => {
-      // The button gives the focus back, so that Enter or Space later is not another press.
-      event.currentTarget.blur();
+    document.getElementById(id).addEventListener('click', () => {
+      // The button gives the focus to the game, so that Enter or Space later is not another
+      // press, and the focus does not fall to the page's body when the buttons go.
+      playFocus();
       press({kind});
     });
+  }
+
+  // The pad of a small screen, where a finger is wider than a lamp: its buttons send the keys the
+  // keyboard does. They never take the focus, which stays where the keys go on (the game).
+  for (const button of document.querySelectorAll('#ragy-pad button')) {
+    const code = button.dataset.code;
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => press({kind: 'key', code, key: code === 'Space' ? ' ' : code}));
   }
 
   // Gamepads. The Gamepad API has no events for buttons: the pads are read at every animation
@@ -703,8 +729,8 @@
     return saved ? `${name} is the table now.` : `${name} is the table now, but it could not be saved in this browser.`;
   };
   const loadFile = document.getElementById('ragy-load-file');
-  document.getElementById('ragy-load').addEventListener('click', (event) => {
-    event.currentTarget.blur();
+  // Load and Save keep the focus, as any button of a page does.
+  document.getElementById('ragy-load').addEventListener('click', () => {
     loadFile.click();
   });
   loadFile.addEventListener('change', async () => {
@@ -752,8 +778,7 @@
     offer(asked, [['Replace the table (csere)', replace],
                   ['Keep it (marad)', () => Module.ragyHideNotice(asked)]]);
   });
-  document.getElementById('ragy-save').addEventListener('click', async (event) => {
-    event.currentTarget.blur();
+  document.getElementById('ragy-save').addEventListener('click', async () => {
     await driveArrived();
     const bytes = storedTable();
     if (!bytes) {
@@ -847,6 +872,7 @@
   });
   setAside.addEventListener('click', async () => {
     setAside.hidden = true;
+    playFocus();
     const {table} = tablePath();
     let aside = null;
     let damaged = null;
