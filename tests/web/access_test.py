@@ -108,6 +108,9 @@ def keyboard_route(site, profile):
         check(len(view) == 1 and 'ragyinta' in view[0].get('name', {}).get('value', ''),
               'the picture is the game\'s grid, named for the game: %s' %
               [(n.get('role'), n.get('name')) for n in view])
+        board_size = 'The board: %d rows of %d lamps' % (ROWS, COLUMNS)
+        check(board_size in view[0].get('description', {}).get('value', ''),
+              'the game\'s grid is described with the board\'s size: %s' % view[0].get('description'))
         check(page.driver.find_element('id', 'ragy-start').is_displayed() and
               'Press a key' in page.text('ragy-start') and 'billentyűt' in page.text('ragy-start'),
               'the first look says in English and Hungarian how to start: ' + page.text('ragy-start'))
