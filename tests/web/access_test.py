@@ -558,6 +558,20 @@ def one_language(site, profile):
 
 # Phones as their browsers lay pages out, upright and sideways, in CSS pixels.
 PHONES = [(360, 800), (360, 640), (412, 823), (844, 390), (640, 360)]
+# The page as it first looks, then with the most it shows at once beside the picture: the
+# question's answers with the Kilép button, a new version's notice, and the longer labels of
+# the buttons in their other state (Hungarian chosen, full screen on). Each put back after.
+PHONE_PAGES = [('the instructions', ''), ('the most shown', """
+  for (const id of ['ragy-answers', 'ragy-quit', 'ragy-update']) document.getElementById(id).hidden = false;
+  document.getElementById('ragy-start').hidden = true;
+  document.getElementById('ragy-language').firstElementChild.textContent = 'In English';
+  document.getElementById('ragy-fullscreen').firstChild.textContent = 'Leave full screen ';
+  document.getElementById('ragy-fullscreen').lastElementChild.textContent = '(kilépés a teljes képernyőből)';"""), ('the instructions again', """
+  for (const id of ['ragy-answers', 'ragy-quit', 'ragy-update']) document.getElementById(id).hidden = true;
+  document.getElementById('ragy-start').hidden = false;
+  document.getElementById('ragy-language').firstElementChild.textContent = 'Magyarul';
+  document.getElementById('ragy-fullscreen').firstChild.textContent = 'Full screen ';
+  document.getElementById('ragy-fullscreen').lastElementChild.textContent = '(teljes képernyő)';""")]
 
 
 def phone(site, profile):
@@ -566,21 +580,27 @@ def phone(site, profile):
     page = Page(site, profile)
     listener = Listener(page)
     try:
-        for width, height in PHONES:
-            page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
-                                        {'width': width, 'height': height, 'deviceScaleFactor': 2, 'mobile': True})
-            out, small, inner = page.driver.execute_script("""
-              const shown = Array.from(document.querySelectorAll('#ragy-view, button'))
-                  .filter((e) => e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden');
-              const box = (e) => e.getBoundingClientRect();
-              const out = shown.filter((e) => { const b = box(e);
-                return b.left < 0 || b.top < 0 || b.right > innerWidth + 0.5 || b.bottom > innerHeight + 0.5; });
-              const pad = Array.from(document.querySelectorAll('#ragy-pad button'));
-              const small = pad.filter((e) => box(e).width < 44 || box(e).height < 44 || !shown.includes(e));
-              return [out.map((e) => e.id || e.textContent), small.map((e) => e.id), [innerWidth, innerHeight]];""")
-            check(not out and not small and inner == [width, height],
-                  'at %dx%d every control is on screen (%s off it) and the pad\'s buttons are 44 px or more (%s not)' %
-                  (width, height, out, small))
+        for shown_as, setup in PHONE_PAGES:
+            page.driver.execute_script(setup)
+            for width, height in PHONES:
+                page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                            {'width': width, 'height': height, 'deviceScaleFactor': 2, 'mobile': True})
+                out, over, small, inner = page.driver.execute_script("""
+                  const shown = Array.from(document.querySelectorAll('#ragy-view, button, input'))
+                      .filter((e) => e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden');
+                  const box = (e) => e.getBoundingClientRect();
+                  const out = shown.filter((e) => { const b = box(e);
+                    return b.left < 0 || b.top < 0 || b.right > innerWidth + 0.5 || b.bottom > innerHeight + 0.5; });
+                  const v = box(document.getElementById('ragy-view'));
+                  const over = shown.filter((e) => { const b = box(e);
+                    return e.id !== 'ragy-view' && b.left < v.right && b.right > v.left && b.top < v.bottom && b.bottom > v.top; });
+                  const pad = Array.from(document.querySelectorAll('#ragy-pad button'));
+                  const small = pad.filter((e) => box(e).width < 44 || box(e).height < 44 || !shown.includes(e));
+                  return [out.map((e) => e.id || e.textContent), over.map((e) => e.id), small.map((e) => e.id),
+                          [innerWidth, innerHeight]];""")
+                check(not out and not over and not small and inner == [width, height],
+                      'with %s at %dx%d every control is on screen (%s off it, %s over the picture) and the pad\'s '
+                      'buttons are 44 px or more (%s not)' % (shown_as, width, height, out, over, small))
         audit(page, 'the instructions on a phone held sideways')
         page.driver.execute_script("document.getElementById('ragy-view').focus()")
         page.click('ragy-pad-switch')
