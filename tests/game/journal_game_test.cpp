@@ -236,7 +236,7 @@ TEST(ContinuedGame, ContinuesFromThePagesStore) {
   TempDir dir;
   MapStore pageStore;
   pageStore.paths["/store/drive"] = std::nullopt;
-  PageJournal store(pageStore, "/store/drive", true);
+  PageJournal store(pageStore, "/store/drive", [] { return PageJournal::Owner::kThisTab; });
   EXPECT_EQ(Play(Groups(0, k), dir.Path() / "drive", &store).status, 3);
   EXPECT_TRUE(pageStore.paths.count("/store/drive/resume-journal"));
   const Played second = Play("key enter\n" + Groups(k, WholeGame().size()), dir.Path() / "drive", &store);

@@ -15,7 +15,7 @@ const std::string kPath = std::string(kRoot) + "/resume-journal";
 
 struct PageWithDrive {
   MapStore store;
-  PageJournal journal{store, kRoot, true};
+  PageJournal journal{store, kRoot, [] { return PageJournal::Owner::kThisTab; }};
   PageWithDrive() {
     store.paths[kRoot] = std::nullopt;
     store.paths[std::string(kRoot) + "/basic"] = std::nullopt;
@@ -72,16 +72,47 @@ TEST(PageJournal, AFolderInItsPlaceIsNeitherReadNorReplaced) {
 
 TEST(PageJournal, NoDriveFolderNoJournal) {
   MapStore store;
-  PageJournal journal(store, kRoot, true);
+  PageJournal journal(store, kRoot, [] { return PageJournal::Owner::kThisTab; });
   EXPECT_THROW(journal.Save("x"), PlatformError);
   EXPECT_EQ(store.KindOf(kPath), PageStore::Kind::kNothing);
   EXPECT_FALSE(store.held);
 }
 
-TEST(PageJournal, TheTabThatDoesNotOwnItSaysSo) {
-  MapStore store;
-  EXPECT_FALSE(PageJournal(store, kRoot, false).Owned());
-  EXPECT_TRUE(PageJournal(store, kRoot, true).Owned());
+// The page knows which tab keeps the journal only once its stored drive has arrived: it is
+// asked when the journal is first needed, and once.
+TEST(PageJournal, AsksThePageWhoOwnsItOnceAndLate) {
+  struct Case {
+    PageJournal::Owner owner;
+    bool owned;
+    bool saysWhy;
+  };
+  for (const Case& c :
+       {Case{PageJournal::Owner::kThisTab, true, false}, Case{PageJournal::Owner::kAnotherTab, false, false},
+        Case{PageJournal::Owner::kNone, false, true}}) {
+    MapStore store;
+    int asked = 0;
+    PageJournal journal(store, kRoot, [&] {
+      ++asked;
+      return c.owner;
+    });
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(journal.Owned(), c.owned);
+    EXPECT_EQ(journal.Unowned().empty(), !c.saysWhy);
+    EXPECT_EQ(journal.Owned(), c.owned);
+    EXPECT_EQ(asked, 1);
+  }
+}
+
+// A save returns once the browser has stored the drive, after the lock is let go; a store that
+// failed is a save that failed.
+TEST(PageJournal, ASaveWaitsForTheStore) {
+  PageWithDrive page;
+  page.journal.Save("k");
+  EXPECT_EQ(page.store.awaited, 1);
+  EXPECT_EQ(page.store.turnsWhenAwaited, page.store.turns);
+  page.store.storeFails = true;
+  EXPECT_THROW(page.journal.Save("kk"), PlatformError);
+  page.ExpectLockedTurns();
 }
 
 }  // namespace

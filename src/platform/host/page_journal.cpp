@@ -22,8 +22,17 @@ class Turn {
 
 }  // namespace
 
-PageJournal::PageJournal(PageStore& store, std::string root, bool owned)
-    : store_(store), root_(std::move(root)), owned_(owned) {}
+PageJournal::PageJournal(PageStore& store, std::string root, std::function<Owner()> owner)
+    : store_(store), root_(std::move(root)), owner_(std::move(owner)) {}
+
+PageJournal::Owner PageJournal::TheOwner() const {
+  if (!known_) known_ = owner_();
+  return *known_;
+}
+
+std::string PageJournal::Unowned() const {
+  return TheOwner() == Owner::kNone ? "this browser keeps nothing for this page across its visits" : "";
+}
 
 std::optional<std::string> PageJournal::Load(std::size_t most) {
   const Turn turn(store_);
@@ -47,10 +56,14 @@ std::optional<std::string> PageJournal::Load(std::size_t most) {
 }
 
 void PageJournal::Save(const std::string& text) {
-  const Turn turn(store_);
-  if (store_.KindOf(root_) != PageStore::Kind::kFolder || store_.KindOf(Path()) == PageStore::Kind::kFolder)
-    throw PlatformError{kAccessError};
-  store_.Write(Path(), text);
+  {
+    const Turn turn(store_);
+    if (store_.KindOf(root_) != PageStore::Kind::kFolder || store_.KindOf(Path()) == PageStore::Kind::kFolder)
+      throw PlatformError{kAccessError};
+    store_.Write(Path(), text);
+  }
+  // The key is in the browser's storage before the picture shows what it did.
+  if (!store_.AwaitStored()) throw PlatformError{"the browser did not store it"};
 }
 
 void PageJournal::Remove() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,14 +12,17 @@ namespace ragy {
 
 // The journal in the page's store: the file "resume-journal" in the drive's folder (beside
 // the game's folders, never in one of them), changed only under the store's lock, which stores
-// the drive as it is let go, as the table is. Which tab keeps it is the page's to settle (one
-// lock of its own across the tabs, held while the tab lives): `owned` is its answer.
+// the drive as it is let go, as the table is; a save returns once the drive is stored. Which
+// tab keeps it is the page's to settle (one lock of its own across the tabs, held while the tab
+// lives): `owner` is its answer, asked once, when the journal is first needed.
 class PageJournal : public JournalStore {
  public:
   static constexpr const char* kName = "resume-journal";
+  enum class Owner { kThisTab, kAnotherTab, kNone };
 
-  PageJournal(PageStore& store, std::string root, bool owned);
-  bool Owned() const override { return owned_; }
+  PageJournal(PageStore& store, std::string root, std::function<Owner()> owner);
+  bool Owned() const override { return TheOwner() == Owner::kThisTab; }
+  std::string Unowned() const override;
   std::optional<std::string> Load(std::size_t most) override;
   void Save(const std::string& text) override;
   void Remove() override;
@@ -26,10 +30,12 @@ class PageJournal : public JournalStore {
 
  private:
   std::string Path() const { return root_ + "/" + kName; }
+  Owner TheOwner() const;
 
   PageStore& store_;
   std::string root_;
-  bool owned_;
+  std::function<Owner()> owner_;
+  mutable std::optional<Owner> known_;
 };
 
 }  // namespace ragy

@@ -77,9 +77,9 @@ std::optional<Script> ReadJournal(std::string_view text, std::string& error) {
   return script;
 }
 
-JournalFrontEnd::JournalFrontEnd(FrontEnd& inner, JournalStore& store) : inner_(inner), store_(store) {
-  off_ = !store_.Owned();
-}
+// Whether the store is owned is asked at the first poll, not here: the page knows it only once
+// its stored drive has arrived, which its first picture does not wait for.
+JournalFrontEnd::JournalFrontEnd(FrontEnd& inner, JournalStore& store) : inner_(inner), store_(store) {}
 
 JournalFrontEnd::~JournalFrontEnd() = default;
 
@@ -173,7 +173,8 @@ void JournalFrontEnd::Stop(const std::string& why) {
 
 void JournalFrontEnd::Offer() {
   offered_ = true;
-  if (!store_.Owned()) {
+  off_ = !store_.Owned();
+  if (off_) {
     const std::string unowned = store_.Unowned();
     const std::string why =
         unowned.empty() ? "Another copy of the game keeps the journal of this drive" + std::string(kNotKept) +
