@@ -84,7 +84,7 @@ TEST(PageJournal, AsksThePageWhoOwnsItOnceAndLate) {
   struct Case {
     PageJournal::Owner owner;
     bool owned;
-    bool saysWhy;
+    bool told;  // by the page, not the journal
   };
   for (const Case& c :
        {Case{PageJournal::Owner::kThisTab, true, false}, Case{PageJournal::Owner::kAnotherTab, false, false},
@@ -97,7 +97,8 @@ TEST(PageJournal, AsksThePageWhoOwnsItOnceAndLate) {
     });
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(journal.Owned(), c.owned);
-    EXPECT_EQ(journal.Unowned().empty(), !c.saysWhy);
+    EXPECT_EQ(journal.UnownedTold(), c.told);
+    EXPECT_EQ(journal.Unowned(), "");
     EXPECT_EQ(journal.Owned(), c.owned);
     EXPECT_EQ(asked, 1);
   }

@@ -30,10 +30,6 @@ PageJournal::Owner PageJournal::TheOwner() const {
   return *known_;
 }
 
-std::string PageJournal::Unowned() const {
-  return TheOwner() == Owner::kNone ? "this browser keeps nothing for this page across its visits" : "";
-}
-
 std::optional<std::string> PageJournal::Load(std::size_t most) {
   const Turn turn(store_);
   switch (store_.KindOf(Path())) {

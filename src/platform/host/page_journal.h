@@ -22,7 +22,7 @@ class PageJournal : public JournalStore {
 
   PageJournal(PageStore& store, std::string root, std::function<Owner()> owner);
   bool Owned() const override { return TheOwner() == Owner::kThisTab; }
-  std::string Unowned() const override;
+  bool UnownedTold() const override { return TheOwner() == Owner::kNone; }
   std::optional<std::string> Load(std::size_t most) override;
   void Save(const std::string& text) override;
   void Remove() override;

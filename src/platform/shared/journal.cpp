@@ -174,6 +174,7 @@ void JournalFrontEnd::Stop(const std::string& why) {
 void JournalFrontEnd::Offer() {
   offered_ = true;
   off_ = !store_.Owned();
+  if (off_ && store_.UnownedTold()) return;
   if (off_) {
     const std::string unowned = store_.Unowned();
     const std::string why =
@@ -264,7 +265,11 @@ bool JournalFrontEnd::AskToContinue() {
 
 void JournalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   Hear(keyboard);
-  if (!offered_) Offer();
+  if (!offered_) {
+    // The journal is in the drive, which may come after the first picture.
+    inner_.PrepareDriveAt(keyboard, video);
+    Offer();
+  }
   Persist();
   if (journal_) {
     if (const ScriptLine* line = NextKeys()) {

@@ -66,6 +66,9 @@ class JournalFrontEnd : public FrontEnd {
   }
   void ShowNotice(const std::string& notice) override;
   void PrepareDrive() override { inner_.PrepareDrive(); }
+  void PrepareDriveAt(Keyboard& keyboard, const Video& video) override {
+    inner_.PrepareDriveAt(keyboard, video);
+  }
   bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
   void Reached(RunEvent event, const Keyboard& keyboard) override;
   bool HasEnhancedKeyboard() const override { return inner_.HasEnhancedKeyboard(); }

@@ -112,6 +112,22 @@ Module['preInit'].push(function() {
     transaction.onabort = () => reject(transaction.error || new Error('the transaction was aborted'));
   });
 
+  // One tab keeps the journal of an unfinished game: the one that holds this lock, which the
+  // browser lets go when the tab closes or crashes. Known before the drive is said to arrive.
+  let journalOwner = -1;  // 1: this tab; 0: another; -1: none can keep it
+  const journalOwnerKnown = new Promise((known) => {
+    if (typeof navigator === 'undefined' || !navigator.locks || !navigator.locks.request) return known();
+    navigator.locks.request('ragyinta-journal', {ifAvailable: true}, (lock) => {
+      journalOwner = lock ? 1 : 0;
+      known();
+      return lock ? new Promise(() => {}) : null;  // held while the tab lives
+    }).catch((err) => {
+      console.warn('ragyinta: journal lock: ' + err);
+      known();
+    });
+  });
+  Module['ragyJournalOwner'] = () => (database ? journalOwner : -1);
+
   let arrived = false;  // the stored files are in /store
   let onArrival = [];
   Module['ragyWhenDriveArrived'] = function(then) {
@@ -252,7 +268,7 @@ Module['preInit'].push(function() {
       channel = new BroadcastChannel('ragyinta-drive');
       channel.onmessage = () => refresh();
     }
-    populate().catch((err) => tell(kNotRead, err)).then(arrive);
+    populate().catch((err) => tell(kNotRead, err)).then(() => journalOwnerKnown).then(arrive);
   };
   // The page has opened the storage from its start (choose.js, with the same database and
   // object store), as opening it takes a while: a first visit's makes it.
