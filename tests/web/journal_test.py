@@ -56,25 +56,25 @@ def game_cut():
     return lines[:cut], lines[cut:cut + 40]
 
 
-# Counts the stored drive's changes still in flight at each picture the program shows.
+# At each picture the program shows: how many of its turns with the drive (each stored after
+# it) are not stored yet.
 IN_FLIGHT = """
-window.inFlight = 0;
+let ended = 0, stored = 0;
 window.inFlightAtPictures = [];
 const transaction = IDBDatabase.prototype.transaction;
 IDBDatabase.prototype.transaction = function(stores, mode, ...rest) {
   const t = transaction.call(this, stores, mode, ...rest);
-  if (mode === 'readwrite') {
-    window.inFlight++;
-    const done = () => window.inFlight--;
-    t.addEventListener('complete', done);
-    t.addEventListener('abort', done);
-    t.addEventListener('error', done);
-  }
+  if (mode === 'readwrite') t.addEventListener('complete', () => stored++);
   return t;
+};
+const end = Module.ragyEndDriveTurn;
+Module.ragyEndDriveTurn = function(...args) {
+  ended++;
+  return end.apply(this, args);
 };
 const show = Module.ragyShowPicture;
 Module.ragyShowPicture = function(...args) {
-  window.inFlightAtPictures.push(window.inFlight);
+  window.inFlightAtPictures.push(ended - stored);
   return show.apply(this, args);
 };
 """
