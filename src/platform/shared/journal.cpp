@@ -35,6 +35,49 @@ std::string Hex(std::uint64_t value) {
 constexpr const char* kNotKept = ": this game cannot be continued after a close";
 constexpr const char* kNotKeptHu = ": ez a j\u00e1t\u00e9k bez\u00e1r\u00e1s ut\u00e1n nem folytathat\u00f3";
 
+// What a journal holds, each line ended: key and clock lines only, as the journal writes them.
+// Read here, not by ParseScript, whose typed text and snapshots the page's program would carry.
+std::optional<Script> JournalLines(std::string_view lines, std::string& error) {
+  Script script;
+  script.file = "journal";
+  int number = 0;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at);
+    std::string_view rest = lines.substr(at, end - at);
+    at = end + 1;
+    ScriptLine& line = script.lines.emplace_back();
+    line.number = ++number;
+    const auto bad = [&](const char* what) {
+      error = "journal:" + std::to_string(number) + ": " + what;
+      return std::nullopt;
+    };
+    if (rest.substr(0, 4) == "key ") {
+      line.kind = ScriptLine::Kind::kKeys;
+      rest.remove_prefix(4);
+    } else if (rest.substr(0, 6) == "clock ") {
+      line.kind = ScriptLine::Kind::kClock;
+      rest.remove_prefix(6);
+    } else {
+      return bad("not a line of keys or clock readings");
+    }
+    for (;;) {
+      const std::string_view word = rest.substr(0, rest.find(' '));
+      if (line.kind == ScriptLine::Kind::kKeys) {
+        auto key = KeyOfName(word);
+        if (!key) return bad("not the name of a key");
+        line.keys.push_back(std::move(*key));
+      } else {
+        const auto reading = ParseClock(word);
+        if (!reading) return bad("not a reading of the clock");
+        line.readings.push_back(*reading);
+      }
+      if (word.size() == rest.size()) break;
+      rest.remove_prefix(word.size() + 1);
+    }
+  }
+  return script;
+}
+
 }  // namespace
 
 std::string FramedJournal(std::string_view lines) {
@@ -66,15 +109,7 @@ std::optional<Script> ReadJournal(std::string_view text, std::string& error) {
     error = last.substr(0, kEndWord.size()) == kEndWord ? "damaged" : "cut short";
     return std::nullopt;
   }
-  auto script = ParseScript(lines, "journal", error);
-  if (!script) return std::nullopt;
-  for (const ScriptLine& line : script->lines) {
-    if (line.kind == ScriptLine::Kind::kSnapshot) {
-      error = "journal:" + std::to_string(line.number) + ": a snapshot has no place in a journal";
-      return std::nullopt;
-    }
-  }
-  return script;
+  return JournalLines(lines, error);
 }
 
 // Whether the store is owned is asked at the first poll, not here: the page knows it only once
