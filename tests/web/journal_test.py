@@ -158,8 +158,36 @@ def damaged(site, profile):
         page.close()
 
 
+def other_tab(site, profile):
+    """A tab that does not keep the journal stores the drive with its own copy, and neither
+    removes the keeping tab's journal nor brings back one whose game has ended."""
+    before, _ = game_cut()
+    page = web.Page(site, profile, midnight=True)
+    try:
+        page.replay(before[:30])
+        first = page.driver.current_window_handle
+        page.driver.switch_to.new_window('tab')
+        page.open()
+        second = page.driver.current_window_handle
+        change = 'Module.ragyChangeDrive(() => {}).then(arguments[arguments.length - 1])'
+        page.driver.switch_to.window(first)
+        page.replay(before[30:40])
+        kept = stored(page, JOURNAL)
+        page.driver.switch_to.window(second)
+        page.driver.execute_async_script(change)
+        check(stored(page, JOURNAL) == kept, 'another tab\'s store leaves the journal as the keeping tab wrote it')
+        page.driver.switch_to.window(first)
+        page.keys(Keys.F12)
+        check(stored(page, JOURNAL) is None, 'F12 ends the game and its journal')
+        page.driver.switch_to.window(second)
+        page.driver.execute_async_script(change)
+        check(stored(page, JOURNAL) is None, 'another tab\'s store brings back no journal of an ended game')
+    finally:
+        page.close()
+
+
 def main():
-    cases = [(continued, (False,)), (continued, (True,)), (damaged, ()), (web.on_fallback(continued), (False,))]
+    cases = [(continued, (False,)), (continued, (True,)), (damaged, ()), (other_tab, ()), (web.on_fallback(continued), (False,))]
     return web.run_cases(cases, prefix='ragy-web-journal-')
 
 
