@@ -10,8 +10,10 @@
 #include "platform/host/control.h"
 #include "platform/host/error_line.h"
 #include "platform/host/page_drive.h"
+#include "platform/host/page_journal.h"
 #include "platform/machine/platform.h"
 #include "platform/shared/command_line.h"
+#include "platform/shared/journal.h"
 #include "platform/web/browser_store.h"
 #include "platform/web/page_contract.h"
 #include "platform/web/web_front_end.h"
@@ -80,7 +82,20 @@ int main() {
     ragy::WebFrontEnd frontEnd([&drive](const std::function<bool()>& whileLocked) {
       drive.CreateIfMissing(ragy::ScoreDriveSeed(), whileLocked);
     });
-    ragy::Platform platform(frontEnd, drive);
+    // The game under way is kept in the stored drive, by one tab of the page, so that a closed
+    // or reloaded tab can continue it. Which one is known with the stored drive.
+    ragy::PageJournal journal(store, DriveRoot(), [&frontEnd] {
+      frontEnd.PrepareDrive();
+      switch (ragy_journal_owner()) {
+        case 1:
+          return ragy::PageJournal::Owner::kThisTab;
+        case 0:
+          return ragy::PageJournal::Owner::kAnotherTab;
+      }
+      return ragy::PageJournal::Owner::kNone;
+    });
+    ragy::JournalFrontEnd kept(frontEnd, journal);
+    ragy::Platform platform(kept, drive);
     status = ragy::RunProgram(platform);
   } catch (const ragy::PlatformError& e) {
     ragy::WriteErrorLine(e.text);

@@ -13,12 +13,14 @@
 
 #include "platform/headless/headless_front_end.h"
 #include "platform/host/journal_store.h"
+#include "platform/host/page_journal.h"
 #include "platform/shared/journal.h"
 #include "platform/shared/recorder.h"
 #include "platform/shared/snapshot.h"
 #include "scores/first_table.h"
 #include "shell/start_program.h"
 #include "support/bot.h"
+#include "support/map_store.h"
 #include "support/scripted.h"
 
 namespace ragy::test {
@@ -225,6 +227,26 @@ INSTANTIATE_TEST_SUITE_P(
                       // The result is kept by then: nothing is lost, and it enters the table once.
                       Cut{"NewGameQuestion", Wait::kNewGame, 0, 0, false}),
     [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
+
+// The page keeps the journal in its store: a game cut in a board continues there as it does
+// from a drive folder, and every change of the store is made in a turn of its lock.
+TEST(ContinuedGame, ContinuesFromThePagesStore) {
+  const Played& whole = Uninterrupted();
+  const std::size_t k = PollAt(Wait::kBoardTurn, 3, 6);
+  TempDir dir;
+  MapStore pageStore;
+  pageStore.paths["/store/drive"] = std::nullopt;
+  PageJournal store(pageStore, "/store/drive", [] { return PageJournal::Owner::kThisTab; });
+  EXPECT_EQ(Play(Groups(0, k), dir.Path() / "drive", &store).status, 3);
+  EXPECT_TRUE(pageStore.paths.count("/store/drive/resume-journal"));
+  const Played second = Play("key enter\n" + Groups(k, WholeGame().size()), dir.Path() / "drive", &store);
+  ASSERT_EQ(second.frames.size(), whole.frames.size() - k + 1);
+  EXPECT_TRUE(std::equal(second.frames.begin() + 1, second.frames.end(), whole.frames.begin() + k));
+  EXPECT_EQ(second.table, whole.table);
+  EXPECT_FALSE(pageStore.paths.count("/store/drive/resume-journal"));
+  EXPECT_EQ(pageStore.writesUnlocked, 0);
+  EXPECT_FALSE(pageStore.held);
+}
 
 // A continued game ended again, and continued again: its journal held the whole game.
 TEST(ContinuedGame, ContinuesAgainAfterASecondEnd) {

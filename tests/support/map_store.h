@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <map>
 #include <optional>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,9 +18,12 @@ class MapStore : public PageStore {
  public:
   std::map<std::string, std::optional<std::string>> paths{{"/", std::nullopt}, {"/store", std::nullopt}};
   int busyTries = 0;
-  int turns = 0;         // locks taken
-  int tries = 0;         // locks only tried
+  int turns = 0;  // locks taken
+  int tries = 0;  // locks only tried
   int writesUnlocked = 0;
+  int awaited = 0;  // waits for the store, and the turns taken by then
+  int turnsWhenAwaited = 0;
+  bool storeFails = false;
   bool held = false;
 
   Kind KindOf(const std::string& path) override {
@@ -69,6 +72,12 @@ class MapStore : public PageStore {
   void Unlock() override {
     if (!held) throw std::logic_error("a lock let go that is not held");
     held = false;
+  }
+  bool AwaitStored() override {
+    if (held) throw std::logic_error("the store awaited under the lock");
+    ++awaited;
+    turnsWhenAwaited = turns;
+    return !storeFails;
   }
 };
 

@@ -55,7 +55,8 @@ def palette_choice(site, profile):
         page.replay(['key right'])
         check(pixel(page, *FIELD) == CONTRAST_FIELD, 'the next picture keeps the contrast colours')
         page.open()
-        page.replay(['key space'])
+        # The game left on the board is offered again: Esc starts anew.
+        page.replay(['key esc', 'key space'])
         check(page.driver.execute_script('return window.ragyPalette()') == 'contrast' and
               pixel(page, *FIELD) == CONTRAST_FIELD, 'the next visit keeps the contrast palette')
         page.driver.find_element(By.ID, 'ragy-palette').click()

@@ -22,6 +22,9 @@ class JournalStore {
   virtual bool Owned() const = 0;
   // Why not, where another copy is not the reason: the system's words.
   virtual std::string Unowned() const { return ""; }
+  // Whether the player learns why by other means (the page's own notice that the browser keeps
+  // nothing for it): then the journal says nothing of it.
+  virtual bool UnownedTold() const { return false; }
   // The journal as stored, at most `most` bytes and one more (so that a longer one shows);
   // std::nullopt when there is none.
   virtual std::optional<std::string> Load(std::size_t most) = 0;

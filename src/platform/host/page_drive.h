@@ -35,6 +35,9 @@ class PageStore {
   virtual bool Lock(bool tryOnly) = 0;
   // Stores the drive as this tab has it, then lets the lock go.
   virtual void Unlock() = 0;
+  // Waits until the drive as last let go is stored (the store may finish after Unlock):
+  // whether it was.
+  virtual bool AwaitStored() { return true; }
 };
 
 // The game's drive in the page's store: drive paths such as \basic\ragy map under the drive's

@@ -40,6 +40,10 @@ class FrontEnd {
   // The program is about to use its drive. A front end whose drive arrives late (the browser's
   // storage) makes it ready here; the drive is never touched before.
   virtual void PrepareDrive() {}
+  // As PrepareDrive, at a poll that needs the drive before it takes keys: a front end that shows
+  // its picture before it waits for the drive shows `video` first (the page's first picture
+  // never waits for the browser's storage).
+  virtual void PrepareDriveAt(Keyboard&, const Video&) { PrepareDrive(); }
 
   // The program waits for a file of the drive that another program holds (another game writing
   // the table). A front end that stays alive meanwhile shows `video` with `notice`, answers its

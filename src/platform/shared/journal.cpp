@@ -1,6 +1,5 @@
 #include "platform/shared/journal.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "platform/host/control.h"
@@ -27,13 +26,57 @@ std::uint64_t CheckSum(std::string_view text) {
 }
 
 std::string Hex(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (std::size_t n = 16; n-- > 0; value >>= 4) text[n] = kDigits[value & 15];
   return text;
 }
 
 constexpr const char* kNotKept = ": this game cannot be continued after a close";
 constexpr const char* kNotKeptHu = ": ez a j\u00e1t\u00e9k bez\u00e1r\u00e1s ut\u00e1n nem folytathat\u00f3";
+
+// What a journal holds, each line ended: key and clock lines only, as the journal writes them.
+// Read here, not by ParseScript, whose typed text and snapshots the page's program would carry.
+std::optional<Script> JournalLines(std::string_view lines, std::string& error) {
+  Script script;
+  script.file = "journal";
+  int number = 0;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at);
+    std::string_view rest = lines.substr(at, end - at);
+    at = end + 1;
+    ScriptLine& line = script.lines.emplace_back();
+    line.number = ++number;
+    const auto bad = [&](const char* what) {
+      error = "journal:" + std::to_string(number) + ": " + what;
+      return std::nullopt;
+    };
+    if (rest.substr(0, 4) == "key ") {
+      line.kind = ScriptLine::Kind::kKeys;
+      rest.remove_prefix(4);
+    } else if (rest.substr(0, 6) == "clock ") {
+      line.kind = ScriptLine::Kind::kClock;
+      rest.remove_prefix(6);
+    } else {
+      return bad("not a line of keys or clock readings");
+    }
+    for (;;) {
+      const std::string_view word = rest.substr(0, rest.find(' '));
+      if (line.kind == ScriptLine::Kind::kKeys) {
+        auto key = KeyOfName(word);
+        if (!key) return bad("not the name of a key");
+        line.keys.push_back(std::move(*key));
+      } else {
+        const auto reading = ParseClock(word);
+        if (!reading) return bad("not a reading of the clock");
+        line.readings.push_back(*reading);
+      }
+      if (word.size() == rest.size()) break;
+      rest.remove_prefix(word.size() + 1);
+    }
+  }
+  return script;
+}
 
 }  // namespace
 
@@ -66,22 +109,14 @@ std::optional<Script> ReadJournal(std::string_view text, std::string& error) {
     error = last.substr(0, kEndWord.size()) == kEndWord ? "damaged" : "cut short";
     return std::nullopt;
   }
-  auto script = ParseScript(lines, "journal", error);
-  if (!script) return std::nullopt;
-  for (const ScriptLine& line : script->lines) {
-    if (line.kind == ScriptLine::Kind::kSnapshot) {
-      error = "journal:" + std::to_string(line.number) + ": a snapshot has no place in a journal";
-      return std::nullopt;
-    }
-  }
-  return script;
+  return JournalLines(lines, error);
 }
 
-JournalFrontEnd::JournalFrontEnd(FrontEnd& inner, JournalStore& store, Recorder* recording)
-    : inner_(inner), store_(store), recording_(recording) {
-  recorder_ = std::make_unique<Recorder>(lines_);
-  off_ = !store_.Owned();
-}
+// Whether the store is owned is asked at the first poll, not here: the page knows it only once
+// its stored drive has arrived, which its first picture does not wait for.
+JournalFrontEnd::JournalFrontEnd(FrontEnd& inner, JournalStore& store) : inner_(inner), store_(store) {}
+
+JournalFrontEnd::~JournalFrontEnd() = default;
 
 void JournalFrontEnd::ShowNotice(const std::string& notice) { inner_.ShowNotice(notice); }
 
@@ -89,26 +124,56 @@ void JournalFrontEnd::Hear(Keyboard& keyboard) {
   if (heard_ == &keyboard) return;
   heard_ = &keyboard;
   keyboard.SetObserver([this](const std::string& key) {
-    if (!off_) recorder_->Key(key);
+    if (!off_) keys_.push_back(key);
     if (replaying_ && recording_) recording_->Key(key);
   });
 }
 
 void JournalFrontEnd::Fresh() {
-  lines_.str("");
   lines_.clear();
-  recorder_ = std::make_unique<Recorder>(lines_);
+  keys_.clear();
+  readings_.clear();
   saved_ = kNothingSaved;  // the next Persist writes the fresh game's lines
+}
+
+// As a recording writes them: the readings after a poll's keys on a clock line before the
+// next poll's key line, so that a replay reads them in the same order.
+void JournalFrontEnd::Poll() {
+  if (!readings_.empty()) {
+    lines_ += "clock";
+    for (const std::int32_t t : readings_) lines_ += " " + FormatClock(t);
+    lines_ += "\n";
+    readings_.clear();
+  }
+  if (!keys_.empty()) {
+    lines_ += "key";
+    for (const std::string& key : keys_) lines_ += " " + NameOfKey(key);
+    lines_ += "\n";
+    keys_.clear();
+  }
+}
+
+const ScriptLine* JournalFrontEnd::NextKeys() {
+  while (next_ < journal_->lines.size()) {
+    const ScriptLine& line = journal_->lines[next_++];
+    if (line.kind == ScriptLine::Kind::kClock) {
+      replayReadings_ = line.readings;
+      replayReading_ = 0;
+    } else if (line.kind == ScriptLine::Kind::kKeys && !line.keys.empty()) {
+      return &line;  // a line of only F10 or F12 counts as typing too
+    }
+  }
+  return nullptr;
 }
 
 void JournalFrontEnd::Persist() {
   if (off_) return;
-  recorder_->Poll();
+  Poll();
   // A replay gives the journal's own lines again: they are in the store already.
-  if (player_) return;
+  if (journal_) return;
   // The lines only grow between two fresh starts: the same length is the same lines.
-  if (static_cast<std::size_t>(lines_.tellp()) == saved_) return;
-  const std::string lines = lines_.str();
+  if (lines_.size() == saved_) return;
+  const std::string& lines = lines_;
   if (lines.size() > kMostJournal) {
     Stop("The journal is full" + std::string(kNotKept) + "\nA napl\u00f3 megtelt" + kNotKeptHu);
     return;
@@ -129,7 +194,6 @@ void JournalFrontEnd::Persist() {
 void JournalFrontEnd::Stop(const std::string& why) {
   if (!store_.Owned()) return;
   off_ = true;
-  player_.reset();
   journal_.reset();
   // What the store holds is an earlier moment of this game, which must not be continued.
   try {
@@ -144,7 +208,9 @@ void JournalFrontEnd::Stop(const std::string& why) {
 
 void JournalFrontEnd::Offer() {
   offered_ = true;
-  if (!store_.Owned()) {
+  off_ = !store_.Owned();
+  if (off_ && store_.UnownedTold()) return;
+  if (off_) {
     const std::string unowned = store_.Unowned();
     const std::string why =
         unowned.empty() ? "Another copy of the game keeps the journal of this drive" + std::string(kNotKept) +
@@ -196,7 +262,9 @@ void JournalFrontEnd::Offer() {
   }
   saved_ = text->rfind('\n', text->size() - 2) + 1 - kFirstLine.size();
   journal_ = std::move(journal);
-  player_.emplace(*journal_, ".");
+  next_ = 0;
+  replayReadings_ = {0};
+  replayReading_ = 0;
   if (recording_) recording_->Note("a continued game: the keys of its journal come first");
 }
 
@@ -232,17 +300,20 @@ bool JournalFrontEnd::AskToContinue() {
 
 void JournalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   Hear(keyboard);
-  if (!offered_) Offer();
+  if (!offered_) {
+    // The journal is in the drive, which may come after the first picture.
+    inner_.PrepareDriveAt(keyboard, video);
+    Offer();
+  }
   Persist();
-  if (player_) {
-    if (const ScriptLine* line = player_->NextKeys(video)) {
+  if (journal_) {
+    if (const ScriptLine* line = NextKeys()) {
       if (recording_) recording_->Poll();
       replaying_ = true;
       for (const std::string& key : line->keys) keyboard.Type(key);
       replaying_ = false;
       return;
     }
-    player_.reset();
     journal_.reset();
     Persist();
   }
@@ -258,9 +329,15 @@ void JournalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
 }
 
 std::int32_t JournalFrontEnd::TimeOfDay() {
-  const std::int32_t now = player_ ? player_->TimeOfDay() : inner_.TimeOfDay();
-  if (player_ && recording_) recording_->Reading(now);
-  if (!off_) recorder_->Reading(now);
+  std::int32_t now;
+  if (journal_) {
+    now = replayReadings_[replayReading_];
+    if (replayReading_ + 1 < replayReadings_.size()) ++replayReading_;  // the last one stays
+    if (recording_) recording_->Reading(now);
+  } else {
+    now = inner_.TimeOfDay();
+  }
+  if (!off_) readings_.push_back(now);
   return now;
 }
 
@@ -274,12 +351,11 @@ void JournalFrontEnd::Reached(RunEvent event, const Keyboard& keyboard) {
   if (!store_.Owned()) return;
   switch (event) {
     case RunEvent::kRestarted:
-      player_.reset();
       journal_.reset();
       off_ = false;
       Fresh();
       // Keys typed ahead belong to the keyboard and reach the fresh game.
-      for (const std::string& key : keyboard.Waiting()) recorder_->Key(key);
+      for (const std::string& key : keyboard.Waiting()) keys_.push_back(key);
       Persist();
       break;
     case RunEvent::kEnded:

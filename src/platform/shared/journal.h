@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +12,11 @@
 #include "platform/machine/front_end.h"
 #include "platform/machine/game_status.h"
 #include "platform/machine/keyboard.h"
-#include "platform/shared/recorder.h"
 #include "platform/shared/script.h"
-#include "platform/shared/script_player.h"
 
 namespace ragy {
+
+class Recorder;
 
 // The most a journal may hold; a game that needs more is no longer kept (hours of keys).
 inline constexpr std::size_t kMostJournal = 1u << 20;
@@ -38,11 +37,26 @@ std::optional<Script> ReadJournal(std::string_view text, std::string& error);
 // ends it. At the first poll a journal found is offered ("Folytatod? / Continue?"): Enter
 // replays it at once, pictures unseen, and the game goes on from there; F12 quits; any other
 // key starts as ever. A journal that cannot be trusted is set aside with a notice.
+// The journal's lines are written and replayed here, not by Recorder and ScriptPlayer, whose
+// streams and snapshots the page's program would carry along for it.
 class JournalFrontEnd : public FrontEnd {
  public:
+  // What a continued game's replay is told besides: the run's recording (--record).
+  class Echo {
+   public:
+    virtual ~Echo() = default;
+    virtual void Key(const std::string& key) = 0;
+    virtual void Reading(std::int32_t hundredths) = 0;
+    virtual void Poll() = 0;
+    virtual void Forget() = 0;
+    virtual void Note(const std::string& text) = 0;
+  };
+
+  JournalFrontEnd(FrontEnd& inner, JournalStore& store);
   // `recording`, where given, is the run's --record: a continued game's replayed keys and
-  // readings go into it as well.
-  JournalFrontEnd(FrontEnd& inner, JournalStore& store, Recorder* recording = nullptr);
+  // readings go into it as well (journal_recording.cpp).
+  JournalFrontEnd(FrontEnd& inner, JournalStore& store, Recorder* recording);
+  ~JournalFrontEnd() override;
 
   void Pump(Keyboard& keyboard, const Video& video) override;
   std::int32_t TimeOfDay() override;
@@ -52,6 +66,9 @@ class JournalFrontEnd : public FrontEnd {
   }
   void ShowNotice(const std::string& notice) override;
   void PrepareDrive() override { inner_.PrepareDrive(); }
+  void PrepareDriveAt(Keyboard& keyboard, const Video& video) override {
+    inner_.PrepareDriveAt(keyboard, video);
+  }
   bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
   void Reached(RunEvent event, const Keyboard& keyboard) override;
   bool HasEnhancedKeyboard() const override { return inner_.HasEnhancedKeyboard(); }
@@ -59,6 +76,10 @@ class JournalFrontEnd : public FrontEnd {
  private:
   void Hear(Keyboard& keyboard);
   void Fresh();
+  // The keys and readings given since the last poll, as the journal's lines.
+  void Poll();
+  // The replay's next key line that types something, its clock lines run; nullptr at its end.
+  const ScriptLine* NextKeys();
   // Writes what the game was given since the last poll, when it changed the journal.
   void Persist();
   // No journal for the rest of this game; `why`, when given, is told.
@@ -70,16 +91,19 @@ class JournalFrontEnd : public FrontEnd {
 
   FrontEnd& inner_;
   JournalStore& store_;
-  Recorder* recording_;
-  std::ostringstream lines_;
-  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<Echo> recording_;
+  std::string lines_;
+  std::vector<std::string> keys_;       // given since the last poll
+  std::vector<std::int32_t> readings_;  // made since the last poll
   static constexpr std::size_t kNothingSaved = static_cast<std::size_t>(-1);
   std::size_t saved_ = 0;  // the length of the lines that the store holds
   bool offered_ = false;
   bool off_ = false;
-  bool replaying_ = false;  // keys typed here, not by the player
-  std::optional<Script> journal_;
-  std::optional<ScriptPlayer> player_;
+  bool replaying_ = false;         // keys typed here, not by the player
+  std::optional<Script> journal_;  // while it is replayed
+  std::size_t next_ = 0;           // its next line
+  std::vector<std::int32_t> replayReadings_{0};
+  std::size_t replayReading_ = 0;
   std::vector<std::string> typedAhead_;  // typed with the answer, given after the replay
   Keyboard* heard_ = nullptr;
   GameStatus status_;  // the program's, shown again after the question

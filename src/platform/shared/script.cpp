@@ -1,6 +1,6 @@
 #include "platform/shared/script.h"
 
-#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/machine/code_page.h"
@@ -63,11 +63,12 @@ std::optional<std::int32_t> ParseClock(std::string_view t) {
   return ((v[0] * 60 + v[1]) * 60 + v[2]) * 100 + v[3];
 }
 
+// Without printf, which the page's program does not link: each part as "%02d" writes it.
 std::string FormatClock(std::int32_t h) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%02d", h / 360000 % 24, h / 6000 % 60, h / 100 % 60,
-                h % 100);
-  return buf;
+  const auto two = [](std::int32_t v) {
+    return v >= 0 && v < 10 ? "0" + std::to_string(v) : std::to_string(v);
+  };
+  return two(h / 360000 % 24) + ":" + two(h / 6000 % 60) + ":" + two(h / 100 % 60) + "." + two(h % 100);
 }
 
 std::string Escaped(std::string_view text) {

@@ -25,7 +25,8 @@ std::size_t BrowserStore::Read(const std::string& path, std::size_t offset, char
 }
 
 void BrowserStore::Write(const std::string& path, std::string_view bytes) {
-  if (bytes.size() > INT_MAX || ragy_drive_write(path.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0)
+  if (bytes.size() > INT_MAX ||
+      ragy_drive_write(path.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0)
     throw PlatformError{kAccessError};
 }
 
@@ -60,5 +61,7 @@ void BrowserStore::Remove(const std::string& path) {
 bool BrowserStore::Lock(bool tryOnly) { return ragy_drive_lock(tryOnly ? 1 : 0) == 0; }
 
 void BrowserStore::Unlock() { ragy_drive_unlock(); }
+
+bool BrowserStore::AwaitStored() { return ragy_wait_for_save() == 0; }
 
 }  // namespace ragy

@@ -21,6 +21,7 @@ class BrowserStore : public PageStore {
   void Remove(const std::string& path) override;
   bool Lock(bool tryOnly) override;
   void Unlock() override;
+  bool AwaitStored() override;
 };
 
 }  // namespace ragy

@@ -65,6 +65,11 @@ void ragy_drive_root(char* to, int size);
 int ragy_drive_lock(int tryOnly);
 // Stores the drive, then lets its lock go.
 void ragy_drive_unlock();
+// Sleeps until the drive as last let go is stored in the browser: 0, or -1 when that failed.
+int ragy_wait_for_save();
+// Which tab keeps the journal of an unfinished game, once the stored files have arrived: 1 this
+// one, 0 another, -1 none (the browser keeps nothing for the page, or cannot tell its tabs apart).
+int ragy_journal_owner();
 // The page's files at absolute paths in UTF-8. What is at `path`: 0 nothing, 1 a file, 2 a folder.
 int ragy_drive_kind(const char* path);
 // Up to `size` bytes of a file from `offset` into `buffer`; the count, 0 at its end.

@@ -34,6 +34,7 @@
 //     ragyDriveTurn(tryOnly, wake), ragyEndDriveTurn()  the program's turn with the drive, under
 //                                                       its lock across the page's tabs
 //     ragyLockDrive, ragyChangeDrive, ragySaveNow       the page's own turns with the drive
+//     ragyJournalOwner() -> 1, 0 or -1                  the tab that keeps the game's journal
 //     ragyDamagedRecord(path), ragySetAsideRecord(path, aside)
 //                                                       a stored record that is no folder or file;
 //                                                       stored under another name too
@@ -131,6 +132,13 @@ mergeInto(LibraryManager.library, {
   ragy_drive_lock: function(tryOnly) {
     return Asyncify.handleSleep(function(wake) { Module['ragyDriveTurn'](!!tryOnly, wake); });
   },
+
+  ragy_wait_for_save__deps: ['$Asyncify'],
+  ragy_wait_for_save: function() {
+    return Asyncify.handleSleep(function(wake) {
+      Module['ragySaveNow']().then(function(saved) { wake(saved ? 0 : -1); });
+    });
+  },
 #else
   ragy_wait_for_press: function() {
     return new Promise(function(wake) { Module['ragyWaitForPress'](wake); });
@@ -152,11 +160,18 @@ mergeInto(LibraryManager.library, {
     return new Promise(function(wake) { Module['ragyDriveTurn'](!!tryOnly, wake); });
   },
   ragy_drive_lock__postset: '_ragy_drive_lock = new WebAssembly.Suspending(_ragy_drive_lock);',
+
+  ragy_wait_for_save: function() {
+    return Module['ragySaveNow']().then(function(saved) { return saved ? 0 : -1; });
+  },
+  ragy_wait_for_save__postset: '_ragy_wait_for_save = new WebAssembly.Suspending(_ragy_wait_for_save);',
 #endif
 
   ragy_drive_root: function(to, size) { stringToUTF8(Module['ragyDriveRoot'], to, size); },
 
   ragy_drive_unlock: function() { Module['ragyEndDriveTurn'](); },
+
+  ragy_journal_owner: function() { return Module['ragyJournalOwner'](); },
 
   ragy_end_wait_outside: function(afterwards) { Module['ragyEndWaitOutside'](UTF8ToString(afterwards)); },
 

@@ -36,10 +36,17 @@ Module['preInit'].push(function() {
   // shares it: at version 21, in the object store FILE_DATA (with its index of timestamps), a
   // record for each folder and file below /store keyed by its absolute path, {timestamp (a
   // Date: the time of its last change), mode, contents (a file's bytes, a Uint8Array)}.
+  // One tab keeps the journal of an unfinished game: the one that holds this lock, which the
+  // browser lets go when the tab closes or crashes. Known before the drive is said to arrive.
+  let journalOwner = -1;  // 1: this tab; 0: another; -1: none can keep it
   const kVersion = 21;
   const kFiles = 'FILE_DATA';
-  // Only the drive is shared: nothing else below /store is read or stored.
-  const shared = (path) => path === kDrive || path.startsWith(kDrive + '/');
+  // Only the drive is shared: nothing else below /store is read or stored. Its journal of the
+  // game under way is the keeping tab's alone (journalOwner): another tab neither reads
+  // it nor stores its own copy over it, which could bring back a journal whose game has ended.
+  const kJournal = kDrive + '/resume-journal';
+  const shared = (path) => (path === kDrive || path.startsWith(kDrive + '/')) &&
+                           (path !== kJournal || journalOwner === 1);
   const isFolder = (mode) => (mode & 0o170000) === 0o040000;
   // The stored records of the drive, by path, read in one transaction: those that are a folder
   // or a file with its bytes, and apart from them the damaged ones, by path too.
@@ -111,6 +118,19 @@ Module['preInit'].push(function() {
     transaction.oncomplete = () => resolve();
     transaction.onabort = () => reject(transaction.error || new Error('the transaction was aborted'));
   });
+
+  const journalOwnerKnown = new Promise((known) => {
+    if (typeof navigator === 'undefined' || !navigator.locks || !navigator.locks.request) return known();
+    navigator.locks.request('ragyinta-journal', {ifAvailable: true}, (lock) => {
+      journalOwner = lock ? 1 : 0;
+      known();
+      return lock ? new Promise(() => {}) : null;  // held while the tab lives
+    }).catch((err) => {
+      console.warn('ragyinta: journal lock: ' + err);
+      known();
+    });
+  });
+  Module['ragyJournalOwner'] = () => (database ? journalOwner : -1);
 
   let arrived = false;  // the stored files are in /store
   let onArrival = [];
@@ -252,7 +272,7 @@ Module['preInit'].push(function() {
       channel = new BroadcastChannel('ragyinta-drive');
       channel.onmessage = () => refresh();
     }
-    populate().catch((err) => tell(kNotRead, err)).then(arrive);
+    journalOwnerKnown.then(populate).catch((err) => tell(kNotRead, err)).then(arrive);
   };
   // The page has opened the storage from its start (choose.js, with the same database and
   // object store), as opening it takes a while: a first visit's makes it.

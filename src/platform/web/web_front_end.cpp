@@ -54,6 +54,13 @@ void WebFrontEnd::ShowPicture(const Video& video) {
 }
 
 void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
+  PrepareDriveAt(keyboard, video);
+  if (presses_.Take(page_, status_, keyboard)) return;
+  ragy_wait_for_press();
+  presses_.Take(page_, status_, keyboard);
+}
+
+void WebFrontEnd::PrepareDriveAt(Keyboard& keyboard, const Video& video) {
   keyboard_ = &keyboard;
   video_ = &video;
   EndWait("");
@@ -62,9 +69,6 @@ void WebFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   ShowWords(status_);
   // With the picture shown, the drive is made while the player reads it.
   PrepareDrive();
-  if (presses_.Take(page_, status_, keyboard)) return;
-  ragy_wait_for_press();
-  presses_.Take(page_, status_, keyboard);
 }
 
 void WebFrontEnd::PrepareDrive() {

@@ -45,6 +45,7 @@ class WebFrontEnd : public FrontEnd {
 
   void Pump(Keyboard& keyboard, const Video& video) override;
   void PrepareDrive() override;
+  void PrepareDriveAt(Keyboard& keyboard, const Video& video) override;
   std::int32_t TimeOfDay() override;
   void ShowStatus(const GameStatus& status) override;
   void ShowNotice(const std::string& notice) override;
