@@ -396,6 +396,26 @@ TEST(JournalOwner, ACopyWithoutTheJournalPlaysAsEver) {
   EXPECT_EQ(store.text, "left alone");
 }
 
+// A table damaged between the cut and the continuation: the continued game meets an error
+// report that the first run never did, and it waits for the player's key, not the journal's.
+TEST(ContinuedGame, AnErrorReportMetOnlyInTheReplayWaitsForThePlayer) {
+  const std::size_t k = PollAt(Wait::kNameEntry, 0, 2);
+  for (const bool answered : {false, true}) {
+    TempDir dir;
+    MemoryJournal store;
+    EXPECT_EQ(Play(Groups(0, k), dir.Path() / "drive", &store).status, 3);
+    ASSERT_TRUE(store.text);
+    std::ofstream(dir.Path() / "drive" / "basic" / "ragy", std::ios::binary | std::ios::trunc)
+        << "\"x\",\" 1\"\r\n";
+    const Played second =
+        Play(answered ? "key enter\nkey space\n" : "key enter\n", dir.Path() / "drive", &store);
+    EXPECT_EQ(second.status, answered ? 1 : 3);
+    ASSERT_FALSE(second.frames.empty());
+    EXPECT_EQ(second.frames.back().wait, Wait::kErrorReport);
+    EXPECT_EQ(store.text.has_value(), !answered);
+  }
+}
+
 // A store whose removals never happen, as a run killed between the table's rename and the
 // journal's removal leaves it; it finds the game's files on the test's drive.
 struct KilledAtRemoval : MemoryJournal {

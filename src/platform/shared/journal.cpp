@@ -236,6 +236,13 @@ bool JournalFrontEnd::AskToContinue() {
 void JournalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
   Hear(keyboard);
   if (!offered_) Offer();
+  // No key of a journal was ever typed at an error report (its answer ends the run first): a
+  // continued game that meets one met what the first run did not (its table changed since),
+  // and the player, not the journal, answers it.
+  if (player_ && status_.wait == Wait::kErrorReport) {
+    player_.reset();
+    journal_.reset();
+  }
   Persist();
   if (player_) {
     if (const ScriptLine* line = player_->NextKeys(video)) {
