@@ -476,5 +476,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CutAtTheEnd{"TableWrittenSinceByAnother", "other", "key f12\n", false, true}),
     [](const ::testing::TestParamInfo<CutAtTheEnd>& info) { return std::string(info.param.name); });
 
+// A journal that holds the result's Enter (its table could not be written at first: a full
+// disk) replays the rewrite itself, and a kill after that rewrite's rename is told apart too.
+TEST(JournalAtTheEnd, ARewriteInTheReplayIsNotedAsWell) {
+  const Played& whole = Uninterrupted();
+  TempDir dir;
+  KilledAtRemoval store;
+  store.drive = dir.Path() / "drive";
+  store.text = FramedJournal(Groups(0, WholeGame().size() - 1));
+  EXPECT_EQ(Play("key enter\nkey n\n", store.drive, &store).status, 0);
+  EXPECT_EQ(Play("key enter\nkey n\n", store.drive, &store).table, whole.table);
+}
+
 }  // namespace
 }  // namespace ragy::test

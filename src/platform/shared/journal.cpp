@@ -301,7 +301,7 @@ std::string JournalFrontEnd::Rewritten(std::string_view text, bool& kept) {
 
 void JournalFrontEnd::Rewriting(std::string_view name, const std::string& before, const std::string& after) {
   inner_.Rewriting(name, before, after);
-  if (off_ || player_) return;
+  if (off_) return;
   const std::string place = store_.PlaceOf(name);
   if (place.empty()) return;
   // Once the file is renamed, a kill before the journal goes would leave a game whose result
