@@ -54,6 +54,9 @@ class FrontEnd {
   // (CheckSumText of CheckSum) once the rewrite is whole.
   virtual void Rewriting(std::string_view /*name*/, const std::string& /*before*/,
                          const std::string& /*after*/) {}
+  // Whether Rewriting is wanted: a file read through to sum it costs a front end that keeps no
+  // journal its time.
+  virtual bool HearsRewrites() const { return false; }
 
   // The program has come to `event`.
   virtual void Reached(RunEvent, const Keyboard&) {}

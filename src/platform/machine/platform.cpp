@@ -234,7 +234,8 @@ void Platform::RewriteFile(std::string_view name, const RewriteContent& content)
     }
     return bytes;
   };
-  drive_.RewriteFile(name, told, [this] { return frontEnd_.WaitOutside(keyboard_, video_, kWaitingNotice); });
+  drive_.RewriteFile(name, frontEnd_.HearsRewrites() ? RewriteContent(told) : content,
+                     [this] { return frontEnd_.WaitOutside(keyboard_, video_, kWaitingNotice); });
   frontEnd_.Reached(RunEvent::kFileRewritten, keyboard_);
 }
 

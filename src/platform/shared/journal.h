@@ -54,6 +54,7 @@ class JournalFrontEnd : public FrontEnd {
   void PrepareDrive() override { inner_.PrepareDrive(); }
   bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
   void Rewriting(std::string_view name, const std::string& before, const std::string& after) override;
+  bool HearsRewrites() const override { return true; }
   void Reached(RunEvent event, const Keyboard& keyboard) override;
   bool HasEnhancedKeyboard() const override { return inner_.HasEnhancedKeyboard(); }
 
