@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/headless_front_end.h"
+#include "platform/host/check_sum.h"
 #include "platform/host/journal_store.h"
 #include "platform/host/page_journal.h"
 #include "platform/shared/journal.h"
@@ -413,6 +416,98 @@ TEST(JournalOwner, ACopyWithoutTheJournalPlaysAsEver) {
   const Played run = Play(Groups(0, WholeGame().size()), dir.Path() / "drive", &store);
   EXPECT_EQ(run.frames, Uninterrupted().frames);
   EXPECT_EQ(store.text, "left alone");
+}
+
+// A table damaged between the cut and the continuation: the continued game meets an error
+// report that the first run never did, and it waits for the player's key, not the journal's.
+TEST(ContinuedGame, AnErrorReportMetOnlyInTheReplayWaitsForThePlayer) {
+  const std::size_t k = PollAt(Wait::kNameEntry, 0, 2);
+  for (const bool answered : {false, true}) {
+    TempDir dir;
+    MemoryJournal store;
+    EXPECT_EQ(Play(Groups(0, k), dir.Path() / "drive", &store).status, 3);
+    ASSERT_TRUE(store.text);
+    std::ofstream(dir.Path() / "drive" / "basic" / "ragy", std::ios::binary | std::ios::trunc)
+        << "\"x\",\" 1\"\r\n";
+    const Played second =
+        Play(answered ? "key enter\nkey space\n" : "key enter\n", dir.Path() / "drive", &store);
+    EXPECT_EQ(second.status, answered ? 1 : 3);
+    ASSERT_FALSE(second.frames.empty());
+    EXPECT_EQ(second.frames.back().wait, Wait::kErrorReport);
+    EXPECT_EQ(store.text.has_value(), !answered);
+  }
+}
+
+// A store whose removals never happen, as a run killed between the table's rename and the
+// journal's removal leaves it; it finds the game's files on the test's drive.
+struct KilledAtRemoval : MemoryJournal {
+  std::filesystem::path drive;
+  void Remove() override {}
+  std::string PlaceOf(std::string_view name) const override { return "basic/" + std::string(name); }
+  std::string SumOf(const std::string& place) const override {
+    std::ifstream file(drive / place, std::ios::binary);
+    if (!file) return "none";
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    return CheckSumText(CheckSum(bytes));
+  }
+};
+
+struct CutAtTheEnd {
+  const char* name;
+  const char* table;  // the table the next start finds: "after" as the game left it, "before"
+                      // as it was (the rename never came), "other" as another game wrote it
+  const char* script;
+  bool offered;
+  bool setAside;
+};
+
+class JournalAtTheEnd : public ::testing::TestWithParam<CutAtTheEnd> {};
+
+// The result is in the table once, whichever side of the table's rename the game was killed.
+TEST_P(JournalAtTheEnd, TheResultEntersTheTableOnce) {
+  const CutAtTheEnd& cut = GetParam();
+  const Played& whole = Uninterrupted();
+  TempDir dir;
+  KilledAtRemoval store;
+  store.drive = dir.Path() / "drive";
+  const Played first = Play(Groups(0, WholeGame().size()), store.drive, &store);
+  ASSERT_EQ(first.status, 0);
+  ASSERT_EQ(first.table, whole.table);
+  ASSERT_TRUE(store.text);
+  const std::filesystem::path table = store.drive / "basic" / "ragy";
+  std::string expected = whole.table;
+  if (std::string(cut.table) != "after") {
+    std::ofstream out(table, std::ios::binary | std::ios::trunc);
+    expected = std::string(cut.table) == "before" ? ScoreDriveSeed().bytes : ScoreDriveSeed().bytes + "\r\n";
+    out << expected;
+  }
+  const Played second = Play(cut.script, store.drive, &store);
+  EXPECT_EQ(second.table, std::string(cut.table) == "before" ? whole.table : expected);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(store.setAside.size(), cut.setAside ? 1u : 0u);
+  // Without the question, the first poll is the instructions'.
+  ASSERT_FALSE(second.frames.empty());
+  EXPECT_EQ(second.frames.front().wait == Wait::kInstructions, !cut.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnEitherSideOfTheRename, JournalAtTheEnd,
+    ::testing::Values(CutAtTheEnd{"RenamedThenKilled", "after", "key f12\n", false, false},
+                      CutAtTheEnd{"KilledBeforeTheRename", "before", "key enter\nkey enter\nkey n\n", true,
+                                  false},
+                      CutAtTheEnd{"TableWrittenSinceByAnother", "other", "key f12\n", false, true}),
+    [](const ::testing::TestParamInfo<CutAtTheEnd>& info) { return std::string(info.param.name); });
+
+// A journal that holds the result's Enter (its table could not be written at first: a full
+// disk) replays the rewrite itself, and a kill after that rewrite's rename is told apart too.
+TEST(JournalAtTheEnd, ARewriteInTheReplayIsNotedAsWell) {
+  const Played& whole = Uninterrupted();
+  TempDir dir;
+  KilledAtRemoval store;
+  store.drive = dir.Path() / "drive";
+  store.text = FramedJournal(Groups(0, WholeGame().size() - 1));
+  EXPECT_EQ(Play("key enter\nkey n\n", store.drive, &store).status, 0);
+  EXPECT_EQ(Play("key enter\nkey n\n", store.drive, &store).table, whole.table);
 }
 
 }  // namespace

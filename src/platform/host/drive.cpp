@@ -250,7 +250,27 @@ void Drive::RewriteFile(std::string_view name, const RewriteContent& content,
   }
   RewriteOptions options = rewrite_;
   options.whileLocked = whileLocked;
+  struct Held {
+    bool& on;
+    explicit Held(bool& flag) : on(flag) { on = true; }
+    ~Held() { on = false; }
+  } held(rewriting_);
   RewriteInFolder(folder, leaf, content, options);
+}
+
+void Drive::UnderDriveLock(const std::function<void(const Fd& root)>& work,
+                           const std::function<bool()>& whileLocked) const {
+  if (rewriting_) {
+    work(Fd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+    return;
+  }
+  work(LockDrive(whileLocked));
+}
+
+std::string Drive::RelativePathOf(std::string_view name) const {
+  std::string path;
+  for (const std::string& folder : current_) path += folder + "/";
+  return path + std::string(name);
 }
 
 }  // namespace ragy

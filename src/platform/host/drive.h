@@ -82,10 +82,12 @@ class Drive : public DriveFiles {
   // Runs `work` on the drive folder (opened, invalid when it cannot be) under the drive's
   // lock, for a file of the drive folder's own beside the game's folders; `whileLocked` as
   // RewriteFile has it (a PlatformError from it goes on without the lock).
+  // Within a rewrite of this drive, whose content is judged under the lock, the lock is this
+  // run's already: `work` runs at once.
   void UnderDriveLock(const std::function<void(const Fd& root)>& work,
-                      const std::function<bool()>& whileLocked = nullptr) const {
-    work(LockDrive(whileLocked));
-  }
+                      const std::function<bool()>& whileLocked = nullptr) const;
+  // The host path of the file `name` of the current directory, below the root ("basic/ragy").
+  std::string RelativePathOf(std::string_view name) const;
 
   const std::filesystem::path& RootPath() const { return root_; }
   // The tests' probe, which reads the current directory; the program itself never needs to.
@@ -122,6 +124,7 @@ class Drive : public DriveFiles {
   std::vector<std::string> current_;
   RewriteOptions rewrite_;
   std::function<void(SetUpStep)> setUpHook_;
+  mutable bool rewriting_ = false;  // the drive's lock is held by this run's rewrite
 };
 
 // The warning to a player whose result will have nowhere to go: `problem` as ResultCanBeKept gives it.

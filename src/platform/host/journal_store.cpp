@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 
+#include "platform/host/check_sum.h"
 #include "platform/host/control.h"
 #include "platform/host/file_rewrite.h"
 
@@ -116,6 +121,23 @@ std::string DriveJournal::SetAside() {
     }
   });
   return aside.empty() ? aside : (drive_.RootPath() / aside).string();
+}
+
+std::string DriveJournal::SumOf(const std::string& place) const {
+  // Not a file of the drive folder's own: a link on the way is followed as the game follows it.
+  const Fd file(::open((drive_.RootPath() / place).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.Valid()) return errno == ENOENT ? "none" : "?";
+  struct stat st {};
+  if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return "?";
+  std::uint64_t sum = kCheckSumStart;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return "?";
+    if (n == 0) return CheckSumText(sum);
+    sum = CheckSum(std::string_view(buffer, static_cast<std::size_t>(n)), sum);
+  }
 }
 
 }  // namespace ragy

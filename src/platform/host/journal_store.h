@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host/drive.h"
 #include "platform/host/fd.h"
@@ -33,6 +34,12 @@ class JournalStore {
   // Sets a journal that cannot be trusted aside, never removing it: where it is now, for the
   // player's notice.
   virtual std::string SetAside() = 0;
+  // Where the file `name` of the game's current folder can be found again at a later start;
+  // empty where it cannot.
+  virtual std::string PlaceOf(std::string_view /*name*/) const { return ""; }
+  // The check sum of the file at `place` as CheckSumText writes it: "none" when it is missing,
+  // "?" when it cannot be read.
+  virtual std::string SumOf(const std::string& /*place*/) const { return "?"; }
 };
 
 // The journal as a file of the drive folder's own ("resume-journal", beside the game's
@@ -52,6 +59,8 @@ class DriveJournal : public JournalStore {
   void Save(const std::string& text) override;
   void Remove() override;
   std::string SetAside() override;
+  std::string PlaceOf(std::string_view name) const override { return drive_.RelativePathOf(name); }
+  std::string SumOf(const std::string& place) const override;
 
  private:
   // Runs `work` under the drive's lock, waited for a second at most: a lock held for good

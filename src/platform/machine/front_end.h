@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/machine/game_status.h"
 #include "platform/machine/keyboard.h"
@@ -51,6 +52,15 @@ class FrontEnd {
   // neither the wait nor the work after it is cut short) and gives true to be called again
   // while the wait lasts. False, as here: the program simply blocks until the file is free.
   virtual bool WaitOutside(Keyboard&, const Video&, const std::string& /*notice*/) { return false; }
+
+  // The file `name` of the drive is about to be rewritten, under the drive's lock: it holds
+  // what sums to `before` now ("none" when it is missing), and will hold what sums to `after`
+  // (CheckSumText of CheckSum) once the rewrite is whole.
+  virtual void Rewriting(std::string_view /*name*/, const std::string& /*before*/,
+                         const std::string& /*after*/) {}
+  // Whether Rewriting is wanted: a file read through to sum it costs a front end that keeps no
+  // journal its time.
+  virtual bool HearsRewrites() const { return false; }
 
   // The program has come to `event`.
   virtual void Reached(RunEvent, const Keyboard&) {}

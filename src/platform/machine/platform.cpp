@@ -1,11 +1,43 @@
 #include "platform/machine/platform.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "platform/host/byte_source.h"
+#include "platform/host/check_sum.h"
 #include "platform/host/control.h"
 #include "platform/machine/number_format.h"
 
 namespace ragy {
+namespace {
+
+// The bytes of a file read through, summed as they go; Rest reads what was left unread.
+class SummingSource : public ByteSource {
+ public:
+  explicit SummingSource(ByteSource* inner) : inner_(inner) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = inner_->Read(buffer, size);
+    sum_ = CheckSum(std::string_view(buffer, n), sum_);
+    return n;
+  }
+  std::uint64_t Rest() {
+    char buffer[4096];
+    while (Read(buffer, sizeof buffer) != 0) {
+    }
+    return sum_;
+  }
+
+ private:
+  ByteSource* inner_;
+  std::uint64_t sum_ = kCheckSumStart;
+};
+
+}  // namespace
+
 namespace {
 int Whole(float v) { return static_cast<int>(std::lround(v)); }
 std::optional<int> Whole(std::optional<float> v) { return v ? std::optional<int>(Whole(*v)) : std::nullopt; }
@@ -191,7 +223,18 @@ void Platform::RewriteFile(std::string_view name, const RewriteContent& content)
   CheckPoint();
   frontEnd_.PrepareDrive();
   // No check point while the lock is awaited: the rewrite, once asked for, is done whole.
-  drive_.RewriteFile(name, content,
+  // The front end hears what the file holds and will hold before the new content is written,
+  // so that a journal can tell afterwards whether the rewrite was made.
+  const auto told = [&](ByteSource* current) -> std::optional<std::string> {
+    SummingSource summed(current);
+    std::optional<std::string> bytes = content(current ? &summed : nullptr);
+    if (bytes) {
+      frontEnd_.Rewriting(name, current ? CheckSumText(summed.Rest()) : "none",
+                          CheckSumText(CheckSum(*bytes)));
+    }
+    return bytes;
+  };
+  drive_.RewriteFile(name, frontEnd_.HearsRewrites() ? RewriteContent(told) : content,
                      [this] { return frontEnd_.WaitOutside(keyboard_, video_, kWaitingNotice); });
   frontEnd_.Reached(RunEvent::kFileRewritten, keyboard_);
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/host/check_sum.h"
 #include "platform/host/control.h"
 #include "platform/host/error_line.h"
 #include "platform/machine/game_status.h"
@@ -14,28 +15,15 @@ namespace {
 
 constexpr std::string_view kFirstLine = "# ragyinta journal 1\n";
 constexpr std::string_view kEndWord = "# end ";
-
-// FNV-1a: a cut or a changed byte shows, which is all that a check sum must do here.
-std::uint64_t CheckSum(std::string_view text) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : text) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-std::string Hex(std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text(16, '0');
-  for (std::size_t n = 16; n-- > 0; value >>= 4) text[n] = kDigits[value & 15];
-  return text;
-}
+// Written into the journal under the drive's lock before a file of the game is rewritten: its
+// check sums before and after, and where it is.
+constexpr std::string_view kRewriteWord = "# kept-if ";
 
 constexpr const char* kNotKept = ": this game cannot be continued after a close";
 constexpr const char* kNotKeptHu = ": ez a j\u00e1t\u00e9k bez\u00e1r\u00e1s ut\u00e1n nem folytathat\u00f3";
 
-// What a journal holds, each line ended: key and clock lines only, as the journal writes them.
+// What a journal holds, each line ended: key and clock lines only, as the journal writes them,
+// and the notes of the table's rewrites.
 // Read here, not by ParseScript, whose typed text and snapshots the page's program would carry.
 std::optional<Script> JournalLines(std::string_view lines, std::string& error) {
   Script script;
@@ -57,6 +45,10 @@ std::optional<Script> JournalLines(std::string_view lines, std::string& error) {
     } else if (rest.substr(0, 6) == "clock ") {
       line.kind = ScriptLine::Kind::kClock;
       rest.remove_prefix(6);
+    } else if (rest.substr(0, kRewriteWord.size()) == kRewriteWord) {
+      // The note of a rewrite of the table, read by Rewritten: no line of the replay.
+      script.lines.pop_back();
+      continue;
     } else {
       return bad("not a line of keys or clock readings");
     }
@@ -83,7 +75,7 @@ std::optional<Script> JournalLines(std::string_view lines, std::string& error) {
 std::string FramedJournal(std::string_view lines) {
   std::string text(kFirstLine);
   text += lines;
-  text += std::string(kEndWord) + std::to_string(lines.size()) + " " + Hex(CheckSum(lines)) + "\n";
+  text += std::string(kEndWord) + std::to_string(lines.size()) + " " + CheckSumText(CheckSum(lines)) + "\n";
   return text;
 }
 
@@ -104,7 +96,7 @@ std::optional<Script> ReadJournal(std::string_view text, std::string& error) {
   const std::string_view lines = text.substr(kFirstLine.size(), endAt + 1 - kFirstLine.size());
   const std::string_view last = text.substr(endAt + 1);
   const std::string expected =
-      std::string(kEndWord) + std::to_string(lines.size()) + " " + Hex(CheckSum(lines)) + "\n";
+      std::string(kEndWord) + std::to_string(lines.size()) + " " + CheckSumText(CheckSum(lines)) + "\n";
   if (last != expected) {
     error = last.substr(0, kEndWord.size()) == kEndWord ? "damaged" : "cut short";
     return std::nullopt;
@@ -234,6 +226,19 @@ void JournalFrontEnd::Offer() {
   if (!text) return;
   std::string error;
   auto journal = ReadJournal(*text, error);
+  bool kept = false;
+  if (journal) {
+    const std::string why = Rewritten(*text, kept);
+    if (kept) {
+      Stop("");
+      off_ = false;
+      return;
+    }
+    if (!why.empty()) {
+      journal.reset();
+      error = why;
+    }
+  }
   if (!journal) {
     std::string aside;
     try {
@@ -261,6 +266,8 @@ void JournalFrontEnd::Offer() {
     return;
   }
   saved_ = text->rfind('\n', text->size() - 2) + 1 - kFirstLine.size();
+  // The lines of a continued game are written again without the note of a rewrite.
+  if (text->find(std::string("\n") + std::string(kRewriteWord)) != std::string::npos) saved_ = kNothingSaved;
   journal_ = std::move(journal);
   next_ = 0;
   replayReadings_ = {0};
@@ -305,6 +312,10 @@ void JournalFrontEnd::Pump(Keyboard& keyboard, const Video& video) {
     inner_.PrepareDriveAt(keyboard, video);
     Offer();
   }
+  // No key of a journal was ever typed at an error report (its answer ends the run first): a
+  // continued game that meets one met what the first run did not (its table changed since),
+  // and the player, not the journal, answers it.
+  if (journal_ && status_.wait == Wait::kErrorReport) journal_.reset();
   Persist();
   if (journal_) {
     if (const ScriptLine* line = NextKeys()) {
@@ -344,6 +355,43 @@ std::int32_t JournalFrontEnd::TimeOfDay() {
 bool JournalFrontEnd::WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) {
   Hear(keyboard);
   return inner_.WaitOutside(keyboard, video, notice);
+}
+
+std::string JournalFrontEnd::Rewritten(std::string_view text, bool& kept) {
+  kept = false;
+  const std::size_t at = text.rfind(std::string("\n") + std::string(kRewriteWord));
+  if (at == std::string_view::npos) return "";
+  std::string_view line = text.substr(at + 1 + kRewriteWord.size());
+  line = line.substr(0, line.find('\n'));
+  const std::size_t gap = line.find(' ');
+  const std::size_t gap2 = gap == std::string_view::npos ? gap : line.find(' ', gap + 1);
+  if (gap2 == std::string_view::npos) return "damaged";
+  const std::string before(line.substr(0, gap));
+  const std::string after(line.substr(gap + 1, gap2 - gap - 1));
+  const std::string now = store_.SumOf(std::string(line.substr(gap2 + 1)));
+  if (now == after) {
+    kept = true;
+    return "";
+  }
+  if (now == before) return "";
+  return "cut while the table was written, which has changed since";
+}
+
+void JournalFrontEnd::Rewriting(std::string_view name, const std::string& before, const std::string& after) {
+  inner_.Rewriting(name, before, after);
+  if (off_) return;
+  const std::string place = store_.PlaceOf(name);
+  if (place.empty()) return;
+  // Once the file is renamed, a kill before the journal goes would leave a game whose result
+  // a continuation enters again: the journal says how to tell.
+  try {
+    store_.Save(
+        FramedJournal(lines_ + std::string(kRewriteWord) + before + " " + after + " " + place + "\n"));
+    saved_ = kNothingSaved;
+  } catch (const PlatformError& e) {
+    Stop("The journal cannot be written (" + e.text + ")" + kNotKept +
+         "\nA napl\u00f3 nem \u00edrhat\u00f3 (" + e.text + ")" + kNotKeptHu);
+  }
 }
 
 void JournalFrontEnd::Reached(RunEvent event, const Keyboard& keyboard) {

@@ -70,6 +70,8 @@ class JournalFrontEnd : public FrontEnd {
     inner_.PrepareDriveAt(keyboard, video);
   }
   bool WaitOutside(Keyboard& keyboard, const Video& video, const std::string& notice) override;
+  void Rewriting(std::string_view name, const std::string& before, const std::string& after) override;
+  bool HearsRewrites() const override { return true; }
   void Reached(RunEvent event, const Keyboard& keyboard) override;
   bool HasEnhancedKeyboard() const override { return inner_.HasEnhancedKeyboard(); }
 
@@ -86,6 +88,11 @@ class JournalFrontEnd : public FrontEnd {
   void Stop(const std::string& why);
   // The first poll: a journal found is judged and offered.
   void Offer();
+  // Whether a journal cut while its game's file was rewritten must not be continued: why, or
+  // empty. Where the file holds what the rewrite wrote, the result is kept already and the
+  // journal goes quietly (`kept`); where it holds neither that nor what it held before, another
+  // game has written it since and nobody can tell.
+  std::string Rewritten(std::string_view text, bool& kept);
   // The question on a screen of its own; F12 ends the run, the journal kept for the next start.
   bool AskToContinue();
 

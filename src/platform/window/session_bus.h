@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace ragy {
 
@@ -13,7 +15,19 @@ namespace ragy {
 bool SessionBusOutOfReach(const std::function<const char*(const char*)>& env,
                           const std::function<bool(const std::filesystem::path&)>& exists);
 
-// Where the session bus is out of reach, tells libdbus so at once: an address it takes as no bus.
+// The socket of a session bus address that names one socket of this machine ("unix:path=" or
+// "unix:abstract=", %-escapes undone; an abstract name starts with a NUL byte), or "" for any
+// other address.
+std::string SessionBusSocket(std::string_view address);
+
+// Whether a bus at the Unix socket `socket` answers the first line of its handshake within
+// `waitMs`: a connection that cannot be made counts as an answer (libdbus fails it at once too).
+// A bus that takes the connection and never answers would hold libdbus, and the window's start
+// with it, for good.
+bool SessionBusAnswers(const std::string& socket, int waitMs);
+
+// Where the session bus is out of reach, or does not answer, tells libdbus so at once: an
+// address it takes as no bus.
 void SkipUnreachableSessionBus();
 
 }  // namespace ragy
