@@ -181,7 +181,13 @@ def play_live(terminal, name_keys):
     planner = Planner()
     boards_seen = set()
     for _ in range(5000):
-        text = terminal.text()
+        # The screen and its cursor are read once they stand still: a switching's lamps, figures
+        # and line are written one after the other, the cursor going with the writing, and a
+        # board or a cursor read between them would be planned wrong.
+        text, cursor = terminal.text(), terminal.cursor()
+        time.sleep(0.03)
+        if (terminal.text(), terminal.cursor()) != (text, cursor):
+            continue
         lines = text.split("\n")
         if terminal.status_file.exists():
             return boards_seen
@@ -192,7 +198,7 @@ def play_live(terminal, name_keys):
                 time.sleep(0.02)
                 continue
             boards_seen.add(figures[0])
-            x, y = terminal.cursor()
+            x, y = cursor
             at = (x - GRID_LEFT + 1, y - top + 1)
             plan = planner.plan(lit)
             target = min(plan, key=lambda p: abs(p[0] - at[0]) + abs(p[1] - at[1]))
@@ -246,8 +252,14 @@ def main():
         finally:
             t.close()
 
-        # A whole game played live, recorded.
+        # A whole game played live, recorded. The bot's count of switchings depends on how the
+        # screen is caught while it is written, and under load it may pass the first table's
+        # last; a table of results that any game beats keeps the name entry in every run.
         record = tmp / "live.txt"
+        beatable = b'"Senki"," 9999"\r\n' * 9
+        for drive in ("live-drive", "record-drive"):
+            (tmp / drive / "basic").mkdir(parents=True)
+            (tmp / drive / "basic/ragy").write_bytes(beatable)
         t = Terminal(tmp, "live", f"'{program}' --terminal --drive '{tmp}/live-drive' --record '{record}'")
         try:
             check(shows(t, "A folytatáshoz nyomj meg egy gombot"), "the instructions are shown as text")
@@ -294,7 +306,8 @@ def main():
         finally:
             t.close()
         table = (tmp / "live-drive/basic/ragy").read_bytes()
-        check(b'"Kis \x99 P\xa0l"' in table, "the name typed, Ő as its stand-in Ö, Backspace heeded, is in the table")
+        check(b'"Kis \x99 P\xa0l"' in table,
+              f"the name typed, Ő as its stand-in Ö, Backspace heeded, is in the table: {table!r}")
         replayed = headless(program, record, tmp / "record-drive")
         check(replayed == 0, f"the recording replayed headless ends with status {replayed}")
         check((tmp / "record-drive/basic/ragy").read_bytes() == table, "with the live game's table, byte for byte")
