@@ -54,7 +54,7 @@ void CollectMeetings(const GraphicsScreen& g, std::set<Meeting>& into) {
 
 // What each meeting of the whole game's pictures is, and the least ratio it needs: 4.5 for
 // what is read or looked for (a text, a lamp, the cursor: WCAG's minimum for text), 3 for
-// the lines and frames that only divide (WCAG's for the parts of a picture), none where two
+// the lines and frames that only divide (WCAG's for graphical objects), none where two
 // marks touch each other.
 struct Need {
   double least;

@@ -32,7 +32,7 @@ TEST(SurfacePages, AllTakenWhateverTheSplitAndTheStart) {
   ::munmap(probe, static_cast<std::size_t>(page));
   if (!takes) GTEST_SKIP() << "this kernel takes no pages at once (before Linux 5.14)";
 #endif
-  constexpr int kPages = 37;  // shared between the parts unevenly
+  constexpr int kPages = 37;  // shared between the threads unevenly
   struct Case {
     std::size_t offset;  // where the pixels start in the first page
     std::size_t bytes;

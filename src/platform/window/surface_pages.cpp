@@ -31,7 +31,7 @@ void TakePagesAtOnce(void* begin, std::size_t bytes, int helpers) {
     try {
       threads.emplace_back(take, first + i * share);
     } catch (const std::system_error&) {
-      take(first + i * share);  // no thread to spare: this one takes the part itself
+      take(first + i * share);  // no thread to spare: this one takes that share itself
     }
   }
   take(first);
